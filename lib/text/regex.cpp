@@ -1,0 +1,244 @@
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "text/regex.h"
+
+#include <pcre2.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vornalith::text {
+
+namespace {
+
+struct CodeDeleter {
+    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+
+struct MatchDataDeleter {
+    void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+
+struct ContextDeleter {
+    void operator()(pcre2_match_context* ctx) const { pcre2_match_context_free(ctx); }
+};
+
+struct JitStackDeleter {
+    void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
+};
+
+// One match context per thread: it carries the match limit and a JIT stack large enough for
+// deeply nested patterns.
+pcre2_match_context* thread_context() {
+    thread_local std::unique_ptr<pcre2_jit_stack, JitStackDeleter> stack(
+        pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr));
+    thread_local std::unique_ptr<pcre2_match_context, ContextDeleter> ctx([] {
+        pcre2_match_context* c = pcre2_match_context_create(nullptr);
+        pcre2_set_match_limit(c, Regex::kMatchLimit);
+        pcre2_set_depth_limit(c, Regex::kMatchLimit);
+        return c;
+    }());
+    if (stack) pcre2_jit_stack_assign(ctx.get(), nullptr, stack.get());
+    return ctx.get();
+}
+
+std::size_t next_char(std::string_view s, std::size_t i) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
+struct Regex::Impl {
+    std::string pattern;
+    std::unique_ptr<pcre2_code, CodeDeleter> code;
+    std::size_t groups = 0;
+
+    // Runs one search; answers the ovector of a match, or nothing (no match, limit hit or error).
+    std::optional<std::vector<std::optional<Span>>> match(std::string_view subject, std::size_t start,
+                                                           std::uint32_t flags = 0) const {
+        if (start > subject.size()) return std::nullopt;
+        std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
+            pcre2_match_data_create_from_pattern(code.get(), nullptr));
+        int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                             flags | PCRE2_NO_UTF_CHECK, data.get(), thread_context());
+        if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+            rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                             flags | PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, data.get(), thread_context());
+        }
+        if (rc <= 0) return std::nullopt;
+        PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
+        std::vector<std::optional<Span>> out(groups + 1);
+        for (std::size_t i = 0; i <= groups; ++i) {
+            if (i < static_cast<std::size_t>(rc) && ov[2 * i] != PCRE2_UNSET) {
+                out[i] = Span{ov[2 * i], ov[2 * i + 1]};
+            }
+        }
+        return out;
+    }
+};
+
+std::optional<std::string_view> Captures::get(std::size_t i) const {
+    if (i >= groups_.size() || !groups_[i]) return std::nullopt;
+    return subject_.substr(groups_[i]->start, groups_[i]->size());
+}
+
+std::optional<Regex> Regex::compile(std::string_view pattern, const RegexOptions& options, std::string* error) {
+    std::uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF;
+    if (options.case_insensitive) flags |= PCRE2_CASELESS;
+    if (options.multiline) flags |= PCRE2_MULTILINE;
+    if (options.dot_all) flags |= PCRE2_DOTALL;
+    if (options.extended) flags |= PCRE2_EXTENDED;
+    if (options.literal) flags |= PCRE2_LITERAL;
+    pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(cctx, PCRE2_NEWLINE_LF);
+    int errcode = 0;
+    PCRE2_SIZE erroffset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
+                                     &errcode, &erroffset, cctx);
+    pcre2_compile_context_free(cctx);
+    if (!code) {
+        if (error) {
+            PCRE2_UCHAR buf[256];
+            pcre2_get_error_message(errcode, buf, sizeof buf);
+            *error = std::string(reinterpret_cast<char*>(buf)) + " at offset " + std::to_string(erroffset);
+        }
+        return std::nullopt;
+    }
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // without JIT the interpreter still works
+    auto impl = std::make_shared<Impl>();
+    impl->pattern = std::string(pattern);
+    impl->code.reset(code);
+    std::uint32_t count = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &count);
+    impl->groups = count;
+    return Regex(std::move(impl));
+}
+
+Regex Regex::must(std::string_view pattern, const RegexOptions& options) {
+    std::string error;
+    auto re = compile(pattern, options, &error);
+    if (!re) {
+        std::fprintf(stderr, "regex: built-in pattern failed to compile: %.*s: %s\n",
+                     static_cast<int>(pattern.size()), pattern.data(), error.c_str());
+        std::abort();
+    }
+    return std::move(*re);
+}
+
+bool Regex::is_match(std::string_view subject, std::size_t start) const {
+    return find(subject, start).has_value();
+}
+
+std::optional<Span> Regex::find(std::string_view subject, std::size_t start) const {
+    auto m = impl_->match(subject, start);
+    if (!m) return std::nullopt;
+    return (*m)[0];
+}
+
+std::optional<Captures> Regex::captures(std::string_view subject, std::size_t start) const {
+    auto m = impl_->match(subject, start);
+    if (!m) return std::nullopt;
+    return Captures(subject, std::move(*m));
+}
+
+void Regex::for_each(std::string_view subject, const std::function<bool(const Captures&)>& visit,
+                     std::size_t limit, std::size_t start) const {
+    std::size_t pos = start;
+    std::size_t seen = 0;
+    while (seen < limit && pos <= subject.size()) {
+        auto m = impl_->match(subject, pos);
+        if (!m) return;
+        Span whole = *(*m)[0];
+        ++seen;
+        if (!visit(Captures(subject, std::move(*m)))) return;
+        if (whole.end == whole.start) {
+            if (whole.end >= subject.size()) return;
+            pos = next_char(subject, whole.end);
+        } else {
+            pos = whole.end;
+        }
+    }
+}
+
+std::vector<Span> Regex::find_all(std::string_view subject, std::size_t limit) const {
+    std::vector<Span> out;
+    for_each(subject, [&](const Captures& c) { out.push_back(c.whole()); return true; }, limit);
+    return out;
+}
+
+std::size_t Regex::count(std::string_view subject, std::size_t limit) const {
+    std::size_t n = 0;
+    for_each(subject, [&](const Captures&) { ++n; return true; }, limit);
+    return n;
+}
+
+std::string Regex::replace_all(std::string_view subject, std::string_view replacement,
+                               bool literal_replacement) const {
+    std::string out;
+    std::size_t copied = 0;
+    for_each(subject, [&](const Captures& c) {
+        Span whole = c.whole();
+        out.append(subject.substr(copied, whole.start - copied));
+        if (literal_replacement) {
+            out.append(replacement);
+        } else {
+            for (std::size_t i = 0; i < replacement.size(); ++i) {
+                char ch = replacement[i];
+                if (ch != '$' || i + 1 >= replacement.size()) { out.push_back(ch); continue; }
+                char nx = replacement[i + 1];
+                if (nx == '$') { out.push_back('$'); ++i; continue; }
+                std::string name;
+                std::size_t j = i + 1;
+                if (nx == '{') {
+                    std::size_t close = replacement.find('}', j);
+                    if (close == std::string_view::npos) { out.push_back(ch); continue; }
+                    name = std::string(replacement.substr(j + 1, close - j - 1));
+                    j = close + 1;
+                } else {
+                    while (j < replacement.size() && (std::isalnum(static_cast<unsigned char>(replacement[j])) ||
+                                                      replacement[j] == '_')) {
+                        name.push_back(replacement[j++]);
+                    }
+                }
+                if (name.empty()) { out.push_back(ch); continue; }
+                std::optional<std::size_t> idx;
+                if (name.find_first_not_of("0123456789") == std::string::npos) {
+                    idx = static_cast<std::size_t>(std::stoul(name));
+                } else {
+                    idx = group_index(name);
+                }
+                if (idx) out.append(c.str(*idx));
+                i = j - 1;
+            }
+        }
+        copied = whole.end;
+        return true;
+    });
+    out.append(subject.substr(copied));
+    return out;
+}
+
+std::size_t Regex::capture_count() const { return impl_->groups; }
+
+std::optional<std::size_t> Regex::group_index(std::string_view name) const {
+    std::string n(name);
+    int idx = pcre2_substring_number_from_name(impl_->code.get(), reinterpret_cast<PCRE2_SPTR>(n.c_str()));
+    if (idx < 0) return std::nullopt;
+    return static_cast<std::size_t>(idx);
+}
+
+const std::string& Regex::pattern() const { return impl_->pattern; }
+
+std::string regex_escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}-/#&~ \t\n").find(c) != std::string_view::npos) out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace vornalith::text

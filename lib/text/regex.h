@@ -1,0 +1,92 @@
+// Regular expressions for every engine of the program: PCRE2 in UTF mode with Unicode classes
+// (\w \d \s \b follow Unicode), `$` matching only at the very end unless (?m) is given, LF as the
+// only line end, JIT where available, and a match limit. A search that hits the limit counts as no
+// match, so a pathological pattern over a long line costs bounded time instead of hanging.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornalith::text {
+
+struct Span {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t size() const { return end - start; }
+};
+
+// The groups of one match. Group 0 is the whole match; a group that did not take part is empty.
+class Captures {
+public:
+    Captures(std::string_view subject, std::vector<std::optional<Span>> groups)
+        : subject_(subject), groups_(std::move(groups)) {}
+    std::size_t size() const { return groups_.size(); }
+    std::optional<Span> span(std::size_t i) const { return i < groups_.size() ? groups_[i] : std::nullopt; }
+    std::optional<std::string_view> get(std::size_t i) const;
+    // "" when the group did not take part.
+    std::string_view str(std::size_t i) const { return get(i).value_or(std::string_view{}); }
+    Span whole() const { return *groups_[0]; }
+
+private:
+    std::string_view subject_;
+    std::vector<std::optional<Span>> groups_;
+};
+
+struct RegexOptions {
+    bool case_insensitive = false;
+    bool multiline = false;  // ^ and $ at every line
+    bool dot_all = false;
+    bool extended = false;   // (?x)
+    bool literal = false;    // the pattern is plain text
+};
+
+class Regex {
+public:
+    // Compiles a pattern; on failure answers nothing and, when `error` is given, sets it to PCRE2's
+    // message with the offset.
+    static std::optional<Regex> compile(std::string_view pattern, const RegexOptions& options = {},
+                                        std::string* error = nullptr);
+    // For built-in pattern tables: a pattern that does not compile is a programming error, so this
+    // aborts the process with the pattern and PCRE2's message. Tests compile every table.
+    static Regex must(std::string_view pattern, const RegexOptions& options = {});
+
+    bool is_match(std::string_view subject, std::size_t start = 0) const;
+    std::optional<Span> find(std::string_view subject, std::size_t start = 0) const;
+    std::optional<Captures> captures(std::string_view subject, std::size_t start = 0) const;
+
+    // Visits successive non-overlapping matches from `start`; an empty match advances by one
+    // character. The visitor returns false to stop. At most `limit` matches are visited.
+    void for_each(std::string_view subject, const std::function<bool(const Captures&)>& visit,
+                  std::size_t limit = SIZE_MAX, std::size_t start = 0) const;
+    std::vector<Span> find_all(std::string_view subject, std::size_t limit = SIZE_MAX) const;
+    std::size_t count(std::string_view subject, std::size_t limit = SIZE_MAX) const;
+
+    // Replaces every match. In `replacement`, $1, ${1} and ${name} insert groups and $$ a dollar;
+    // a group that did not take part inserts nothing. With `literal_replacement` the text is used as is.
+    std::string replace_all(std::string_view subject, std::string_view replacement,
+                            bool literal_replacement = false) const;
+
+    std::size_t capture_count() const;
+    // Index of a named group, or nothing.
+    std::optional<std::size_t> group_index(std::string_view name) const;
+    const std::string& pattern() const;
+
+    // Searches stop after this many backtracking steps and report no match.
+    static constexpr std::uint32_t kMatchLimit = 1'000'000;
+
+private:
+    struct Impl;
+    explicit Regex(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+    std::shared_ptr<const Impl> impl_;
+};
+
+// Escapes every character that has a meaning in a pattern.
+std::string regex_escape(std::string_view text);
+
+}  // namespace vornalith::text

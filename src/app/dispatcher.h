@@ -1,0 +1,13 @@
+// The one entry of page requests into the core: matches the command name, then runs the command at
+// once (main-thread commands) or as a task, and answers exactly once.
+#pragma once
+
+#include "app/command.h"
+
+namespace vornalith {
+
+// Answers false, without answering the request, when the name is no command; the bridge then
+// answers "Command <name> not found".
+bool invoke_dispatcher(CommandRequest&& request);
+
+}  // namespace vornalith

@@ -1,0 +1,141 @@
+#include "app/headless_app.h"
+
+#include <future>
+
+#include "app/dispatcher.h"
+
+namespace vornalith {
+
+namespace {
+
+// Without a desktop every dialog is cancelled.
+class CancellingDialogs : public DialogService {
+public:
+    std::optional<std::filesystem::path> pick_file(std::string_view, const OpenDialogOptions&) override { return {}; }
+    std::optional<std::filesystem::path> pick_save_file(std::string_view, const SaveDialogOptions&) override { return {}; }
+    std::optional<std::filesystem::path> pick_folder(std::string_view, const OpenDialogOptions&) override { return {}; }
+    bool confirm(std::string_view, std::string_view, std::string_view) override { return false; }
+};
+
+}  // namespace
+
+HeadlessApp::HeadlessApp(AppPaths paths) : AppHandle(std::move(paths)), dialogs_(std::make_shared<CancellingDialogs>()) {}
+
+void HeadlessApp::set_event_sink(EventSink sink) {
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+}
+
+void HeadlessApp::set_dialogs(std::shared_ptr<DialogService> dialogs) {
+    std::lock_guard lock(mutex_);
+    dialogs_ = std::move(dialogs);
+}
+
+void HeadlessApp::add_window(const std::string& label) {
+    std::lock_guard lock(mutex_);
+    windows_.insert(label);
+}
+
+HeadlessApp::Answer HeadlessApp::invoke(const std::string& command, Json args, const std::string& window) {
+    CommandRequest request;
+    request.name = command;
+    request.payload = std::move(args);
+    request.window = window;
+    return invoke_request(std::move(request));
+}
+
+HeadlessApp::Answer HeadlessApp::invoke_raw(const std::string& command, RawRequest raw, const std::string& window) {
+    CommandRequest request;
+    request.name = command;
+    request.payload = std::move(raw);
+    request.window = window;
+    return invoke_request(std::move(request));
+}
+
+HeadlessApp::Answer HeadlessApp::invoke_request(CommandRequest request) {
+    auto promise = std::make_shared<std::promise<Answer>>();
+    auto future = promise->get_future();
+    request.app = this;
+    request.respond = [promise](Outcome&& outcome, std::uint64_t messages) {
+        Answer answer;
+        answer.ok = outcome.ok();
+        answer.outcome = std::move(outcome);
+        answer.channel_messages = messages;
+        promise->set_value(std::move(answer));
+    };
+    const std::string name = request.name;
+    if (!invoke_dispatcher(std::move(request))) {
+        Answer answer;
+        answer.found = false;
+        answer.outcome = Outcome::fail("Command " + name + " not found");
+        return answer;
+    }
+    return future.get();
+}
+
+void HeadlessApp::emit_to(std::string_view window, std::string_view event, const nlohmann::json& payload) {
+    EventSink sink;
+    {
+        std::lock_guard lock(mutex_);
+        if (!windows_.count(window)) return;
+        sink = sink_;
+    }
+    if (sink) sink(std::string(window), std::string(event), payload);
+}
+
+void HeadlessApp::emit_all(std::string_view event, const nlohmann::json& payload) {
+    EventSink sink;
+    {
+        std::lock_guard lock(mutex_);
+        sink = sink_;
+    }
+    if (sink) sink("", std::string(event), payload);
+}
+
+void HeadlessApp::send_channel_message(std::string_view window, std::uint64_t channel, std::uint64_t seq,
+                                       const nlohmann::json& message) {
+    emit_to(window, "channel:" + std::to_string(channel), Json{{"seq", seq}, {"message", message}});
+}
+
+bool HeadlessApp::has_window(std::string_view label) {
+    std::lock_guard lock(mutex_);
+    return windows_.count(label) > 0;
+}
+
+void HeadlessApp::destroy_window(std::string_view label) {
+    std::lock_guard lock(mutex_);
+    if (auto it = windows_.find(label); it != windows_.end()) windows_.erase(it);
+}
+
+void HeadlessApp::focus_window(std::string_view) {}
+
+std::optional<std::string> HeadlessApp::open_url(std::string_view url) {
+    std::lock_guard lock(mutex_);
+    opened.emplace_back(url);
+    return std::nullopt;
+}
+
+std::optional<std::string> HeadlessApp::open_path(const std::filesystem::path& path) {
+    std::lock_guard lock(mutex_);
+    opened.push_back(path.string());
+    return std::nullopt;
+}
+
+std::optional<std::string> HeadlessApp::reveal_path(const std::filesystem::path& path) {
+    std::lock_guard lock(mutex_);
+    opened.push_back("reveal:" + path.string());
+    return std::nullopt;
+}
+
+std::optional<std::string> HeadlessApp::set_clipboard_text(std::string text) {
+    std::lock_guard lock(mutex_);
+    clipboard = std::move(text);
+    return std::nullopt;
+}
+
+DialogService& HeadlessApp::dialogs() {
+    std::lock_guard lock(mutex_);
+    return *dialogs_;
+}
+
+}  // namespace vornalith

@@ -1,0 +1,8 @@
+#include "app/catalogue.h"
+#include "commands/families.h"
+
+namespace vornalith::commands {
+
+void register_update_commands(CommandTable&) {}
+
+}  // namespace vornalith::commands
