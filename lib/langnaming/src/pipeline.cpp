@@ -1,26 +1,67 @@
 #include "langnaming/langnaming.h"
 
-#include <cstdio>
-#include <ctime>
+#include "langdetect/langdetect.h"
+#include "registry.h"
+#include "text/unicode.h"
 
 namespace vornalith::langnaming {
 
-NameSuggestion suggest_name_for_content(std::string_view, std::string_view language_hint) {
-    return {std::nullopt, language_hint.empty() || language_hint == "auto" ? "text" : std::string(language_hint)};
+namespace {
+
+constexpr std::size_t kNamingCap = 5000;
+
+NameSuffixKind suffix_kind_of(std::string_view profile_language) {
+    if (profile_language == "prompt") return NameSuffixKind::Prompt;
+    if (profile_language == "email") return NameSuffixKind::Email;
+    return NameSuffixKind::None;
 }
 
-std::string extension_for_language(std::string_view) { return "txt"; }
+}  // namespace
 
-std::string timestamp_name(std::chrono::system_clock::time_point now) {
-    static const char* months[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                   "jul", "aug", "sep", "oct", "nov", "dec"};
-    std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "jotta-%02d-%s-%04d-%02d%02d", tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900,
-                  tm.tm_hour, tm.tm_min);
-    return buf;
+NameSuggestion suggest_name_for_content(std::string_view content, std::string_view language_hint) {
+    std::string language;
+    if (language_hint.empty() || language_hint == "auto") {
+        language = langdetect::detect_text_language(content).value_or("text");
+    } else {
+        language = std::string(language_hint);
+    }
+
+    std::string_view capped = content.substr(0, text::floor_char_boundary(content, kNamingCap));
+    const NamingProfile& profile = profile_for_language(language);
+
+    std::optional<std::string> stem;
+    if (profile.language == "text") {
+        if (auto prose = name_from_prose(capped)) stem = finalize_suggested_name(prose->first, prose->second);
+    } else {
+        NameSuffixKind kind = suffix_kind_of(profile.language);
+        RawName raw = std::visit(
+            [&](const auto& strategy) -> RawName {
+                if constexpr (std::is_same_v<std::decay_t<decltype(strategy)>, PatternTable>) {
+                    return name_from_pattern_table(strategy, capped);
+                } else {
+                    return strategy(capped);
+                }
+            },
+            profile.strategy);
+        stem = finalize_suggested_name(std::move(raw), kind);
+    }
+    return {std::move(stem), std::move(language)};
+}
+
+SuggestedFileName suggest_file_name(std::string_view content, std::string_view language_hint,
+                                    std::chrono::system_clock::time_point now) {
+    NameSuggestion suggestion = suggest_name_for_content(content, language_hint);
+    std::string file_name = suggestion.stem ? std::move(*suggestion.stem) : timestamp_name(now);
+    std::string_view extension = profile_for_language(suggestion.language).extension;
+    if (!extension.empty()) {
+        file_name.push_back('.');
+        file_name.append(extension);
+    }
+    return {std::move(file_name), std::move(suggestion.language)};
+}
+
+std::string extension_for_language(std::string_view language) {
+    return std::string(profile_for_language(language).extension);
 }
 
 }  // namespace vornalith::langnaming
