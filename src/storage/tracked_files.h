@@ -1,0 +1,90 @@
+// The remembered jottas and local files: one `tracked_files` row per path key, with the facts of the
+// file on disk and its language from the file name.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_handle.h"
+#include "documents/registry/document_registry.h"
+#include "documents/registry/document_source.h"
+#include "storage/app_storage.h"
+#include "storage/result.h"
+
+namespace vornalith {
+
+// The facts about one file that a write into `tracked_files` needs. A missing file can be probed:
+// only its size and disk time are then empty.
+struct TrackedFileProbe {
+    std::string path_key;
+    std::string path;       // normalised, as lossy text
+    std::string file_name;  // last component as lossy text (the whole path when there is none)
+    std::optional<std::string> extension;
+    std::optional<std::int64_t> size_bytes;
+    std::optional<std::int64_t> file_modified_disk_at;
+};
+
+struct TrackedFileRow {
+    std::string path;
+    std::string file_name;
+    std::optional<std::string> extension;
+    std::string language;
+    std::string source;
+    std::optional<std::int64_t> size_bytes;
+    std::optional<std::int64_t> file_modified_app_at;
+    std::optional<std::int64_t> file_modified_disk_at;
+    std::int64_t updated_at = 0;
+
+    // The nine members in column order, snake_case.
+    nlohmann::ordered_json to_json() const;
+    // Reads columns 0..8 of a row in the column order above.
+    static Result<TrackedFileRow> from_statement(const sqlite::Statement& statement);
+};
+
+Result<TrackedFileProbe> probe_tracked_file(const std::filesystem::path& path);
+// The language the file name implies, "text" when none (or the name is not UTF-8).
+std::string language_for_file_name(const std::filesystem::path& path);
+
+// Inserts a row unless the path key has one; true when a row was inserted.
+Result<bool> track_opened_file(const AppStorage& storage, const std::filesystem::path& path, DocumentSource source);
+// Inserts or replaces the row (keeping `created_at`), with `file_modified_app_at` = now.
+Status upsert_tracked_file(const AppStorage& storage, const std::filesystem::path& path, DocumentSource source);
+Result<std::optional<TrackedFileRow>> read_tracked_file(const AppStorage& storage, const std::filesystem::path& path);
+// Every row, newest `updated_at` first.
+Result<std::vector<TrackedFileRow>> list_tracked_files(const AppStorage& storage);
+// A missing row is no failure.
+Status delete_tracked_file_row(const AppStorage& storage, const std::filesystem::path& path);
+
+// Exactly "jottas" or "local".
+Result<DocumentSource> parse_tracked_source(std::string_view text);
+
+// An existing regular file's canonical path and whether it is a jotta (strictly inside the notes
+// folder) or local. A notes folder that cannot be resolved makes every file local.
+Result<std::pair<std::filesystem::path, DocumentSource>> classify_document_path(const AppStorage& storage,
+                                                                               const AppPaths& paths,
+                                                                               const std::filesystem::path& path);
+
+// Authorizes the document and checks that it is tracked under its grant's source.
+Result<GrantSnapshot> resolve_tracked_document(DocumentRegistry& registry, const AppStorage& storage,
+                                               const AppPaths& paths, std::string_view window,
+                                               std::string_view document_id, std::uint64_t generation,
+                                               GrantOperation operation);
+
+// Classifies a row's file again, refuses it when its source changed, and grants it to the window
+// (read and write; manage for jottas).
+Result<GrantSnapshot> check_tracked_file_authorized(const AppStorage& storage, const AppPaths& paths,
+                                                    DocumentRegistry& registry, std::string_view window,
+                                                    const TrackedFileRow& row);
+
+// `files://recent-updated` to every window: "saved" after a save, null after other changes.
+void emit_recent_updated(AppHandle& app);
+void emit_recent_changed(AppHandle& app);
+
+}  // namespace vornalith
