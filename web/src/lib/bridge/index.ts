@@ -1,0 +1,5 @@
+export { invokeCommand, invokeForText, type InvokeArgs, type InvokeOptions } from './invoke';
+export { Channel } from './channel';
+export { createTextChunkAssembler, type TextChunk, type TextChunkAssembler } from './chunks';
+export { emitAppEvent, listenAppEvent, type AppEvent, type AppEventHandler, type Unlisten } from './events';
+export { detectPlatform, currentOsType, platformInfo, type OsType } from './platform.svelte';
