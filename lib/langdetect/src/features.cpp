@@ -1,0 +1,251 @@
+#include "langdetect/features.h"
+
+#include <algorithm>
+
+#include "langdetect/line_views.h"
+#include "text/unicode.h"
+
+namespace vornalith::langdetect {
+
+using text::Regex;
+
+namespace {
+
+struct FeaturePatterns {
+    Regex word = Regex::must(R"([a-zA-Z']+)");
+    Regex function_word = Regex::must(
+        R"((?i)\b(the|is|are|was|were|be|been|being|have|has|had|do|does|did|will|would|could|should|shall|may|might|can|must|a|an|and|but|or|not|no|so|if|then|than|that|this|these|those|it|its|of|in|on|at|to|for|with|from|by|about|as|into|through|during|before|after|above|below|between|out|up|down|off|over|under|again|further|also|just|very|too|more|most|other|each|some|such|only|own|same|all|both|few|many|any|every|much|what|which|who|how|when|where|why)\b)");
+    Regex contraction = Regex::must(R"((?i)\b\w+'(m|s|re|ll|t|ve|d)\b)");
+    Regex greeting = Regex::must(R"((?im)^\s*(hi|hey|hello|dear|greetings)\b)");
+    Regex sign_off = Regex::must(R"((?im)^\s*(thanks|thank you|regards|best|sincerely|cheers|take care)\b)");
+    Regex pronoun = Regex::must(
+        R"((?i)\b(I|you|we|they|he|she|my|your|our|their|his|her|me|us|them|mine|yours|ours|theirs|myself|yourself|ourselves|themselves)\b)");
+    Regex sql_statement = Regex::must(
+        R"((?i)^\s*(SELECT|FROM|WHERE|ORDER\s+BY|GROUP\s+BY|HAVING|INSERT\s+INTO|UPDATE\s+.*SET|DELETE\s+FROM|CREATE\s+(TABLE|INDEX|VIEW|DATABASE|SCHEMA)|ALTER\s+(TABLE|INDEX|VIEW|DATABASE|SCHEMA)|DROP\s+(TABLE|INDEX|VIEW|DATABASE|SCHEMA)|TRUNCATE|EXPLAIN|DESCRIBE|WITH\s+\w+\s+AS|MERGE)\b)");
+    Regex import = Regex::must(R"((?m)^\s*(import|from\s+\S+\s+import|#include|require|use|using|\(:require|\(require)\b)");
+    Regex function_definition = Regex::must(R"((?m)^\s*\(?(def[nun]?|fn|func|function|fun|sub|proc|method)\s+\w+)");
+    Regex operator_ = Regex::must(R"((==|!=|>=|<=|&&|\|\||->|=>|::|\+=|-=|\*=|/=|%=))");
+    Regex call = Regex::must(R"(\b[a-zA-Z_]\w*\s*\()");
+    Regex block_end = Regex::must(R"((?m)^\s*(end|fi|done|esac)\s*$)");
+    Regex key_value = Regex::must(R"((?m)^\s*[\w][\w.\-/]*\s*[:=]\s*\S)");
+    Regex ini_section = Regex::must(R"((?m)^\s*\[{1,2}[\w.\-/]+\]{1,2}\s*$)");
+    Regex tag = Regex::must(R"(</?[a-zA-Z][\w\-]*[^>]*>)");
+    Regex pipe = Regex::must(R"(\|\s*\w)");
+    Regex redirection = Regex::must(R"([12]?>>?\s|\s<\s)");
+    Regex shell_variable = Regex::must(R"((\$\{?\w+\}?|\$env:\w+|%\w+%))");
+};
+
+const FeaturePatterns& patterns() {
+    static const FeaturePatterns p;
+    return p;
+}
+
+double ratio(double count, double total) { return total == 0 ? 0.0 : count / total; }
+
+std::size_t indent_bytes(std::string_view line) { return line.size() - trim_start(line).size(); }
+
+}  // namespace
+
+std::vector<std::string_view> non_empty_lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    for (auto line : split_lines(text)) {
+        if (!trim(line).empty()) out.push_back(line);
+    }
+    return out;
+}
+
+bool brackets_balanced(std::string_view text) {
+    long paren = 0, bracket = 0, brace = 0;
+    bool in_string = false;
+    char prev = 0;
+    // Bytes stand in for characters: every character tested is ASCII, and no byte of a multi-byte
+    // character is ASCII.
+    for (char c : text) {
+        if (c == '"' && prev != '\\') in_string = !in_string;
+        if (!in_string) {
+            switch (c) {
+                case '(': ++paren; break;
+                case ')': --paren; break;
+                case '[': ++bracket; break;
+                case ']': --bracket; break;
+                case '{': ++brace; break;
+                case '}': --brace; break;
+                default: break;
+            }
+            if (paren < 0 || bracket < 0 || brace < 0) return false;
+        }
+        prev = c;
+    }
+    return paren == 0 && bracket == 0 && brace == 0;
+}
+
+TextFeatures compute_text_features(std::string_view t, const std::vector<std::string_view>& lines) {
+    const auto& p = patterns();
+    TextFeatures f;
+    f.words = p.word.count(t);
+    f.lines = lines.size();
+    const double n = static_cast<double>(f.lines);
+    const double w = static_cast<double>(f.words);
+    f.function_word_ratio = ratio(p.function_word.count(t), w);
+    f.contractions = p.contraction.count(t);
+    f.greeting = p.greeting.is_match(t);
+    f.sign_off = p.sign_off.is_match(t);
+    f.pronoun_ratio = ratio(p.pronoun.count(t), w);
+    f.imports = p.import.count(t);
+    f.function_definitions = p.function_definition.count(t);
+    f.operators_per_line = ratio(p.operator_.count(t), n);
+    f.block_ends = p.block_end.count(t);
+    f.balanced = brackets_balanced(t);
+    f.ini_sections = p.ini_section.count(t);
+    std::size_t tag_bytes = 0;
+    p.tag.for_each(t, [&](const text::Captures& c) {
+        tag_bytes += c.whole().size();
+        return true;
+    });
+    f.tag_ratio = ratio(static_cast<double>(tag_bytes), static_cast<double>(t.size()));
+    f.pipes = p.pipe.count(t);
+    f.redirections = p.redirection.count(t);
+    f.shell_variables = p.shell_variable.count(t);
+
+    std::size_t questions = 0, line_words = 0, sql_lines = 0, semicolons = 0, braces = 0, kv_lines = 0;
+    for (auto line : lines) {
+        auto trimmed = trim(line);
+        if (trimmed.ends_with('?')) ++questions;
+        if (trimmed.ends_with(';')) ++semicolons;
+        if (trimmed.find_first_of("{}") != std::string_view::npos) ++braces;
+        line_words += p.word.count(line);
+        if (p.sql_statement.is_match(line)) ++sql_lines;
+        if (p.call.is_match(line)) ++f.call_lines;
+        if (p.key_value.is_match(line)) ++kv_lines;
+        f.max_indent = std::max(f.max_indent, indent_bytes(line) / 2);
+    }
+    f.question_ratio = ratio(questions, n);
+    f.words_per_line = ratio(line_words, n);
+    f.sql_line_ratio = ratio(sql_lines, n);
+    f.semicolon_ratio = ratio(semicolons, n);
+    f.brace_ratio = ratio(braces, n);
+    f.key_value_ratio = ratio(kv_lines, n);
+    return f;
+}
+
+namespace {
+
+double prose_score(const TextFeatures& f) {
+    if (f.words < 5) return 0;
+    double s = f.function_word_ratio > 0.35 ? 0.4 : f.function_word_ratio > 0.25 ? 0.2 : 0.0;
+    if (f.contractions >= 2) s += 0.25;
+    else if (f.contractions == 1) s += 0.15;
+    if (f.question_ratio > 0.15) s += 0.15;
+    else if (f.question_ratio > 0) s += 0.08;
+    if (f.greeting) s += 0.15;
+    if (f.sign_off) s += 0.1;
+    if (f.pronoun_ratio > 0.05) s += 0.15;
+    else if (f.pronoun_ratio > 0.02) s += 0.08;
+    if (f.words_per_line > 10) s += 0.1;
+    else if (f.words_per_line > 7) s += 0.05;
+    if (f.semicolon_ratio > 0.15) s -= 0.3;
+    if (f.brace_ratio > 0.25) s -= 0.2;
+    if (f.imports >= 2) s -= 0.25;
+    if (f.function_definitions >= 1) s -= 0.2;
+    if (f.operators_per_line > 0.3) s -= 0.15;
+    return s;
+}
+
+double code_score(const TextFeatures& f) {
+    if (!(f.sql_line_ratio > 0.15 || f.lines >= 2)) return 0;
+    double s = f.sql_line_ratio > 0.35 ? 0.2 : f.sql_line_ratio > 0.15 ? 0.12 : 0.0;
+    if (f.imports > 2) s += 0.35;
+    else if (f.imports >= 1) s += 0.2;
+    if (f.function_definitions >= 2) s += 0.3;
+    else if (f.function_definitions == 1) s += 0.2;
+    if (f.semicolon_ratio > 0.3) s += 0.25;
+    else if (f.semicolon_ratio > 0.1) s += 0.15;
+    if (f.brace_ratio > 0.2) s += 0.2;
+    else if (f.brace_ratio > 0.1) s += 0.1;
+    if (f.operators_per_line > 0.3) s += 0.15;
+    else if (f.operators_per_line > 0.1) s += 0.08;
+    if (f.call_lines > 2) s += 0.2;
+    else if (f.call_lines >= 1) s += 0.1;
+    if (f.block_ends >= 2) s += 0.15;
+    else if (f.block_ends == 1) s += 0.08;
+    if (f.balanced && f.brace_ratio > 0.05) s += 0.05;
+    if (f.contractions >= 2 && f.function_word_ratio > 0.35) s -= 0.3;
+    if (f.greeting && f.sign_off) s -= 0.2;
+    if (f.contractions >= 1 && f.words_per_line > 12) s -= 0.15;
+    return s;
+}
+
+double data_score(const TextFeatures& f) {
+    double s = f.key_value_ratio > 0.6 ? 0.4 : f.key_value_ratio > 0.4 ? 0.25 : f.key_value_ratio > 0.2 ? 0.1 : 0.0;
+    if (f.max_indent > 2) s += 0.2;
+    else if (f.max_indent >= 1) s += 0.1;
+    if (f.key_value_ratio > 0.3 && f.balanced) s += 0.1;
+    if (f.ini_sections >= 2) s += 0.15;
+    if (f.brace_ratio > 0.3 && f.imports == 0 && f.function_definitions == 0) s += 0.15;
+    if (f.contractions >= 2) s -= 0.2;
+    if (f.pronoun_ratio > 0.04) s -= 0.15;
+    if (f.question_ratio > 0.1) s -= 0.1;
+    if (f.brace_ratio > 0.3 && f.semicolon_ratio > 0.2) s -= 0.35;
+    return s;
+}
+
+double markup_score(const TextFeatures& f) {
+    double s = f.tag_ratio > 0.3 ? 0.5 : f.tag_ratio > 0.15 ? 0.35 : f.tag_ratio > 0.05 ? 0.15 : 0.0;
+    if (f.balanced && f.tag_ratio > 0.1) s += 0.1;
+    return s;
+}
+
+double shell_score(const TextFeatures& f) {
+    double s = f.pipes > 2 ? 0.3 : f.pipes >= 1 ? 0.15 : 0.0;
+    if (f.shell_variables > 2) s += 0.25;
+    else if (f.shell_variables >= 1) s += 0.1;
+    if (f.redirections >= 2) s += 0.15;
+    else if (f.redirections == 1) s += 0.08;
+    if (f.pipes >= 1 && f.shell_variables >= 1) s += 0.1;
+    if (f.imports >= 2) s -= 0.2;
+    if (f.function_definitions >= 2) s -= 0.15;
+    if (f.semicolon_ratio > 0.3) s -= 0.25;
+    return s;
+}
+
+double config_score(const TextFeatures& f) {
+    double s = f.key_value_ratio > 0.5 ? 0.3 : f.key_value_ratio > 0.3 ? 0.15 : 0.0;
+    if (f.ini_sections >= 1) s += 0.2;
+    if (f.key_value_ratio > 0.4 && f.max_indent < 2) s += 0.1;
+    if (f.shell_variables >= 2) s += 0.1;
+    if (f.semicolon_ratio > 0.15 && f.brace_ratio > 0.3 && f.imports == 0 && f.function_definitions == 0) s += 0.35;
+    if (f.imports >= 2) s -= 0.2;
+    if (f.contractions >= 2) s -= 0.15;
+    if (f.function_word_ratio > 0.25) s -= 0.2;
+    return s;
+}
+
+}  // namespace
+
+std::vector<FamilyScore> family_scores(const TextFeatures& f) {
+    const FamilyScore all[] = {
+        {LanguageFamily::Prose, prose_score(f)},   {LanguageFamily::Code, code_score(f)},
+        {LanguageFamily::Data, data_score(f)},     {LanguageFamily::Markup, markup_score(f)},
+        {LanguageFamily::Shell, shell_score(f)},   {LanguageFamily::Config, config_score(f)},
+    };
+    std::vector<FamilyScore> out;
+    for (const auto& s : all) {
+        if (s.score > 0) out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<LanguageFamily> candidate_families(std::vector<FamilyScore> scores) {
+    std::stable_sort(scores.begin(), scores.end(),
+                     [](const FamilyScore& a, const FamilyScore& b) { return a.score > b.score; });
+    std::vector<LanguageFamily> out;
+    if (scores.empty()) return out;
+    if (scores.size() == 1 || scores[0].score - scores[1].score > 0.25) {
+        out.push_back(scores[0].family);
+        return out;
+    }
+    for (const auto& s : scores) out.push_back(s.family);
+    return out;
+}
+
+}  // namespace vornalith::langdetect

@@ -1,0 +1,59 @@
+#include <algorithm>
+
+#include "langdetect/detectors.h"
+#include "langdetect/line_views.h"
+
+namespace vornalith::langdetect {
+
+using text::Regex;
+
+namespace {
+
+struct CsvPatterns {
+    Regex yaml_key = Regex::must(R"(^[a-zA-Z_][\w.\-]*\s*:\s)");
+    Regex statement = Regex::must(
+        R"(^\s*(#|//|echo|import|from|const|let|var|def|class|function|export|@import|@forward|@use|@mixin|@include|use\s+\w+::)\b)");
+    Regex at_rule = Regex::must(R"(^\s*@(import|forward|use|media|mixin|include|keyframes|charset)\b)");
+};
+
+double ratio(std::size_t count, std::size_t total) {
+    return static_cast<double>(count) / static_cast<double>(total);
+}
+
+}  // namespace
+
+bool looks_like_csv(std::string_view text, bool) {
+    static const CsvPatterns p;
+    if (text.empty() || text.front() == '<' || text.front() == '[' || text.front() == '{') return false;
+    const auto lines = content_lines(text);
+    const std::size_t n = lines.size();
+    if (n < 4) return false;
+    if (ratio(count_matching_lines(lines, p.yaml_key), n) > 0.5) return false;
+    if (ratio(count_matching_lines(lines, p.statement), n) > 0.3) return false;
+    const auto braces = std::count_if(lines.begin(), lines.end(), [](std::string_view l) {
+        return l.find_first_of("{}") != std::string_view::npos;
+    });
+    if (ratio(static_cast<std::size_t>(braces), n) > 0.2) return false;
+    if (count_matching_lines(lines, p.at_rule) > 0) return false;
+
+    const std::size_t m = std::min<std::size_t>(n, 20);
+    std::vector<std::string> sample;
+    for (std::size_t i = 0; i < m; ++i) sample.push_back(strip_quoted(lines[i]));
+    for (char delimiter : {',', '\t', ';', '|'}) {
+        const auto k = std::count(sample[0].begin(), sample[0].end(), delimiter);
+        if (k == 0) continue;
+        if (delimiter == '|') {
+            const bool table = std::all_of(lines.begin(), lines.end(), [](std::string_view l) {
+                return l.starts_with('|') && l.ends_with('|');
+            });
+            if (table) continue;
+        }
+        const auto same = std::count_if(sample.begin(), sample.end(), [&](const std::string& s) {
+            return std::count(s.begin(), s.end(), delimiter) == k;
+        });
+        if (ratio(static_cast<std::size_t>(same), m) >= 0.8) return true;
+    }
+    return false;
+}
+
+}  // namespace vornalith::langdetect

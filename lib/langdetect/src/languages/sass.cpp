@@ -1,0 +1,19 @@
+#include "langdetect/detectors.h"
+#include "languages/style_sheet.h"
+
+namespace vornalith::langdetect {
+
+bool looks_like_sass(std::string_view text, bool) {
+    static const text::Regex indented_property = text::Regex::must(R"(^\s{2,}[a-z\-]+\s*:\s*[^;{}]+\s*$)");
+    static const text::Regex bare_variable = text::Regex::must(R"(^\s*\$[\w\-]+\s*:\s*[^;{}]+\s*$)");
+    if (opens_as_data_or_markup(text)) return false;
+    const auto lines = style_lines(text);
+    if (lines.size() < 2) return false;
+    const auto counts = sass_counts(lines);
+    if (counts.variables == 0 && counts.at_rules == 0) return false;
+    if (has_brace(lines)) return false;
+    return count_matching_lines(lines, indented_property) > 0 || counts.at_rules > 0 ||
+           count_matching_lines(lines, bare_variable) >= 2;
+}
+
+}  // namespace vornalith::langdetect

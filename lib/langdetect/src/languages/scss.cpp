@@ -1,0 +1,27 @@
+#include "langdetect/detectors.h"
+#include "languages/style_sheet.h"
+
+namespace vornalith::langdetect {
+
+bool looks_like_scss(std::string_view text, bool) {
+    static const text::Regex rule_head = text::Regex::must(R"(([.#][\w\-]+|[a-z][\w\-]*)\s*\{\s*$)");
+    if (opens_as_data_or_markup(text)) return false;
+    const auto lines = style_lines(text);
+    if (lines.size() < 2) return false;
+    const auto counts = sass_counts(lines);
+    if (counts.variables == 0 && counts.at_rules == 0) return false;
+    int score = 0;
+    if (has_brace(lines)) score += counts.at_rules > 0 ? 4 : 2;
+    std::size_t semicolons = 0;
+    bool head = false;
+    for (auto line : lines) {
+        const auto t = trim(line);
+        if (t.ends_with(';')) ++semicolons;
+        if (rule_head.is_match(t)) head = true;
+    }
+    score += semicolons >= 2 ? 2 : semicolons == 1 ? 1 : 0;
+    if (head) score += 1;
+    return score >= 2;
+}
+
+}  // namespace vornalith::langdetect

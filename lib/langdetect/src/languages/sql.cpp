@@ -1,0 +1,74 @@
+#include <algorithm>
+
+#include "langdetect/detectors.h"
+#include "langdetect/line_views.h"
+#include "languages/style_sheet.h"
+
+namespace vornalith::langdetect {
+
+using text::Regex;
+
+namespace {
+
+struct SqlPatterns {
+    Regex program = Regex::must(
+        R"((?i)^\s*(import\s|from\s+[\w.]+\s+import|export\s|def\s|class\s|func\s|fn\s|package\s|const\s|let\s|var\s|pub\s))");
+    Regex component = Regex::must(R"re(<[A-Z]\w+|className=|"use (client|server)"|</[A-Z]\w+)re");
+    Regex style = Regex::must(
+        R"(^\s*[\w.\-\[\]#:>~+*]+\s*\{|^\s*@(media|keyframes|import|layer|mixin|include)\b|:\s*(var\(--|inherit|initial|none))");
+    Regex ruby = Regex::must(R"(<%[=\-]?\s|%>|^\s*end\s*$|\bdo\s*\|)");
+    Regex rust = Regex::must(R"((?m)^\s*(fn\s+\w+|let\s+mut\s|impl\s+\w|pub\s+(fn|struct|enum|mod)|use\s+\w+::\w+|#\[derive))");
+    Regex go_module = Regex::must(R"((?m)^(module\s+\w+[\w./\-]*|require\s+\(|go\s+\d+\.\d+))");
+    Regex markdown = Regex::must(R"((?m)^(#{1,6}\s|\*\*|```|\|.+\|.+\||\[.+?\]\(.+?\)|^\s*[\-*+]\s+\S))");
+    Regex definition = Regex::must(
+        R"((?i)^\s*(CREATE|ALTER|DROP)\s+(TABLE|INDEX|VIEW|DATABASE|SCHEMA|PROCEDURE|FUNCTION|TRIGGER|SEQUENCE)\b)");
+    Regex data = Regex::must(
+        R"((?i)^\s*(SELECT\s+(DISTINCT\s+)?(TOP\s+\d+\s+)?(\*|\w+\s*(,|\s+FROM))|INSERT\s+INTO|UPDATE\s+\w+\s+SET|DELETE\s+FROM|MERGE\s+INTO)\b)");
+    Regex clauses = Regex::must(
+        R"((?i)\b(FROM\s+\w+|WHERE\s+\w+|GROUP\s+BY|ORDER\s+BY|HAVING\s+|JOIN\s+\w+|ON\s+\w+\.\w+|LIMIT\s+\d|OFFSET\s+\d)\b)");
+    Regex types = Regex::must(
+        R"((?i)\b(VARCHAR|INTEGER|BIGINT|DECIMAL|BOOLEAN|TIMESTAMP|PRIMARY\s+KEY|FOREIGN\s+KEY|NOT\s+NULL|DEFAULT\s+\S|UNIQUE\b|REFERENCES\s+\w+)\b)");
+};
+
+bool any_matches(const std::vector<std::string_view>& lines, const Regex& re) {
+    return std::any_of(lines.begin(), lines.end(), [&](std::string_view l) { return re.is_match(l); });
+}
+
+}  // namespace
+
+bool looks_like_sql(std::string_view text, bool) {
+    static const SqlPatterns p;
+    if (opens_as_data_or_markup(text)) return false;
+    const auto lines = content_lines(text);
+    if (lines.size() < 2) return false;
+    std::vector<std::string_view> statements;
+    for (auto l : lines) {
+        if (!l.starts_with("--") && !l.starts_with("/*")) statements.push_back(l);
+    }
+    if (statements.empty()) return false;
+    const double m = static_cast<double>(statements.size());
+    if (static_cast<double>(count_matching_lines(statements, p.program)) / m > 0.05) return false;
+    if (any_matches(statements, p.component)) return false;
+    if (any_matches(statements, p.style)) return false;
+    if (any_matches(statements, p.ruby)) return false;
+    if (p.rust.is_match(text)) return false;
+    if (p.go_module.is_match(text)) return false;
+    if (p.markdown.is_match(text)) return false;
+    if (std::any_of(statements.begin(), statements.end(),
+                    [](std::string_view l) { return l.find("=>") != std::string_view::npos; })) {
+        return false;
+    }
+    int score = 5 * static_cast<int>(count_matching_lines(statements, p.definition)) +
+                3 * static_cast<int>(count_matching_lines(statements, p.data));
+    if (p.clauses.is_match(text)) score += 2;
+    if (p.types.is_match(text)) score += 3;
+    if (score >= 3 && std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return l.starts_with("--"); })) {
+        score += 2;
+    }
+    if (std::count_if(statements.begin(), statements.end(), [](std::string_view l) { return l.ends_with(';'); }) >= 2) {
+        score += 1;
+    }
+    return score >= 6;
+}
+
+}  // namespace vornalith::langdetect

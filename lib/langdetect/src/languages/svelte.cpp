@@ -1,0 +1,42 @@
+#include "langdetect/detectors.h"
+#include "langdetect/line_views.h"
+#include "languages/marks.h"
+
+namespace vornalith::langdetect {
+
+using text::Regex;
+
+namespace {
+
+struct SveltePatterns {
+    Regex script_code = Regex::must(R"(^(const|let|var|type|interface|function|class|export|import|async\s+function)\b)");
+    std::vector<Mark> marks = [] {
+        std::vector<Mark> m;
+        m.push_back({Regex::must(R"(\{#(if|each|await|snippet|key)[}\s])"), 3});
+        m.push_back({Regex::must(R"(\{:(else|then|catch)[}\s])"), 3});
+        m.push_back({Regex::must(R"(\{/(if|each|await|snippet|key)\})"), 3});
+        m.push_back({Regex::must(R"(<script\s+(context="module"|lang="ts")[^>]*>)"), 3});
+        m.push_back({Regex::must(R"(\b(bind:|on:|use:|transition:|animate:|let:|class:)[a-zA-Z\-]+=)"), 2});
+        m.push_back({Regex::must(R"(\$(state|derived|effect|props)\()"), 4});
+        m.push_back({Regex::must(R"((?m)^\s*\$:\s+)"), 4});
+        m.push_back({Regex::must(R"(<slot[\s>])"), 2});
+        m.push_back({Regex::must(R"(\{@(html|render|debug|const)\s+)"), 2});
+        return m;
+    }();
+};
+
+}  // namespace
+
+bool looks_like_svelte(std::string_view text, bool) {
+    static const SveltePatterns p;
+    const bool starts_with_tag = text.starts_with('<');
+    if (!starts_with_tag && text.find("{#") == std::string_view::npos) return false;
+    if (!starts_with_tag) {
+        auto lines = script_lines(text);
+        if (lines.size() > 5) lines.resize(5);
+        if (count_matching_lines(lines, p.script_code) > 1) return false;
+    }
+    return score_marks(p.marks, text) >= 2;
+}
+
+}  // namespace vornalith::langdetect

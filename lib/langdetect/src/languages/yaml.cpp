@@ -1,0 +1,76 @@
+#include "langdetect/detectors.h"
+#include "langdetect/line_views.h"
+
+namespace vornalith::langdetect {
+
+using text::Regex;
+
+namespace {
+
+struct YamlPatterns {
+    Regex sass_variable = Regex::must(R"(^\s*\$[\w\-]+\s*:)");
+    Regex contraction = Regex::must(R"(\b\w+'(m|s|re|ll|t|ve|d)\b)");
+    Regex code[5] = {
+        Regex::must(R"(^\s*(def|class|if|for|while|return|import|from|try|except|with|async|yield)\s)"),
+        Regex::must(R"(^\s*(function|const|let|var|if|for|while|return|import|export|switch|case)\s)"),
+        Regex::must(R"(^\s*(#include|int\s+main|typedef|struct)\s)"),
+        Regex::must(R"(^\s*(public|private|protected)\s+(class|static|void|int|String))"),
+        Regex::must(R"(^\s*(func|package|type|defer|go)\s)"),
+    };
+    Regex key = Regex::must(R"(^\s*[a-zA-Z_][\w./\-]*\s*:(\s|$))");
+    Regex list_item = Regex::must(R"(^\s*\-\s+\S)");
+    Regex parenthesised = Regex::must(R"(\([^)]{4,}\))");
+    Regex colon_sentence = Regex::must(R"(^[A-Z][a-z]+(\s+\w+)+\s*:\s*$)");
+    Regex trailing_comma = Regex::must(R"(,\s*(//.*)?$)");
+    Regex shell = Regex::must(R"((?m)^\s*(echo\s|fi$|done$|esac$|export\s+\w+=))");
+    Regex css_rule = Regex::must(R"(^\s*[.#][\w\-]+\s*\{|^\s*(body|html|div|main)\s*\{|^\s*\*\s*\{)");
+    Regex css_declaration = Regex::must(R"(^\s*[\w\-]+\s*:\s*[^;]+;\s*$)");
+    Regex block_scalar = Regex::must(R"(:\s*[|>][-+]?\s*$)");
+    Regex tag = Regex::must(R"(!!\w+)");
+};
+
+}  // namespace
+
+bool looks_like_yaml(std::string_view text, bool) {
+    static const YamlPatterns p;
+    const auto all = split_lines(text);
+    const bool marker = !all.empty() && trim(all.front()) == "---";
+    const auto lines = uncommented_lines(text);
+    const std::size_t n = lines.size();
+    if (count_matching_lines(lines, p.sass_variable) > 0) return false;
+    if (n == 0) return false;
+    if (count_matching_lines(lines, p.contraction) >= 3) return false;
+
+    std::size_t code = 0, yaml = 0;
+    int prose = 0;
+    for (auto line : lines) {
+        bool is_code = false;
+        for (const auto& re : p.code) {
+            if (re.is_match(line)) {
+                is_code = true;
+                break;
+            }
+        }
+        if (is_code) {
+            ++code;
+        } else if (p.key.is_match(line) || p.list_item.is_match(line)) {
+            ++yaml;
+        } else {
+            if (line.find('?') != std::string_view::npos) prose += 1;
+            if (p.parenthesised.is_match(line)) prose += 1;
+            if (p.contraction.is_match(line)) prose += 2;
+            if (p.colon_sentence.is_match(line)) prose += 2;
+        }
+    }
+    if (code > yaml || prose >= 3) return false;
+    const double nd = static_cast<double>(n);
+    if (static_cast<double>(count_matching_lines(lines, p.trailing_comma)) / nd > 0.3) return false;
+    const std::size_t shell = count_matching_lines(lines, p.shell);
+    if (shell > yaml && shell > 1) return false;
+    if (count_matching_lines(lines, p.css_rule) > 0 && count_matching_lines(lines, p.css_declaration) > 0) return false;
+    const bool strong = marker || count_matching_lines(lines, p.block_scalar) > 0 || count_matching_lines(lines, p.tag) > 0;
+    const double r = static_cast<double>(yaml) / nd;
+    return strong ? r > 0.3 : r > 0.5;
+}
+
+}  // namespace vornalith::langdetect
