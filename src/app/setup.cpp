@@ -1,12 +1,21 @@
 #include "app/setup.h"
 
 #include "app/update_operations.h"
+#include "documents/registry/document_registry.h"
+#include "documents/save_coordinator.h"
+#include "storage/app_storage.h"
 
 namespace vornalith {
 
 std::optional<std::string> setup_core(AppHandle& app) {
+    auto storage = initialize_store(app.paths());
+    if (!storage) return "Failed to initialize app storage: " + storage.error();
+
     StateRegistry& states = app.states();
     // Registered in this order, each once; commands find them by type.
+    states.manage(std::make_shared<AppStorage>(std::move(*storage)));
+    states.manage(std::make_shared<DocumentRegistry>());
+    states.manage(std::make_shared<SaveCoordinator>());
     states.manage(std::make_shared<UpdateOperations>());
     return std::nullopt;
 }
