@@ -45,7 +45,9 @@ TEST(SlugifyName, TurnsRawNamesIntoSlugs) {
         SCOPED_TRACE(c.raw);
         auto got = slugify_name(c.raw, 60);
         ASSERT_EQ(got.has_value(), c.slug.has_value()) << got.value_or("");
-        if (c.slug) EXPECT_EQ(*got, *c.slug);
+        if (c.slug) {
+            EXPECT_EQ(*got, *c.slug);
+        }
     }
 }
 
