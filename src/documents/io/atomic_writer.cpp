@@ -1,0 +1,206 @@
+#include "documents/io/atomic_writer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
+
+#include "documents/io/codecs.h"
+#include "documents/io/posix_file.h"
+#include "storage/path_rules.h"
+
+namespace vornalith {
+
+namespace {
+
+// Process-wide, never reset: every attempt to create a temporary file takes the next value.
+std::atomic<std::uint64_t> temp_file_counter{0};
+
+std::string temp_name_prefix(const std::filesystem::path& target) {
+    std::string name = lossy_file_name(target);
+    if (name.empty()) name = "file";
+    return "." + name + ".";
+}
+
+std::string with_crlf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    std::size_t start = 0;
+    for (;;) {
+        const void* hit = std::memchr(text.data() + start, '\n', text.size() - start);
+        if (!hit) break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        out.append(text.data() + start, at - start);
+        out.append("\r\n");
+        start = at + 1;
+    }
+    out.append(text.data() + start, text.size() - start);
+    return out;
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Temporary files of this target left by a process that died mid-save. Nothing else would ever
+// remove them, and each can be as large as the document. Files of live processes are left alone.
+void remove_stale_temp_files(const std::filesystem::path& target) {
+    const std::filesystem::path parent = target.parent_path();
+    DIR* dir = ::opendir(parent.c_str());
+    if (!dir) return;
+    const std::string prefix = temp_name_prefix(target);
+    constexpr std::string_view suffix = ".tmp";
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+        const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const auto dot = middle.find('.');
+        if (dot == std::string_view::npos || !all_digits(middle.substr(0, dot)) || !all_digits(middle.substr(dot + 1))) {
+            continue;
+        }
+        pid_t pid = 0;
+        const auto parsed = std::from_chars(middle.data(), middle.data() + dot, pid);
+        if (parsed.ec != std::errc() || pid <= 0 || pid == self) continue;
+        if (::kill(pid, 0) == -1 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+enum class Placement { Replace, CreateNew };
+
+Status write_through_temp_file(const std::filesystem::path& path, std::string_view text, LineEnding line_ending,
+                               DocumentEncoding encoding, Placement placement) {
+    std::string storage;
+    auto bytes = document_bytes(text, line_ending, encoding, storage);
+    if (!bytes) return bytes.error();
+
+    std::optional<mode_t> old_mode;
+    struct stat info {};
+    if (placement == Placement::Replace) {
+        if (::stat(path.c_str(), &info) == 0) {
+            if (!S_ISREG(info.st_mode)) return "Save target exists and is not a regular file.";
+            old_mode = info.st_mode & 07777;
+        } else if (errno != ENOENT) {
+            return "Failed to inspect save target: " + errno_text(errno);
+        }
+    } else {
+        if (::lstat(path.c_str(), &info) == 0) return "A file already exists at the new document path.";
+        if (errno != ENOENT) return "Failed to inspect new document path: " + errno_text(errno);
+    }
+
+    const std::filesystem::path parent = path.parent_path();
+    if (parent.empty()) return "Save path must have a parent directory.";
+    std::error_code created;
+    std::filesystem::create_directories(parent, created);
+    if (created) return "Failed to create directory: " + created.message();
+
+    remove_stale_temp_files(path);
+
+    UniqueFd fd;
+    std::filesystem::path temp;
+    std::string cause = "could not allocate a unique temporary file";
+    for (int attempt = 0; attempt < kTempFileAttempts; ++attempt) {
+        temp = temp_file_path(path, temp_file_counter.fetch_add(1));
+        fd = UniqueFd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd) break;
+        if (errno != EEXIST) {
+            cause = errno_text(errno);
+            break;
+        }
+    }
+    if (!fd) return "Failed to create temp file: " + cause;
+
+    auto abandon = [&](const std::string& prefix, int error) -> Status {
+        fd.reset();
+        ::unlink(temp.c_str());
+        return prefix + errno_text(error);
+    };
+    if (int error = write_all(fd.get(), *bytes)) return abandon("Failed to write temp file: ", error);
+    if (old_mode && ::fchmod(fd.get(), *old_mode) != 0) return abandon("Failed to write temp file: ", errno);
+    if (int error = fsync_retrying(fd.get())) return abandon("Failed to write temp file: ", error);
+    if (int error = fd.close()) return abandon("Failed to write temp file: ", error);
+
+    if (placement == Placement::Replace) {
+        if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("Failed to replace file: ", errno);
+    } else {
+        // link fails when the name exists, so a document that appeared meanwhile is never replaced.
+        if (::link(temp.c_str(), path.c_str()) != 0) return abandon("Failed to create document: ", errno);
+        if (::unlink(temp.c_str()) != 0) return abandon("Failed to create document: ", errno);
+    }
+    if (auto cause = sync_parent_directory(path)) return "Failed to sync save directory: " + *cause;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::string> encode_for_save(std::string_view text, DocumentEncoding encoding) {
+    switch (encoding) {
+    case DocumentEncoding::Utf8:
+        return std::string(text);
+    case DocumentEncoding::Utf8Bom:
+        return "\xEF\xBB\xBF" + std::string(text);
+    case DocumentEncoding::Utf16Le:
+    case DocumentEncoding::Utf16Be: {
+        const bool little_endian = encoding == DocumentEncoding::Utf16Le;
+        std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+        append_utf16(text, little_endian, out);
+        return out;
+    }
+    case DocumentEncoding::Windows1252:
+        break;
+    }
+    return encode_windows1252(text);
+}
+
+Result<std::string_view> document_bytes(std::string_view text, LineEnding line_ending, DocumentEncoding encoding,
+                                        std::string& storage) {
+    std::string converted;
+    if (line_ending == LineEnding::Crlf) converted = with_crlf(text);
+    const std::string_view final_text = line_ending == LineEnding::Crlf ? std::string_view(converted) : text;
+    if (encoding == DocumentEncoding::Utf8) {
+        if (line_ending == LineEnding::Lf) return text;
+        storage = std::move(converted);
+        return std::string_view(storage);
+    }
+    auto encoded = encode_for_save(final_text, encoding);
+    if (!encoded) return encoded.failure();
+    storage = std::move(encoded).value();
+    return std::string_view(storage);
+}
+
+std::filesystem::path temp_file_path(const std::filesystem::path& target, std::uint64_t counter) {
+    return target.parent_path() /
+           (temp_name_prefix(target) + std::to_string(::getpid()) + "." + std::to_string(counter) + ".tmp");
+}
+
+std::uint64_t peek_temp_file_counter() { return temp_file_counter.load(); }
+
+Status write_document_atomic(const std::filesystem::path& path, std::string_view text, LineEnding line_ending,
+                             DocumentEncoding encoding) {
+    return write_through_temp_file(path, text, line_ending, encoding, Placement::Replace);
+}
+
+Status create_new_document(const std::filesystem::path& path, std::string_view text, LineEnding line_ending,
+                           DocumentEncoding encoding) {
+    return write_through_temp_file(path, text, line_ending, encoding, Placement::CreateNew);
+}
+
+Status sync_parent_directory(const std::filesystem::path& path) {
+    const std::filesystem::path parent = path.parent_path();
+    if (parent.empty()) return "save path has no parent";
+    UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) return errno_text(errno);
+    if (int error = fsync_retrying(dir.get())) return errno_text(error);
+    return std::nullopt;
+}
+
+}  // namespace vornalith

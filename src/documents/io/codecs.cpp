@@ -1,0 +1,305 @@
+#include "documents/io/codecs.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "text/unicode.h"
+
+namespace vornalith {
+
+namespace {
+
+using Byte = unsigned char;
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+bool scan_utf8(const Byte* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        while (i + 16 <= n) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, p + i, 8);
+            std::memcpy(&b, p + i + 8, 8);
+            if ((a | b) & kHighBits) break;
+            i += 16;
+        }
+        if (i >= n) break;
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;        // overlong
+            else if (c == 0xED) high = 0x9F;  // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;        // overlong
+            else if (c == 0xF4) high = 0x8F;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (n - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned d = p[i + k];
+            if (k == 1 ? (d < low || d > high) : (d & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The WHATWG windows-1252 index for the bytes 80 to 9F; A0 to FF map to U+00A0 to U+00FF.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool is_undefined_windows1252(Byte b) {
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+// The UTF-8 form of every byte 80 to FF.
+struct Utf8Form {
+    char bytes[3];
+    std::uint8_t size;
+};
+
+constexpr std::array<Utf8Form, 128> make_high_forms() {
+    std::array<Utf8Form, 128> forms{};
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+        const char32_t cp = b < 0xA0 ? kHighControls[b - 0x80] : b;
+        Utf8Form& form = forms[b - 0x80];
+        if (cp < 0x800) {
+            form.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+            form.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            form.size = 2;
+        } else {
+            form.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+            form.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            form.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            form.size = 3;
+        }
+    }
+    return forms;
+}
+
+constexpr std::array<Utf8Form, 128> kHighForms = make_high_forms();
+
+// How an unrepresentable character is shown in a message: itself when printable, else \u{hex}.
+std::string describe_character(char32_t cp) {
+    const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(cp)));
+    const bool invisible = type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || type == U_SURROGATE ||
+                           type == U_PRIVATE_USE_CHAR || type == U_UNASSIGNED || type == U_LINE_SEPARATOR ||
+                           type == U_PARAGRAPH_SEPARATOR || type == U_SPACE_SEPARATOR;
+    if (invisible || u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_GRAPHEME_EXTEND)) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(cp));
+        return buffer;
+    }
+    std::string out;
+    text::append_utf8(out, cp);
+    return out;
+}
+
+void put_unit(char16_t unit, bool little_endian, std::string& out) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    if (little_endian) {
+        out.push_back(low);
+        out.push_back(high);
+    } else {
+        out.push_back(high);
+        out.push_back(low);
+    }
+}
+
+}  // namespace
+
+bool is_valid_utf8_document(std::string_view bytes) {
+    return scan_utf8(reinterpret_cast<const Byte*>(bytes.data()), bytes.size());
+}
+
+bool is_utf32_bom(std::string_view bytes) {
+    return bytes.size() >= 4 &&
+           (bytes.substr(0, 4) == std::string_view("\x00\x00\xFE\xFF", 4) ||
+            bytes.substr(0, 4) == std::string_view("\xFF\xFE\x00\x00", 4));
+}
+
+bool looks_like_bomless_utf16(std::string_view bytes, bool little_endian) {
+    const std::string_view sample = bytes.substr(0, kSniffBytes);
+    if (bytes.size() < 4 || sample.size() % 2 != 0) return false;
+    const std::size_t units = sample.size() / 2;
+    std::size_t ascii = 0;
+    std::size_t zero = 0;
+    for (std::size_t u = 0; u < units; ++u) {
+        const auto first = static_cast<Byte>(sample[2 * u]);
+        const auto second = static_cast<Byte>(sample[2 * u + 1]);
+        const Byte character = little_endian ? first : second;
+        const Byte high = little_endian ? second : first;
+        if (character == 0) ++zero;
+        else if (high == 0) ++ascii;
+    }
+    return ascii * 10 >= 3 * units && zero * 20 <= units && decode_utf16_text(sample, little_endian).ok();
+}
+
+bool looks_like_binary(std::string_view bytes) {
+    const std::string_view sample = bytes.substr(0, kSniffBytes);
+    if (sample.empty()) return false;
+    if (std::memchr(sample.data(), 0, sample.size()) != nullptr) return true;
+    std::size_t controls = 0;
+    for (char ch : sample) {
+        const auto b = static_cast<Byte>(ch);
+        if (b < 0x20 && b != 0x09 && b != 0x0A && b != 0x0C && b != 0x0D) ++controls;
+    }
+    return controls * 100 > sample.size() * 5;
+}
+
+bool has_windows1252_undefined_byte(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char ch) { return is_undefined_windows1252(static_cast<Byte>(ch)); });
+}
+
+Result<std::string> decode_utf16_text(std::string_view bytes, bool little_endian) {
+    if (bytes.size() % 2 != 0) return Failure{"UTF-16 input has an incomplete trailing code unit."};
+    // Every unit yields at most 3 bytes (a pair of units at most 4), so this bound never overflows.
+    const std::size_t units = bytes.size() / 2;
+    std::string out;
+    out.resize(std::min(units * 3, kMaxDocumentBytes + 4));
+    char* const begin = out.data();
+    char* const limit = begin + kMaxDocumentBytes;
+    char* w = begin;
+    auto p = reinterpret_cast<const Byte*>(bytes.data());
+    auto unit_at = [&](std::size_t u) -> char16_t {
+        const Byte a = p[2 * u];
+        const Byte b = p[2 * u + 1];
+        return little_endian ? static_cast<char16_t>(a | (b << 8)) : static_cast<char16_t>((a << 8) | b);
+    };
+    for (std::size_t u = 0; u < units; ++u) {
+        char32_t cp = unit_at(u);
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return Failure{"UTF-16 input contains an unpaired surrogate."};
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            const char32_t low = u + 1 < units ? unit_at(u + 1) : 0;
+            if (low < 0xDC00 || low > 0xDFFF) return Failure{"UTF-16 input contains an unpaired surrogate."};
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            ++u;
+        }
+        const std::size_t size = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        if (static_cast<std::size_t>(limit - w) < size) return Failure{std::string(kDecodedTooLarge)};
+        switch (size) {
+        case 1:
+            *w++ = static_cast<char>(cp);
+            break;
+        case 2:
+            *w++ = static_cast<char>(0xC0 | (cp >> 6));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+            break;
+        case 3:
+            *w++ = static_cast<char>(0xE0 | (cp >> 12));
+            *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+            break;
+        default:
+            *w++ = static_cast<char>(0xF0 | (cp >> 18));
+            *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+            break;
+        }
+    }
+    out.resize(static_cast<std::size_t>(w - begin));
+    return out;
+}
+
+Result<std::string> decode_windows1252(std::string_view bytes) {
+    // Size the output exactly before decoding, so that it is allocated once.
+    std::size_t size = 0;
+    for (char ch : bytes) {
+        const auto b = static_cast<Byte>(ch);
+        if (b < 0x80) {
+            size += 1;
+        } else if (is_undefined_windows1252(b)) {
+            return Failure{"The file contains bytes that are undefined in Windows-1252."};
+        } else {
+            size += kHighForms[b - 0x80].size;
+        }
+    }
+    if (size > kMaxDocumentBytes) return Failure{std::string(kDecodedTooLarge)};
+    std::string out;
+    out.resize(size);
+    char* w = out.data();
+    auto p = reinterpret_cast<const Byte*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII are copied eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & kHighBits) break;
+            std::memcpy(w, p + i, 8);
+            w += 8;
+            i += 8;
+        }
+        if (i >= n) break;
+        const Byte b = p[i++];
+        if (b < 0x80) {
+            *w++ = static_cast<char>(b);
+        } else {
+            const Utf8Form& form = kHighForms[b - 0x80];
+            std::memcpy(w, form.bytes, form.size);
+            w += form.size;
+        }
+    }
+    return out;
+}
+
+void append_utf16(std::string_view text, bool little_endian, std::string& out) {
+    out.reserve(out.size() + text.size() * 2);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char32_t cp = text::next_code_point(text, i);
+        if (cp < 0x10000) {
+            put_unit(static_cast<char16_t>(cp), little_endian, out);
+        } else {
+            const char32_t v = cp - 0x10000;
+            put_unit(static_cast<char16_t>(0xD800 + (v >> 10)), little_endian, out);
+            put_unit(static_cast<char16_t>(0xDC00 + (v & 0x3FF)), little_endian, out);
+        }
+    }
+}
+
+Result<std::string> encode_windows1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char32_t cp = text::next_code_point(text, i);
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        const auto found = std::find(kHighControls.begin(), kHighControls.end(), cp);
+        const auto byte = static_cast<Byte>(0x80 + (found - kHighControls.begin()));
+        if (found != kHighControls.end() && !is_undefined_windows1252(byte)) {
+            out.push_back(static_cast<char>(byte));
+            continue;
+        }
+        return Failure{"Character '" + describe_character(cp) + "' cannot be represented in Windows-1252. Nothing was saved."};
+    }
+    return out;
+}
+
+}  // namespace vornalith

@@ -1,0 +1,43 @@
+// Byte-level codecs of the document layer: UTF-8 validation of whole documents, the sniffing
+// heuristics of the reader, and the UTF-16 and Windows-1252 conversions in both directions.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "storage/result.h"
+
+namespace vornalith {
+
+// The largest file the editor reads and the largest text it decodes ("200 MB").
+inline constexpr std::size_t kMaxDocumentBytes = 209'715'200;
+// How much of a file the UTF-16 and binary heuristics look at.
+inline constexpr std::size_t kSniffBytes = 65'536;
+
+inline constexpr std::string_view kDecodedTooLarge = "Decoded text exceeds the maximum supported size of 200 MB.";
+
+// Validation with a fast path for runs of ASCII, for whole documents.
+bool is_valid_utf8_document(std::string_view bytes);
+
+// 00 00 FE FF or FF FE 00 00 at the start.
+bool is_utf32_bom(std::string_view bytes);
+// ASCII-looking 16-bit units in the sample, few zero character bytes, and a clean UTF-16 decode.
+bool looks_like_bomless_utf16(std::string_view bytes, bool little_endian);
+// A zero byte in the sample, or more than 5 percent of control bytes other than TAB, LF, FF, CR.
+bool looks_like_binary(std::string_view bytes);
+// Any of 81, 8D, 8F, 90, 9D: the bytes Windows-1252 leaves undefined.
+bool has_windows1252_undefined_byte(std::string_view bytes);
+
+// UTF-16 code units (no byte-order mark expected) to UTF-8.
+Result<std::string> decode_utf16_text(std::string_view bytes, bool little_endian);
+// Windows-1252 (WHATWG mapping) to UTF-8; refuses the undefined bytes and oversized results.
+Result<std::string> decode_windows1252(std::string_view bytes);
+
+// UTF-8 text to UTF-16 code units appended to `out` (surrogate pairs above U+FFFF).
+void append_utf16(std::string_view text, bool little_endian, std::string& out);
+// UTF-8 text to Windows-1252, refusing the first character it cannot represent. The five code
+// points that sit on the undefined bytes are refused too: the reader could never read them back.
+Result<std::string> encode_windows1252(std::string_view text);
+
+}  // namespace vornalith

@@ -1,0 +1,42 @@
+// Reading one granted document: the file is opened without following a link at its last
+// component, read in chunks with the cancel flag checked before each, held to the size limit, then
+// decoded and given its line ending.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "documents/formats.h"
+#include "documents/io/posix_file.h"
+#include "documents/io/text_decoding.h"
+#include "storage/app_storage.h"
+#include "storage/result.h"
+
+namespace vornalith {
+
+inline constexpr std::size_t kReadChunkBytes = 262'144;
+
+struct ReadOutcome {
+    std::string text;
+    LineEnding line_ending;
+    DocumentEncoding encoding;
+};
+
+using ReadResult = std::variant<ReadOutcome, ReadFileError>;
+
+// Read-only, refusing a symbolic link as the last component.
+Result<UniqueFd> open_authorized_path(const std::filesystem::path& path);
+// "File read cancelled." once the flag is set.
+Status check_read_cancelled(const std::atomic<bool>& cancelled);
+// The `default_line_ending` setting; `lf` when absent, unreadable or invalid.
+LineEnding default_line_ending_setting(const AppStorage& storage);
+
+// Blocking. `encoding` is the one the user chose; without it the encoding is detected.
+ReadResult read_document_text(const std::filesystem::path& path, const std::atomic<bool>& cancelled,
+                              const AppStorage& storage, std::optional<DocumentEncoding> encoding);
+
+}  // namespace vornalith

@@ -1,0 +1,136 @@
+#include "documents/io/text_decoding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "documents/io/codecs.h"
+
+namespace vornalith {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+bool starts_with(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+
+Result<std::string> decode_utf16_after_bom(std::string_view bytes, bool little_endian) {
+    const std::string_view own = little_endian ? kUtf16LeBom : kUtf16BeBom;
+    const std::string_view other = little_endian ? kUtf16BeBom : kUtf16LeBom;
+    if (starts_with(bytes, other)) {
+        return Failure{little_endian ? "The file has a UTF-16 BE BOM, not UTF-16 LE."
+                                     : "The file has a UTF-16 LE BOM, not UTF-16 BE."};
+    }
+    if (starts_with(bytes, own)) bytes.remove_prefix(2);
+    return decode_utf16_text(bytes, little_endian);
+}
+
+DecodeResult from_result(Result<std::string> result, DocumentEncoding encoding) {
+    if (!result) return ReadFileError::message(result.error());
+    return DecodedText{std::move(result).value(), encoding};
+}
+
+}  // namespace
+
+std::string_view encoding_choice_reason_name(EncodingChoiceReason reason) {
+    return reason == EncodingChoiceReason::LegacySingleByte ? "legacySingleByte" : "bomlessUtf16";
+}
+
+nlohmann::ordered_json ReadFileError::to_json() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    if (const auto* text = message_text()) {
+        out["kind"] = "error";
+        out["message"] = *text;
+    } else {
+        const auto& choice = std::get<EncodingChoiceRequired>(value);
+        out["kind"] = "encodingChoiceRequired";
+        out["suggestedEncoding"] = document_encoding_name(choice.suggested_encoding);
+        out["reason"] = encoding_choice_reason_name(choice.reason);
+    }
+    return out;
+}
+
+Result<std::string> decode_with_encoding(std::string bytes, DocumentEncoding encoding) {
+    if (is_utf32_bom(bytes)) return Failure{"UTF-32 files are not supported."};
+    switch (encoding) {
+    case DocumentEncoding::Utf8:
+        if (starts_with(bytes, kUtf8Bom)) return Failure{"This file has a UTF-8 BOM. Reopen it as UTF-8 with BOM."};
+        if (!is_valid_utf8_document(bytes)) return Failure{"The file is not valid UTF-8."};
+        return bytes;
+    case DocumentEncoding::Utf8Bom:
+        if (starts_with(bytes, kUtf8Bom)) bytes.erase(0, kUtf8Bom.size());
+        if (!is_valid_utf8_document(bytes)) return Failure{"The file is not valid UTF-8."};
+        return bytes;
+    case DocumentEncoding::Utf16Le:
+        return decode_utf16_after_bom(bytes, true);
+    case DocumentEncoding::Utf16Be:
+        return decode_utf16_after_bom(bytes, false);
+    case DocumentEncoding::Windows1252:
+        break;
+    }
+    return decode_windows1252(bytes);
+}
+
+DecodeResult detect_and_decode(std::string bytes) {
+    if (is_utf32_bom(bytes)) return ReadFileError::message("UTF-32 files are not supported.");
+    if (starts_with(bytes, kUtf8Bom)) {
+        return from_result(decode_with_encoding(std::move(bytes), DocumentEncoding::Utf8Bom), DocumentEncoding::Utf8Bom);
+    }
+    if (starts_with(bytes, kUtf16LeBom)) {
+        return from_result(decode_utf16_text(std::string_view(bytes).substr(2), true), DocumentEncoding::Utf16Le);
+    }
+    if (starts_with(bytes, kUtf16BeBom)) {
+        return from_result(decode_utf16_text(std::string_view(bytes).substr(2), false), DocumentEncoding::Utf16Be);
+    }
+    if (looks_like_bomless_utf16(bytes, true)) {
+        return ReadFileError{EncodingChoiceRequired{DocumentEncoding::Utf16Le, EncodingChoiceReason::BomlessUtf16}};
+    }
+    if (looks_like_bomless_utf16(bytes, false)) {
+        return ReadFileError{EncodingChoiceRequired{DocumentEncoding::Utf16Be, EncodingChoiceReason::BomlessUtf16}};
+    }
+    if (looks_like_binary(bytes)) return ReadFileError::message("This appears to be a binary file, not a text document.");
+    if (is_valid_utf8_document(bytes)) return DecodedText{std::move(bytes), DocumentEncoding::Utf8};
+    if (has_windows1252_undefined_byte(bytes)) {
+        return ReadFileError::message("The file's character encoding is unsupported or invalid.");
+    }
+    return ReadFileError{EncodingChoiceRequired{DocumentEncoding::Windows1252, EncodingChoiceReason::LegacySingleByte}};
+}
+
+LineEnding detect_line_ending(std::string_view text, LineEnding fallback) {
+    constexpr std::size_t kBreaksCounted = 1000;
+    std::size_t lf = 0;
+    std::size_t crlf = 0;
+    std::optional<LineEnding> first;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // The next LF and the next CR are found with memchr and kept until passed.
+    const char* next_lf = nullptr;
+    const char* next_cr = nullptr;
+    auto find = [&](const char*& cached, char ch) {
+        if (cached == nullptr || (cached != end && cached < p)) {
+            const void* hit = std::memchr(p, ch, static_cast<std::size_t>(end - p));
+            cached = hit ? static_cast<const char*>(hit) : end;
+        }
+        return cached;
+    };
+    while (p < end && lf + crlf < kBreaksCounted) {
+        const char* at = std::min(find(next_lf, '\n'), find(next_cr, '\r'));
+        if (at == end) break;
+        LineEnding kind = LineEnding::Lf;
+        if (*at == '\r' && at + 1 < end && at[1] == '\n') {
+            kind = LineEnding::Crlf;
+            p = at + 2;
+        } else {
+            p = at + 1;
+        }
+        (kind == LineEnding::Crlf ? crlf : lf) += 1;
+        if (!first) first = kind;
+    }
+    if (!first) return fallback;
+    if (lf != crlf) return lf > crlf ? LineEnding::Lf : LineEnding::Crlf;
+    return *first;
+}
+
+}  // namespace vornalith

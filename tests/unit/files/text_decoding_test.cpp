@@ -1,0 +1,184 @@
+#include "documents/io/codecs.h"
+#include "documents/io/text_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace vornalith {
+namespace {
+
+using namespace std::string_literals;
+
+std::string utf16(std::string_view ascii, bool little_endian) {
+    std::string out;
+    for (char c : ascii) {
+        out += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return out;
+}
+
+struct DetectCase {
+    const char* name;
+    std::string bytes;
+    std::optional<std::string> text;  // decoded text, when the read succeeds
+    DocumentEncoding encoding = DocumentEncoding::Utf8;
+    std::optional<std::string> message;
+    std::optional<EncodingChoiceRequired> choice;
+};
+
+TEST(Detection, FollowsTheRulesInOrder) {
+    const std::string latin = "caf\xE9 au lait, na\xEFve \x93quoted\x94\n";
+    const std::string text = "A plain line of text\n"s;
+    const DetectCase cases[] = {
+        {"empty file", "", ""s, DocumentEncoding::Utf8},
+        {"utf-8 bom alone", "\xEF\xBB\xBF", ""s, DocumentEncoding::Utf8Bom},
+        {"utf-8 bom", "\xEF\xBB\xBFh\xC3\xA9", "h\xC3\xA9"s, DocumentEncoding::Utf8Bom},
+        {"utf-16le bom alone", "\xFF\xFE", ""s, DocumentEncoding::Utf16Le},
+        {"utf-16le bom", "\xFF\xFE" + utf16("hi", true) + "\xAC\x20"s, "hi\xE2\x82\xAC"s, DocumentEncoding::Utf16Le},
+        {"utf-16be bom", "\xFE\xFF" + utf16("hi", false) + "\xD8\x3D\xDE\x00"s, "hi\xF0\x9F\x98\x80"s,
+         DocumentEncoding::Utf16Be},
+        {"utf-32le bom beats utf-16le", "\xFF\xFE\x00\x00h\x00\x00\x00"s, {}, {}, "UTF-32 files are not supported."},
+        {"utf-32be bom", "\x00\x00\xFE\xFF\x00\x00\x00h"s, {}, {}, "UTF-32 files are not supported."},
+        {"utf-16le bom, odd length", "\xFF\xFEh\x00i"s, {}, {}, "UTF-16 input has an incomplete trailing code unit."},
+        {"utf-16le bom, trailing high surrogate", "\xFF\xFEh\x00\x00\xD8"s, {}, {},
+         "UTF-16 input contains an unpaired surrogate."},
+        {"utf-16le without bom", utf16(text, true), {}, {}, {},
+         EncodingChoiceRequired{DocumentEncoding::Utf16Le, EncodingChoiceReason::BomlessUtf16}},
+        {"utf-16be without bom", utf16(text, false), {}, {}, {},
+         EncodingChoiceRequired{DocumentEncoding::Utf16Be, EncodingChoiceReason::BomlessUtf16}},
+        {"one zero byte", "\0"s, {}, {}, "This appears to be a binary file, not a text document."},
+        {"png header", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, {}, {}, "This appears to be a binary file, not a text document."},
+        {"4 VT in 100 bytes", std::string(4, '\v') + std::string(96, 'a'), std::string(4, '\v') + std::string(96, 'a'),
+         DocumentEncoding::Utf8},
+        {"6 VT in 100 bytes", std::string(6, '\v') + std::string(94, 'a'), {}, {},
+         "This appears to be a binary file, not a text document."},
+        {"utf-8", "na\xC3\xAFve \xE2\x82\xAC\n", "na\xC3\xAFve \xE2\x82\xAC\n"s, DocumentEncoding::Utf8},
+        {"windows-1252", latin, {}, {}, {},
+         EncodingChoiceRequired{DocumentEncoding::Windows1252, EncodingChoiceReason::LegacySingleByte}},
+        {"windows-1252 with an undefined byte", latin + "\x81", {}, {},
+         "The file's character encoding is unsupported or invalid."},
+        {"overlong utf-8 is no utf-8", "a\xC0\xAF", {}, {}, {},
+         EncodingChoiceRequired{DocumentEncoding::Windows1252, EncodingChoiceReason::LegacySingleByte}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeResult result = detect_and_decode(c.bytes);
+        if (c.text) {
+            ASSERT_TRUE(std::holds_alternative<DecodedText>(result));
+            EXPECT_EQ(std::get<DecodedText>(result).text, *c.text);
+            EXPECT_EQ(std::get<DecodedText>(result).encoding, c.encoding);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<ReadFileError>(result));
+        const auto& error = std::get<ReadFileError>(result);
+        if (c.message) {
+            ASSERT_NE(error.message_text(), nullptr);
+            EXPECT_EQ(*error.message_text(), *c.message);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<EncodingChoiceRequired>(error.value));
+            EXPECT_EQ(std::get<EncodingChoiceRequired>(error.value), *c.choice);
+        }
+    }
+}
+
+TEST(Detection, ErrorRecordWireForms) {
+    EXPECT_EQ(ReadFileError::message("File read cancelled.").to_json().dump(),
+              R"({"kind":"error","message":"File read cancelled."})");
+    const ReadFileError choice{EncodingChoiceRequired{DocumentEncoding::Windows1252, EncodingChoiceReason::LegacySingleByte}};
+    EXPECT_EQ(choice.to_json().dump(),
+              R"({"kind":"encodingChoiceRequired","suggestedEncoding":"windows-1252","reason":"legacySingleByte"})");
+}
+
+TEST(ChosenEncoding, DecodesOrExplainsTheMismatch) {
+    struct Case {
+        std::string bytes;
+        DocumentEncoding encoding;
+        std::string expected;  // the text, or the message when `fails`
+        bool fails;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "abc", DocumentEncoding::Utf8, "This file has a UTF-8 BOM. Reopen it as UTF-8 with BOM.", true},
+        {"ab\xFF", DocumentEncoding::Utf8, "The file is not valid UTF-8.", true},
+        {"abc", DocumentEncoding::Utf8Bom, "abc", false},
+        {"\xEF\xBB\xBF" "ab\xFF", DocumentEncoding::Utf8Bom, "The file is not valid UTF-8.", true},
+        {"\xFE\xFF\x00h", DocumentEncoding::Utf16Le, "The file has a UTF-16 BE BOM, not UTF-16 LE.", true},
+        {"\xFF\xFEh\x00", DocumentEncoding::Utf16Be, "The file has a UTF-16 LE BOM, not UTF-16 BE.", true},
+        {utf16("plain", true), DocumentEncoding::Utf16Le, "plain", false},
+        {"\xFF\xFE" + utf16("bom", true), DocumentEncoding::Utf16Le, "bom", false},
+        {"\xDC\x00\xD8\x00"s, DocumentEncoding::Utf16Be, "UTF-16 input contains an unpaired surrogate.", true},
+        {"caf\xE9 \x80", DocumentEncoding::Windows1252, "caf\xC3\xA9 \xE2\x82\xAC", false},
+        {"a\x9D", DocumentEncoding::Windows1252, "The file contains bytes that are undefined in Windows-1252.", true},
+        {"\x00\x00\xFE\xFF"s, DocumentEncoding::Windows1252, "UTF-32 files are not supported.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        auto result = decode_with_encoding(c.bytes, c.encoding);
+        ASSERT_EQ(result.ok(), !c.fails);
+        EXPECT_EQ(c.fails ? result.error() : *result, c.expected);
+    }
+}
+
+TEST(Windows1252, EveryDefinedByteRoundTrips) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) {
+        if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) all.push_back(static_cast<char>(b));
+    }
+    auto decoded = decode_windows1252(all);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_TRUE(is_valid_utf8_document(*decoded));
+    // Spot checks against the WHATWG table: 80 is the euro sign, 9F is Y with diaeresis.
+    EXPECT_NE(decoded->find("\xE2\x82\xAC"), std::string::npos);
+    EXPECT_NE(decoded->find("\xC5\xB8"), std::string::npos);
+    auto encoded = encode_windows1252(*decoded);
+    ASSERT_TRUE(encoded.ok());
+    EXPECT_EQ(*encoded, all);
+}
+
+TEST(Windows1252, EncoderRefusesWhatItCannotWriteOrReadBack) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xE4\xB8\xAD", "'\xE4\xB8\xAD'"},      // a CJK character, shown as itself
+        {"\xC4\x80", "'\xC4\x80'"},              // A with macron
+        {"e\xCC\x81", "'\\u{301}'"},             // a combining mark
+        {"\xC2\x80", "'\\u{80}'"},               // a C1 control without a windows-1252 byte
+        {"\xC2\x81", "'\\u{81}'"},               // sits on an undefined byte: unreadable later
+        {"\xC2\x8D", "'\\u{8d}'"},
+        {"\xC2\x8F", "'\\u{8f}'"},
+        {"\xC2\x90", "'\\u{90}'"},
+        {"\xC2\x9D", "'\\u{9d}'"},
+        {"\xE2\x80\xA8", "'\\u{2028}'"},         // line separator
+    };
+    for (const auto& [text, shown] : cases) {
+        auto result = encode_windows1252("ok " + text);
+        ASSERT_FALSE(result.ok()) << shown;
+        EXPECT_EQ(result.error(), "Character " + shown + " cannot be represented in Windows-1252. Nothing was saved.");
+    }
+}
+
+TEST(LineEndings, MajorityOfTheFirstThousandBreaks) {
+    std::string lf_then_crlf;
+    for (int i = 0; i < 1000; ++i) lf_then_crlf += "x\n";
+    for (int i = 0; i < 2000; ++i) lf_then_crlf += "x\r\n";
+    const struct {
+        std::string text;
+        LineEnding fallback;
+        LineEnding expected;
+    } cases[] = {
+        {"", LineEnding::Crlf, LineEnding::Crlf},
+        {"no break", LineEnding::Crlf, LineEnding::Crlf},
+        {"no break", LineEnding::Lf, LineEnding::Lf},
+        {lf_then_crlf, LineEnding::Crlf, LineEnding::Lf},
+        {"a\nb\nc\r\nd\r\n", LineEnding::Lf, LineEnding::Lf},
+        {"a\r\nb\r\nc\nd\n", LineEnding::Lf, LineEnding::Crlf},
+        {"a\r\nb\nc\r\n", LineEnding::Lf, LineEnding::Crlf},
+        {"only a lone cr\rhere", LineEnding::Crlf, LineEnding::Lf},
+        {"a\r\r\nb\r\n", LineEnding::Lf, LineEnding::Crlf},  // the lone CR counts once as LF
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(detect_line_ending(c.text, c.fallback), c.expected) << c.text.substr(0, 40);
+    }
+}
+
+}  // namespace
+}  // namespace vornalith
