@@ -133,7 +133,7 @@ Result<TrackedFileProbe> probe_tracked_file(const std::filesystem::path& path) {
 std::string language_for_file_name(const std::filesystem::path& path) {
     const auto name = last_component(path);
     if (!name || !text::is_valid_utf8(*name)) return "text";
-    return langdetect::detect_by_filename(*name).value_or("text");
+    return langdetect::language_from_file_name(*name).value_or("text");
 }
 
 Result<bool> track_opened_file(const AppStorage& storage, const std::filesystem::path& path, DocumentSource source) {
