@@ -103,4 +103,12 @@ std::string to_upper(std::string_view s) {
     return out;
 }
 
+std::string to_valid_utf8(std::string_view s) {
+    if (is_valid_utf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 16);
+    for (std::size_t i = 0; i < s.size();) append_utf8(out, next_code_point(s, i));
+    return out;
+}
+
 }  // namespace vornalith::text

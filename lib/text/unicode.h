@@ -22,5 +22,7 @@ std::string to_upper(std::string_view s);
 // Decodes the code point at `i` and advances `i`; invalid bytes answer U+FFFD and advance by one.
 char32_t next_code_point(std::string_view s, std::size_t& i);
 void append_utf8(std::string& out, char32_t cp);
+// `s` with every invalid byte replaced by U+FFFD; valid text is copied unchanged.
+std::string to_valid_utf8(std::string_view s);
 
 }  // namespace vornalith::text

@@ -26,7 +26,13 @@ NameSuggestion suggest_name_for_content(std::string_view content, std::string_vi
         language = std::string(language_hint);
     }
 
+    // The patterns assume valid UTF-8; a text with invalid bytes is named with them replaced.
     std::string_view capped = content.substr(0, text::floor_char_boundary(content, kNamingCap));
+    std::string repaired;
+    if (!text::is_valid_utf8(capped)) {
+        repaired = text::to_valid_utf8(capped);
+        capped = repaired;
+    }
     const NamingProfile& profile = profile_for_language(language);
 
     std::optional<std::string> stem;

@@ -25,14 +25,6 @@ std::string read_prefix(int fd) {
     return bytes;
 }
 
-std::string to_valid_utf8(std::string_view bytes) {
-    if (text::is_valid_utf8(bytes)) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() + 16);
-    for (std::size_t i = 0; i < bytes.size();) text::append_utf8(out, text::next_code_point(bytes, i));
-    return out;
-}
-
 }  // namespace
 
 std::string read_file_sample(const std::filesystem::path& path) {
@@ -42,7 +34,7 @@ std::string read_file_sample(const std::filesystem::path& path) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes = read_prefix(fd);
     ::close(fd);
-    return to_valid_utf8(bytes);
+    return text::to_valid_utf8(bytes);
 }
 
 Result<std::string> read_name_sample(const AppPaths& paths, const AppStorage& storage, DocumentRegistry& documents,

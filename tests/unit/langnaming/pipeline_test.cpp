@@ -73,6 +73,10 @@ TEST(SuggestNameForContent, TakesAnyHintUnchangedAndDetectsOnlyForAutoOrEmpty) {
     EXPECT_EQ(suggest_name_for_content("id,Product Name\n1,Lamp\n", "csv").stem, "product-name");
 }
 
+TEST(SuggestNameForContent, NamesInvalidUtf8WithTheBadBytesReplaced) {
+    EXPECT_EQ(suggest_name_for_content("id,Na\xffme\n", "csv").stem, "na\xef\xbf\xbdme");
+}
+
 TEST(SuggestNameForContent, CapsTheContentOnACharacterBoundary) {
     // 4,998 bytes of table, then one three-byte character that straddles byte 5,000.
     std::string content = "col_1\n";
