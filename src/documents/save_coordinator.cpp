@@ -28,6 +28,11 @@ void SaveLock::unlock() {
     turn_.notify_all();
 }
 
+std::uint64_t SaveLock::queued() {
+    std::lock_guard guard(mutex_);
+    return next_ticket_ - serving_;
+}
+
 std::size_t SaveCoordinator::KeyHash::operator()(const SaveKey& key) const {
     if (key.kind == SaveKey::Kind::Untitled) return std::hash<std::string>{}(key.label) * 2 + 1;
     return PathHash{}(key.path) * 2;

@@ -33,6 +33,8 @@ public:
     void lock();
     bool try_lock();
     void unlock();
+    // Writers holding or waiting for the lock.
+    std::uint64_t queued();
 
 private:
     std::mutex mutex_;
