@@ -73,6 +73,19 @@ TEST(SuggestNameForContent, TakesAnyHintUnchangedAndDetectsOnlyForAutoOrEmpty) {
     EXPECT_EQ(suggest_name_for_content("id,Product Name\n1,Lamp\n", "csv").stem, "product-name");
 }
 
+TEST(SuggestNameForContent, SuffixComesFromTheProfileOrFromTheProseNamer) {
+    const std::string prose = "Quarterly report on sales growth in the northern region.";
+    auto plain = suggest_name_for_content(prose, "text").stem;
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(suggest_name_for_content(prose, "email").stem, *plain + "-email");
+    EXPECT_EQ(suggest_name_for_content(prose, "prompt").stem, *plain + "-prompt");
+
+    // Under the plain-text profile an e-mail keeps the suffix its namer reports.
+    auto mail = suggest_name_for_content("Subject: Quarterly report\nFrom: a@b.c\n\nHello team,\n", "text").stem;
+    ASSERT_TRUE(mail);
+    EXPECT_TRUE(mail->ends_with("-email")) << *mail;
+}
+
 TEST(SuggestNameForContent, NamesInvalidUtf8WithTheBadBytesReplaced) {
     EXPECT_EQ(suggest_name_for_content("id,Na\xffme\n", "csv").stem, "na\xef\xbf\xbdme");
 }
