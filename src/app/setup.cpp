@@ -3,6 +3,7 @@
 #include "app/update_operations.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
+#include "external_open/external_open_state.h"
 #include "storage/app_storage.h"
 
 namespace vornalith {
@@ -15,6 +16,7 @@ std::optional<std::string> setup_core(AppHandle& app) {
     // Registered in this order, each once; commands find them by type.
     states.manage(std::make_shared<AppStorage>(std::move(*storage)));
     states.manage(std::make_shared<DocumentRegistry>());
+    states.manage(std::make_shared<ExternalOpenState>());
     states.manage(std::make_shared<SaveCoordinator>());
     states.manage(std::make_shared<UpdateOperations>());
     return std::nullopt;
