@@ -72,6 +72,15 @@ TEST_F(NameSample, RefusesAStaleOrForeignGrant) {
     auto foreign = app_->invoke("suggest_name_for_file",
                                 {{"documentId", doc.document_id}, {"documentGeneration", doc.generation}}, "other");
     EXPECT_FALSE(foreign.ok);
+
+    // A jotta that no longer lies in the notes folder.
+    fs::create_directories(root_ / "Documents" / "Vornalith");
+    auto stray = documents_->grant_document("main", write("stray.md", "# Stray\n"), DocumentSource::Jottas,
+                                            DocumentPermissions::for_source(DocumentSource::Jottas), true);
+    auto escaped = app_->invoke("suggest_name_for_file",
+                                {{"documentId", stray.document_id}, {"documentGeneration", stray.generation}});
+    EXPECT_FALSE(escaped.ok);
+    EXPECT_EQ(escaped.outcome.value(), "Managed document escaped the authorized notes root.");
 }
 
 TEST_F(NameSample, ReadsAtMostTheFirst8192BytesAsValidUtf8) {
