@@ -2,18 +2,19 @@ import { sveltekit } from '@sveltejs/kit/vite';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
 
-export default defineConfig({
+export default defineConfig(({ mode }) => ({
   plugins: [tailwindcss(), sveltekit()],
   build: {
-    // The page is embedded in the program; never inline assets as data: URLs into scripts.
+    // The page is embedded in the program; keep every asset a file of its own.
     assetsInlineLimit: 0,
     reportCompressedSize: false
   },
+  // Tests mount components, which needs Svelte's browser build.
+  resolve: mode === 'test' ? { conditions: ['browser'] } : undefined,
   test: {
     include: ['src/**/*.test.ts'],
     environment: 'jsdom',
     setupFiles: ['src/test-setup.ts'],
     restoreMocks: true
-  },
-  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined
-});
+  }
+}));

@@ -1,0 +1,32 @@
+import { editorState } from './editorState.svelte';
+import { closeDialog, dialogStore, openUnsavedChangesDialog, type UnsavedChangesChoice } from './dialogs.svelte';
+
+/** Asks "Save changes?"; the dialog closes before the choice is passed on, so it settles once. */
+export function askUnsavedChanges(): Promise<UnsavedChangesChoice> {
+  return new Promise((resolve) => {
+    let answered = false;
+    openUnsavedChangesDialog((choice) => {
+      if (answered) return;
+      answered = true;
+      closeDialog();
+      resolve(choice);
+    });
+  });
+}
+
+async function saveCurrentDocument(): Promise<boolean> {
+  const save = editorState.requestSaveCurrentDocument;
+  return save ? save() : false;
+}
+
+/** Whether the page may leave the current document: true means go on. */
+export async function unsavedChangesGuard(options: { hasUnsavedLocalChanges?: () => boolean } = {}): Promise<boolean> {
+  if (editorState.saveInProgress && !(await saveCurrentDocument())) return false;
+  const unsaved = options.hasUnsavedLocalChanges ? options.hasUnsavedLocalChanges() : editorState.isDirty;
+  if (!unsaved || editorState.currentFileSource !== 'local') return true;
+  if (dialogStore.active.type === 'unsaved-changes') return false;
+  const choice = await askUnsavedChanges();
+  if (choice === 'cancel') return false;
+  if (choice === 'discard') return true;
+  return saveCurrentDocument();
+}

@@ -1,0 +1,53 @@
+import { editorState } from './editorState.svelte';
+import { persistSetting, saveSetting, reportRefusedSetting, systemTheme, type Theme } from './settings.svelte';
+
+export const FONT_SIZE_MIN = 10;
+export const FONT_SIZE_MAX = 24;
+export const FONT_SIZE_DEFAULT = 14;
+
+export function setFontSize(size: number): void {
+  const value = Math.min(FONT_SIZE_MAX, Math.max(FONT_SIZE_MIN, Math.round(size)));
+  persistSetting('font_size', String(value), () => editorState.fontSize, (v) => (editorState.fontSize = v), value);
+}
+export const increaseFontSize = () => setFontSize(editorState.fontSize + 1);
+export const decreaseFontSize = () => setFontSize(editorState.fontSize - 1);
+export const resetFontSize = () => setFontSize(FONT_SIZE_DEFAULT);
+
+export function setWordWrap(on: boolean): void {
+  persistSetting('word_wrap', on ? 'true' : 'false', () => editorState.wordWrap, (v) => (editorState.wordWrap = v), on);
+}
+
+/** The local-storage theme when it is valid, else the system preference. */
+export function readCachedTheme(): Theme {
+  try {
+    const cached = window.localStorage.getItem('theme');
+    if (cached === 'dark' || cached === 'light') return cached;
+  } catch {
+    // Storage unavailable: fall through to the system preference.
+  }
+  return systemTheme();
+}
+
+/** The applied theme, shared by the theme button and the start sequence. */
+export const themeState = $state({ dark: typeof document !== 'undefined' && document.documentElement.classList.contains('dark') });
+
+function showTheme(dark: boolean): void {
+  document.documentElement.classList.toggle('dark', dark);
+  try {
+    window.localStorage.setItem('theme', dark ? 'dark' : 'light');
+  } catch {
+    // The class is applied; only the first-paint cache is lost.
+  }
+  themeState.dark = dark;
+}
+
+/** Switches the theme at once, caches it for the next first paint and saves it without waiting. */
+export function applyTheme(dark: boolean): void {
+  const previous = document.documentElement.classList.contains('dark');
+  showTheme(dark);
+  saveSetting('theme', dark ? 'dark' : 'light').catch((error) =>
+    reportRefusedSetting('theme', error, () => {
+      if (themeState.dark === dark) showTheme(previous);
+    })
+  );
+}
