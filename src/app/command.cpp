@@ -21,7 +21,7 @@ std::string type_mismatch(const Json& value, std::string_view expected) {
         case Json::value_t::object: found = "map"; break;
         default: found = "value"; break;
     }
-    const bool wrong_value = (value.is_number_integer() && expected == "u64");
+    const bool wrong_value = value.is_number_integer() && !value.is_number_unsigned() && expected == "u64";
     return std::string(wrong_value ? "invalid value: " : "invalid type: ") + found + ", expected " + std::string(expected);
 }
 

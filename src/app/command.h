@@ -170,7 +170,10 @@ std::optional<T> CommandCall::opt(std::string_view key, bool required) const {
         if (!value->is_boolean()) invalid(key, type_mismatch(*value, "a boolean"));
         return value->template get<bool>();
     } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-        if (!value->is_number_unsigned()) invalid(key, type_mismatch(*value, "u64"));
+        // Values built in C++ are signed even when positive; parsed text gives unsigned.
+        if (!value->is_number_integer() || (!value->is_number_unsigned() && value->template get<std::int64_t>() < 0)) {
+            invalid(key, type_mismatch(*value, "u64"));
+        }
         return value->template get<std::uint64_t>();
     } else if constexpr (std::is_same_v<T, std::int64_t>) {
         if (!value->is_number_integer() || (value->is_number_unsigned() && value->template get<std::uint64_t>() >
