@@ -87,7 +87,7 @@ Status write_setting(const AppStorage& storage, std::string_view key, const std:
               : "DELETE FROM app_settings WHERE key = ?1");
     if (!statement) return prefix + statement.error();
     Status error = statement->bind(1, key);
-    if (!error && value) error = statement->bind(2, std::string_view(*value));
+    if (!error && value) error = statement->bind(2, *value);
     if (!error && value) error = statement->bind(3, now_millis());
     if (error) return prefix + *error;
     if (statement->step() == sqlite::Statement::Step::Error) return prefix + statement->error_message();

@@ -55,6 +55,8 @@ public:
 
     // Parameters count from 1. Text is bound as its exact bytes. Each answers an error text on failure.
     Status bind(int index, std::string_view text);
+    Status bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+    Status bind(int index, const char* text) { return bind(index, std::string_view(text)); }
     Status bind(int index, std::int64_t number);
     Status bind(int index, const std::optional<std::string>& text);
     Status bind(int index, const std::optional<std::int64_t>& number);

@@ -47,15 +47,15 @@ Status write_row(const AppStorage& storage, const std::filesystem::path& path, D
     auto statement = connection->prepare(std::string(kTrackInsert) + conflict_clause);
     if (!statement) return std::string(error_prefix) + statement.error();
     Status error;
-    if (!error) error = statement->bind(1, std::string_view(probe->path_key));
-    if (!error) error = statement->bind(2, std::string_view(probe->path));
-    if (!error) error = statement->bind(3, std::string_view(probe->file_name));
+    if (!error) error = statement->bind(1, probe->path_key);
+    if (!error) error = statement->bind(2, probe->path);
+    if (!error) error = statement->bind(3, probe->file_name);
     if (!error) error = statement->bind(4, probe->extension);
     if (!error) error = statement->bind(5, document_source_name(source));
     if (!error) error = statement->bind(6, probe->size_bytes);
     if (!error) error = statement->bind(7, probe->file_modified_disk_at);
     if (!error) error = statement->bind(8, now);
-    if (!error) error = statement->bind(9, std::string_view(language));
+    if (!error) error = statement->bind(9, language);
     if (!error) error = statement->bind(10, now);
     if (error) return std::string(error_prefix) + *error;
     if (statement->step() == sqlite::Statement::Step::Error) return std::string(error_prefix) + statement->error_message();
@@ -163,7 +163,7 @@ Result<std::optional<TrackedFileRow>> read_tracked_file(const AppStorage& storag
     auto failed = [](const std::string& error) { return Failure{"Failed to read tracked file: " + error}; };
     auto statement = connection->prepare(std::string(kRowColumns) + "WHERE path_key = ?1");
     if (!statement) return failed(statement.error());
-    if (auto error = statement->bind(1, std::string_view(*key))) return failed(*error);
+    if (auto error = statement->bind(1, *key)) return failed(*error);
     switch (statement->step()) {
         case sqlite::Statement::Step::Done: return std::optional<TrackedFileRow>();
         case sqlite::Statement::Step::Error: return failed(statement->error_message());
@@ -200,7 +200,7 @@ Status delete_tracked_file_row(const AppStorage& storage, const std::filesystem:
     if (!connection) return connection.error();
     auto statement = connection->prepare("DELETE FROM tracked_files WHERE path_key = ?1");
     if (!statement) return "Failed to delete tracked file: " + statement.error();
-    if (auto error = statement->bind(1, std::string_view(*key))) return "Failed to delete tracked file: " + *error;
+    if (auto error = statement->bind(1, *key)) return "Failed to delete tracked file: " + *error;
     if (statement->step() == sqlite::Statement::Step::Error) {
         return "Failed to delete tracked file: " + statement->error_message();
     }
