@@ -113,7 +113,7 @@ Result<std::filesystem::path> validate_chosen_notes_root(const std::filesystem::
                 return Failure{"Notes root cannot be your home directory itself; choose a subfolder."};
             }
             auto above = is_inside_root(home, candidate);
-            if (above && *above) return Failure{"Notes root cannot be a folder that contains your home directory."};
+            if (above && *above) return Failure{"Notes root cannot be a folder that contains the user profile directory."};
         }
     }
     return candidate;

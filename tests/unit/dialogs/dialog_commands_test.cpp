@@ -120,7 +120,7 @@ TEST_F(DialogCommandTest, NotesRootRulesOfTheFolderPicker) {
     };
     const Case cases[] = {
         {home_.home(), "Notes root cannot be your home directory itself; choose a subfolder.", false},
-        {home_.home().parent_path(), "Notes root cannot be a folder that contains your home directory.", false},
+        {home_.home().parent_path(), "Notes root cannot be a folder that contains the user profile directory.", false},
         {"/", "Notes root cannot be a filesystem root.", false},
         {home_.write_file("plain.txt"), "Notes root must be a directory.", false},
         {home_.home() / "missing" / "deeper", "Notes root parent directory does not exist.", false},
