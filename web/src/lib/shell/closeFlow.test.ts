@@ -1,0 +1,96 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { installCore, settle } from '../../test/core';
+
+vi.mock('$lib/notices/appToast', () => ({ appToast: { error: vi.fn() } }));
+
+const { appToast } = await import('$lib/notices/appToast');
+const { editorState } = await import('$lib/state/editorState.svelte');
+const { dialogStore } = await import('$lib/state/dialogs.svelte');
+const { unsavedChangesGuard } = await import('$lib/state/guard');
+const { onWindowCloseRequested } = await import('./closeFlow');
+
+function answerDialog(choice: 'save' | 'discard' | 'cancel') {
+  const active = dialogStore.active;
+  if (active.type !== 'unsaved-changes') throw new Error(`dialog is ${active.type}`);
+  active.resolve(choice);
+}
+
+beforeEach(() => {
+  Object.assign(editorState, { isDirty: true, currentFileSource: 'local', saveInProgress: false });
+  editorState.requestSaveCurrentDocument = undefined;
+  dialogStore.active = { type: 'none' };
+  vi.mocked(appToast.error).mockClear();
+});
+
+describe('unsavedChangesGuard', () => {
+  it.each([
+    ['a clean local file', { isDirty: false }],
+    ['an edited jotta', { currentFileSource: 'jottas' }]
+  ])('lets %s go without asking', async (_, state) => {
+    Object.assign(editorState, state);
+    await expect(unsavedChangesGuard()).resolves.toBe(true);
+    expect(dialogStore.active.type).toBe('none');
+  });
+
+  it.each([
+    ['cancel', undefined, false],
+    ['discard', undefined, true],
+    ['save', true, true],
+    ['save', false, false],
+    ['save', 'missing', false]
+  ] as const)('answers %s (save succeeds: %s) with %s and closes the dialog', async (choice, saved, expected) => {
+    if (saved !== undefined && saved !== 'missing') editorState.requestSaveCurrentDocument = vi.fn(async () => saved);
+    const guard = unsavedChangesGuard();
+    await settle();
+    answerDialog(choice);
+    await expect(guard).resolves.toBe(expected);
+    expect(dialogStore.active.type).toBe('none');
+  });
+
+  it('refuses a second question while the first is open', async () => {
+    const first = unsavedChangesGuard();
+    await settle();
+    await expect(unsavedChangesGuard()).resolves.toBe(false);
+    answerDialog('discard');
+    await expect(first).resolves.toBe(true);
+  });
+
+  it('waits for a running save and refuses without asking when it fails', async () => {
+    editorState.saveInProgress = true;
+    editorState.requestSaveCurrentDocument = vi.fn(async () => false);
+    await expect(unsavedChangesGuard()).resolves.toBe(false);
+    expect(dialogStore.active.type).toBe('none');
+  });
+});
+
+describe('window close flow', () => {
+  it('closes through prepare_close once the guard agrees', async () => {
+    const calls = installCore();
+    editorState.isDirty = false;
+    await onWindowCloseRequested();
+    expect(calls.map((call) => call.cmd)).toEqual(['prepare_close']);
+  });
+
+  it('keeps the window when the user cancels', async () => {
+    const calls = installCore();
+    const closing = onWindowCloseRequested();
+    await settle();
+    answerDialog('cancel');
+    await closing;
+    expect(calls).toEqual([]);
+  });
+
+  it.each([
+    ['a sentence', 'Failed to write notes.txt: disk full', 'Failed to write notes.txt: disk full'],
+    ['a record', { code: 'x' }, 'Could not save this jotta. The window was kept open.']
+  ])('shows a failed close preparation (%s) and keeps the window', async (_, error, shown) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    installCore(() => {
+      throw error;
+    });
+    editorState.isDirty = false;
+    await onWindowCloseRequested();
+    expect(appToast.error).toHaveBeenCalledWith(shown);
+    expect(console.error).toHaveBeenCalledWith('Close: prepare_close failed:', error);
+  });
+});
