@@ -107,20 +107,20 @@ TextFeatures compute_text_features(std::string_view t, const std::vector<std::st
     f.redirections = p.redirection.count(t);
     f.shell_variables = p.shell_variable.count(t);
 
-    std::size_t questions = 0, line_words = 0, sql_lines = 0, semicolons = 0, braces = 0, kv_lines = 0;
+    std::size_t questions = 0, sql_lines = 0, semicolons = 0, braces = 0, kv_lines = 0;
     for (auto line : lines) {
         auto trimmed = trim(line);
         if (trimmed.ends_with('?')) ++questions;
         if (trimmed.ends_with(';')) ++semicolons;
         if (trimmed.find_first_of("{}") != std::string_view::npos) ++braces;
-        line_words += p.word.count(line);
         if (p.sql_statement.is_match(line)) ++sql_lines;
         if (p.call.is_match(line)) ++f.call_lines;
         if (p.key_value.is_match(line)) ++kv_lines;
         f.max_indent = std::max(f.max_indent, indent_bytes(line) / 2);
     }
     f.question_ratio = ratio(questions, n);
-    f.words_per_line = ratio(line_words, n);
+    // Words never span a line feed and blank lines hold none, so the words of the lines are the words of T.
+    f.words_per_line = ratio(w, n);
     f.sql_line_ratio = ratio(sql_lines, n);
     f.semicolon_ratio = ratio(semicolons, n);
     f.brace_ratio = ratio(braces, n);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "langdetect/language_table.h"
+#include "langdetect/required_literal.h"
 #include "text/regex.h"
 
 namespace vornalith::langdetect {
@@ -16,6 +17,12 @@ namespace vornalith::langdetect {
 struct CompiledPattern {
     text::Regex regex;
     std::int32_t weight;
+    std::optional<RequiredLiteral> literal;  // skips the search when absent from the text
+
+    // `lowered` is ascii_lower(text).
+    bool matches(std::string_view text, std::string_view lowered) const {
+        return (!literal || may_contain(*literal, text, lowered)) && regex.is_match(text);
+    }
 };
 
 struct CompiledLanguage {

@@ -1,0 +1,192 @@
+#include "langdetect/required_literal.h"
+
+#include <cctype>
+
+namespace vornalith::langdetect {
+
+namespace {
+
+// Index just past the group or class that opens at `i`, or npos when unbalanced.
+std::size_t skip_class(std::string_view p, std::size_t i) {
+    ++i;  // '['
+    if (i < p.size() && p[i] == '^') ++i;
+    if (i < p.size() && p[i] == ']') ++i;  // a leading ']' is literal
+    while (i < p.size() && p[i] != ']') {
+        if (p[i] == '\\') ++i;
+        ++i;
+    }
+    return i < p.size() ? i + 1 : std::string_view::npos;
+}
+
+std::size_t skip_group(std::string_view p, std::size_t i) {
+    int depth = 0;
+    while (i < p.size()) {
+        const char c = p[i];
+        if (c == '\\') {
+            i += 2;
+            continue;
+        }
+        if (c == '[') {
+            i = skip_class(p, i);
+            if (i == std::string_view::npos) return i;
+            continue;
+        }
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) return i + 1;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+// Length of a counted repetition `{n}`, `{n,}` or `{n,m}` at `i`, or 0 when `{` is a plain character.
+std::size_t counted_repetition(std::string_view p, std::size_t i) {
+    std::size_t j = i + 1;
+    const std::size_t digits = j;
+    while (j < p.size() && std::isdigit(static_cast<unsigned char>(p[j]))) ++j;
+    if (j == digits) return 0;
+    if (j < p.size() && p[j] == ',') {
+        ++j;
+        while (j < p.size() && std::isdigit(static_cast<unsigned char>(p[j]))) ++j;
+    }
+    return j < p.size() && p[j] == '}' ? j + 1 - i : 0;
+}
+
+bool top_level_alternation(std::string_view p) {
+    for (std::size_t i = 0; i < p.size();) {
+        const char c = p[i];
+        if (c == '\\') {
+            i += 2;
+        } else if (c == '[') {
+            i = skip_class(p, i);
+            if (i == std::string_view::npos) return true;
+        } else if (c == '(') {
+            i = skip_group(p, i);
+            if (i == std::string_view::npos) return true;
+        } else if (c == '|') {
+            return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The longest piece of `run` that a caseless search can use: ASCII only, and without k and s, which
+// Unicode case folding also pairs with the Kelvin sign and the long s.
+std::string caseless_usable(const std::string& run) {
+    std::string best, current;
+    for (char c : run) {
+        const auto u = static_cast<unsigned char>(c);
+        const char lower = static_cast<char>(std::tolower(u));
+        if (u >= 0x80 || lower == 'k' || lower == 's') {
+            current.clear();
+            continue;
+        }
+        current.push_back(lower);
+        if (current.size() > best.size()) best = current;
+    }
+    return best;
+}
+
+}  // namespace
+
+std::optional<RequiredLiteral> required_literal(std::string_view p) {
+    bool caseless = false;
+    if (p.starts_with("(?") && p.size() > 2 && p[2] != ':') {
+        const std::size_t close = p.find(')');
+        if (close == std::string_view::npos) return std::nullopt;
+        for (char f : p.substr(2, close - 2)) {
+            if (f == 'i') caseless = true;
+            else if (f != 'm' && f != 's') return std::nullopt;  // (?x) and anything unusual
+        }
+        p.remove_prefix(close + 1);
+    }
+    if (top_level_alternation(p)) return std::nullopt;
+
+    std::string best, run;
+    auto end_run = [&] {
+        if (run.size() > best.size()) best = run;
+        run.clear();
+    };
+    std::size_t i = 0;
+    while (i < p.size()) {
+        // One atom: a literal character (`literal` set) or anything else.
+        std::optional<std::string> literal;
+        const char c = p[i];
+        if (c == '\\') {
+            if (i + 1 >= p.size()) return std::nullopt;
+            const char e = p[i + 1];
+            i += 2;
+            if (e == 'x' && i + 1 < p.size() && hex_value(p[i]) >= 0 && hex_value(p[i + 1]) >= 0) {
+                const int v = hex_value(p[i]) * 16 + hex_value(p[i + 1]);
+                i += 2;
+                if (v < 0x80) literal = std::string(1, static_cast<char>(v));
+            } else if (e == 'n') {
+                literal = "\n";
+            } else if (e == 't') {
+                literal = "\t";
+            } else if (!std::isalnum(static_cast<unsigned char>(e))) {
+                literal = std::string(1, e);
+            } else if (std::string_view("wWsSdDbB").find(e) == std::string_view::npos) {
+                return std::nullopt;  // an escape this reading does not know
+            }
+        } else if (c == '[') {
+            i = skip_class(p, i);
+            if (i == std::string_view::npos) return std::nullopt;
+        } else if (c == '(') {
+            i = skip_group(p, i);
+            if (i == std::string_view::npos) return std::nullopt;
+        } else if (c == '.' || c == '^' || c == '$') {
+            ++i;
+        } else if (c == ')' || c == '*' || c == '+' || c == '?') {
+            return std::nullopt;
+        } else {
+            // A whole UTF-8 character.
+            std::size_t len = 1;
+            while (i + len < p.size() && (static_cast<unsigned char>(p[i + len]) & 0xC0) == 0x80) ++len;
+            literal = std::string(p.substr(i, len));
+            i += len;
+        }
+
+        // Its quantifier, if any.
+        char q = 0;
+        if (i < p.size() && (p[i] == '?' || p[i] == '*' || p[i] == '+')) {
+            q = p[i++];
+        } else if (i < p.size() && p[i] == '{') {
+            if (const std::size_t n = counted_repetition(p, i)) {
+                q = '{';
+                i += n;
+            }
+        }
+        if (q && i < p.size() && (p[i] == '?' || p[i] == '+')) ++i;  // lazy or possessive
+
+        if (literal && (q == 0 || q == '+')) run += *literal;  // present at least once
+        if (!literal || q != 0) end_run();
+    }
+    end_run();
+
+    if (caseless) best = caseless_usable(best);
+    if (best.empty()) return std::nullopt;
+    return RequiredLiteral{best, caseless};
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool may_contain(const RequiredLiteral& literal, std::string_view subject, std::string_view lowered) {
+    return (literal.caseless ? lowered : subject).find(literal.text) != std::string_view::npos;
+}
+
+}  // namespace vornalith::langdetect

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "langdetect/language_table.h"
+#include "langdetect/required_literal.h"
+#include "langdetect/scoring.h"
+
+using namespace vornalith::langdetect;
+
+TEST(RequiredLiteral, Extraction) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {R"(\b\w+\.unwrap\(\))", ".unwrap()"},
+        {R"(\bstd::(move|forward)\s*\()", "std::"},
+        {R"((?m)^\s*import\s+type\s+)", "import"},
+        {R"(\bprintln!\s*\()", "println!"},
+        {R"(<link\s+rel=\x22stylesheet\x22)", "rel=\"stylesheet\""},
+        {R"(\$\{?\w+)", "$"},                     // an optional brace is left out
+        {R"(\{%\s*end\w+)", "end"},
+        {R"(ab+c)", "ab"},                         // the repeated b ends the run
+        {R"(ab*c)", "a"},
+        {R"(x{2,3}yz)", "yz"},
+        {R"(\(-> )", "(-> "},
+        {R"((?i)\bSELECT\s+\w+)", "elect"},       // caseless: s and k are left out, text lower-cased
+        {R"((?mi)^\s*(Subject|From)\s*:)", ":"},
+        {R"(\bLINQ|\.Select\()", std::nullopt},   // top-level alternation
+        {R"((?x) a b)", std::nullopt},
+        {R"([12]?>)", ">"},
+        {R"(\w+)", std::nullopt},
+        {R"((?m)^```)", "```"},
+        {R"(café\b)", "café"},
+    };
+    for (const auto& [pattern, expected] : cases) {
+        auto got = required_literal(pattern);
+        EXPECT_EQ(got ? std::optional<std::string>(got->text) : std::nullopt, expected) << pattern;
+    }
+}
+
+// The pre-test may never refuse a text that the pattern matches: check every weighted pattern
+// against a set of varied texts.
+TEST(RequiredLiteral, NeverHidesAMatch) {
+    std::vector<std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(__FILE__).parent_path() / "../../fuzz/seeds")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        texts.push_back(ss.str());
+    }
+    ASSERT_GT(texts.size(), 10u);
+    texts.push_back("STD::MOVE x; Select a FROM b; ſelect; \xE2\x84\xAA; SUBJECT: x\nFrom: y");
+    std::size_t matched = 0;
+    for (const auto& lang : compiled_languages()) {
+        for (const auto* list : {&lang.strong, &lang.medium, &lang.negative}) {
+            for (const auto& p : *list) {
+                for (const auto& t : texts) {
+                    if (!p.regex.is_match(t)) continue;
+                    ++matched;
+                    if (p.literal) EXPECT_TRUE(may_contain(*p.literal, t, ascii_lower(t))) << p.regex.pattern();
+                }
+            }
+        }
+    }
+    EXPECT_GT(matched, 150u);  // the texts exercise a good share of the patterns
+}
