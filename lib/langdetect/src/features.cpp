@@ -114,8 +114,9 @@ TextFeatures compute_text_features(std::string_view t, const std::vector<std::st
         if (trimmed.ends_with(';')) ++semicolons;
         if (trimmed.find_first_of("{}") != std::string_view::npos) ++braces;
         if (p.sql_statement.is_match(line)) ++sql_lines;
-        if (p.call.is_match(line)) ++f.call_lines;
-        if (p.key_value.is_match(line)) ++kv_lines;
+        // A call needs "(" and a key-value line ":" or "=": lines without them are not searched.
+        if (line.find('(') != std::string_view::npos && p.call.is_match(line)) ++f.call_lines;
+        if (line.find_first_of(":=") != std::string_view::npos && p.key_value.is_match(line)) ++kv_lines;
         f.max_indent = std::max(f.max_indent, indent_bytes(line) / 2);
     }
     f.question_ratio = ratio(questions, n);

@@ -177,16 +177,39 @@ std::optional<RequiredLiteral> required_literal(std::string_view p) {
     return RequiredLiteral{best, caseless};
 }
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+namespace {
+
+unsigned char lower_byte(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
+
+std::size_t pair_of(unsigned char a, unsigned char b) { return (static_cast<std::size_t>(a) << 8) | b; }
+
+}  // namespace
+
+LiteralIndex::LiteralIndex(std::string_view subject) {
+    unsigned char prev = 0, prev_lower = 0;
+    for (std::size_t i = 0; i < subject.size(); ++i) {
+        const auto c = static_cast<unsigned char>(subject[i]);
+        const unsigned char l = lower_byte(c);
+        exact_bytes_.set(c);
+        lowered_bytes_.set(l);
+        if (i > 0) {
+            exact_->set(pair_of(prev, c));
+            lowered_->set(pair_of(prev_lower, l));
+        }
+        prev = c;
+        prev_lower = l;
     }
-    return out;
 }
 
-bool may_contain(const RequiredLiteral& literal, std::string_view subject, std::string_view lowered) {
-    return (literal.caseless ? lowered : subject).find(literal.text) != std::string_view::npos;
+bool LiteralIndex::may_contain(const RequiredLiteral& literal) const {
+    const std::string& t = literal.text;
+    const auto& bytes = literal.caseless ? lowered_bytes_ : exact_bytes_;
+    const Pairs& pairs = literal.caseless ? *lowered_ : *exact_;
+    if (t.size() == 1) return bytes.test(static_cast<unsigned char>(t[0]));
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (!pairs.test(pair_of(static_cast<unsigned char>(t[i - 1]), static_cast<unsigned char>(t[i])))) return false;
+    }
+    return true;
 }
 
 }  // namespace vornalith::langdetect

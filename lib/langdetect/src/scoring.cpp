@@ -62,10 +62,10 @@ bool considered(const CompiledLanguage& lang, const std::vector<LanguageFamily>&
     });
 }
 
-std::int32_t matched_weight(const std::vector<CompiledPattern>& list, std::string_view text, std::string_view lowered) {
+std::int32_t matched_weight(const std::vector<CompiledPattern>& list, std::string_view text, const LiteralIndex& index) {
     std::int32_t sum = 0;
     for (const auto& p : list) {
-        if (p.matches(text, lowered)) sum += p.weight;
+        if (p.matches(text, index)) sum += p.weight;
     }
     return sum;
 }
@@ -107,15 +107,15 @@ std::unordered_set<std::string> identifier_tokens(std::string_view text) {
 
 std::vector<LanguageScore> score_languages(std::string_view text, const std::vector<LanguageFamily>& families) {
     const auto tokens = identifier_tokens(text);
-    const std::string lowered = ascii_lower(text);
+    const LiteralIndex index(text);
     std::vector<LanguageScore> scores;
     for (const auto& lang : compiled_languages()) {
         if (!considered(lang, families)) continue;
         const bool excluded = std::any_of(lang.negative.begin(), lang.negative.end(),
-                                          [&](const CompiledPattern& p) { return p.matches(text, lowered); });
+                                          [&](const CompiledPattern& p) { return p.matches(text, index); });
         if (excluded) continue;
-        const std::int32_t strong = matched_weight(lang.strong, text, lowered);
-        const std::int32_t medium = std::min(matched_weight(lang.medium, text, lowered), 6);
+        const std::int32_t strong = matched_weight(lang.strong, text, index);
+        const std::int32_t medium = std::min(matched_weight(lang.medium, text, index), 6);
         const std::int32_t hits = word_hits(lang, tokens);
         const std::int32_t words = (hits < 3 || strong <= 0) ? 0 : std::min(hits, 6);
         const std::int32_t total = strong + medium + words;

@@ -38,6 +38,17 @@ TEST(RequiredLiteral, Extraction) {
     }
 }
 
+TEST(RequiredLiteral, IndexOfPairs) {
+    const LiteralIndex index("Hello World;");
+    EXPECT_TRUE(index.may_contain({"lo W", false}));
+    EXPECT_FALSE(index.may_contain({"lo w", false}));
+    EXPECT_TRUE(index.may_contain({"lo w", true}));
+    EXPECT_TRUE(index.may_contain({";", false}));
+    EXPECT_FALSE(index.may_contain({"{", false}));
+    EXPECT_FALSE(index.may_contain({"wx", true}));
+    EXPECT_FALSE(LiteralIndex("").may_contain({"a", false}));
+}
+
 // The pre-test may never refuse a text that the pattern matches: check every weighted pattern
 // against a set of varied texts.
 TEST(RequiredLiteral, NeverHidesAMatch) {
@@ -57,7 +68,7 @@ TEST(RequiredLiteral, NeverHidesAMatch) {
                 for (const auto& t : texts) {
                     if (!p.regex.is_match(t)) continue;
                     ++matched;
-                    if (p.literal) EXPECT_TRUE(may_contain(*p.literal, t, ascii_lower(t))) << p.regex.pattern();
+                    if (p.literal) EXPECT_TRUE(LiteralIndex(t).may_contain(*p.literal)) << p.regex.pattern();
                 }
             }
         }

@@ -3,6 +3,8 @@
 // run on it. This only saves time; what matches is unchanged.
 #pragma once
 
+#include <bitset>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,16 +13,28 @@ namespace vornalith::langdetect {
 
 struct RequiredLiteral {
     std::string text;
-    bool caseless = false;  // ASCII letters only; compare against ascii_lower of the subject
+    bool caseless = false;  // held in ASCII lower case; compared with the subject's ASCII lower case
 };
 
 // Nothing when the pattern's structure does not guarantee a literal run (top-level alternation,
 // verbose mode, or only optional or class atoms).
 std::optional<RequiredLiteral> required_literal(std::string_view pattern);
 
-std::string ascii_lower(std::string_view s);
+// The byte pairs present in one subject, exactly and in ASCII lower case: a literal can only occur
+// in the subject when every pair of it does (and, for one byte, that byte), which is tested in time
+// proportional to the literal instead of the subject.
+class LiteralIndex {
+public:
+    explicit LiteralIndex(std::string_view subject);
+    // False only when the subject cannot contain the literal.
+    bool may_contain(const RequiredLiteral& literal) const;
 
-// False only when `subject` cannot match the pattern. `lowered` is ascii_lower(subject).
-bool may_contain(const RequiredLiteral& literal, std::string_view subject, std::string_view lowered);
+private:
+    using Pairs = std::bitset<65536>;
+    std::unique_ptr<Pairs> exact_ = std::make_unique<Pairs>();
+    std::unique_ptr<Pairs> lowered_ = std::make_unique<Pairs>();
+    std::bitset<256> exact_bytes_;
+    std::bitset<256> lowered_bytes_;
+};
 
 }  // namespace vornalith::langdetect

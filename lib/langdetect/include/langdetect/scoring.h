@@ -19,9 +19,9 @@ struct CompiledPattern {
     std::int32_t weight;
     std::optional<RequiredLiteral> literal;  // skips the search when absent from the text
 
-    // `lowered` is ascii_lower(text).
-    bool matches(std::string_view text, std::string_view lowered) const {
-        return (!literal || may_contain(*literal, text, lowered)) && regex.is_match(text);
+    // `index` is the LiteralIndex of `text`.
+    bool matches(std::string_view text, const LiteralIndex& index) const {
+        return (!literal || index.may_contain(*literal)) && regex.is_match(text);
     }
 };
 
