@@ -1,0 +1,130 @@
+// Helpers shared by the shell's gui tests (tests/e2e/shell_*.mjs): keys, pointer gestures, waits
+// on page state, and the developer tool that reads what the program stored.
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { waitFor, sleep } from '../lib/webdriver.mjs';
+
+export const CONTROL = '\uE009';
+export const SHIFT = '\uE008';
+
+/** Presses a key combination such as [CONTROL, ','] through the WebDriver actions API. */
+export async function pressKeys(session, keys) {
+  const actions = [
+    ...keys.map((value) => ({ type: 'keyDown', value })),
+    ...[...keys].reverse().map((value) => ({ type: 'keyUp', value }))
+  ];
+  await session.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  await session.command('DELETE', '/actions');
+}
+
+function pointer(actions) {
+  return { type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions };
+}
+
+/** Drags an element's centre to a point of the viewport. */
+export async function dragTo(session, css, x, y) {
+  const start = await session.evaluate(
+    `(() => { const r = document.querySelector(${JSON.stringify(css)}).getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`
+  );
+  const steps = [0.25, 0.5, 0.75, 1].map((t) => ({
+    type: 'pointerMove',
+    origin: 'viewport',
+    x: Math.round(start.x + (x - start.x) * t),
+    y: Math.round(start.y + (y - start.y) * t),
+    duration: 50
+  }));
+  await session.command('POST', '/actions', {
+    actions: [
+      pointer([
+        { type: 'pointerMove', origin: 'viewport', x: Math.round(start.x), y: Math.round(start.y) },
+        { type: 'pointerDown', button: 0 },
+        ...steps,
+        { type: 'pointerUp', button: 0 }
+      ])
+    ]
+  });
+  await session.command('DELETE', '/actions');
+}
+
+/** Two quick presses at a point of the viewport. */
+export async function doubleClickAt(session, x, y) {
+  const press = [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
+  await session.command('POST', '/actions', {
+    actions: [pointer([{ type: 'pointerMove', origin: 'viewport', x, y }, ...press, ...press])]
+  });
+  await session.command('DELETE', '/actions');
+}
+
+/** The element's reference, whatever key the driver files it under. */
+export async function findElement(session, css) {
+  const value = await session.command('POST', '/element', { using: 'css selector', value: css });
+  return Object.values(value)[0];
+}
+
+export async function click(session, css) {
+  await session.click(await findElement(session, css));
+}
+
+export const ARROW_DOWN = '\uE015';
+export const ENTER = '\uE007';
+export const ESCAPE = '\uE00C';
+
+/** Opens a select list and picks an option with the keyboard (the list's own highlight follows). */
+export async function chooseOption(session, triggerCss, optionCss) {
+  await click(session, triggerCss);
+  await waitForPage(session, `document.querySelector(${JSON.stringify(optionCss)}) !== null`, `option ${optionCss}`);
+  for (let step = 0; step < 12; step += 1) {
+    if (await session.evaluate(`document.querySelector(${JSON.stringify(optionCss)}).hasAttribute('data-highlighted')`)) {
+      await pressKeys(session, [ENTER]);
+      return;
+    }
+    await pressKeys(session, [ARROW_DOWN]);
+  }
+  throw new Error(`could not highlight ${optionCss}`);
+}
+
+export async function typeInto(session, css, text) {
+  await session.sendKeys(await findElement(session, css), text);
+}
+
+/** Waits until the page has booted: the title bar is drawn and the platform is known. */
+export async function waitForShell(session) {
+  await waitFor(
+    () => session.evaluate(`document.querySelector('[data-testid="title-file-name"]') !== null && document.querySelector('[data-testid="editor-slot"]') !== null`),
+    { timeout: 20000, message: 'the shell to boot' }
+  );
+}
+
+export function waitForPage(session, expression, message, timeout = 10000) {
+  return waitFor(() => session.evaluate(expression), { timeout, message });
+}
+
+/** The developer tool beside the program, run under the test's home. */
+export function invokeTool(home, command, args = {}) {
+  const tool = join(dirname(process.env.VORNALITH_BIN), '..', 'vornalith-invoke');
+  if (!existsSync(tool)) throw new Error(`missing ${tool}`);
+  const output = execFileSync(tool, [command, JSON.stringify(args)], { env: { ...process.env, ...home.env } });
+  return JSON.parse(output.toString('utf8'));
+}
+
+export function storedSetting(home, key) {
+  return invokeTool(home, 'get_app_setting', { key });
+}
+
+/** Waits until the database holds `expected` under `key` (saves are not awaited by the page). */
+export function waitForSetting(home, key, expected, timeout = 5000) {
+  return waitFor(() => storedSetting(home, key) === expected, {
+    timeout,
+    message: `setting ${key} = ${JSON.stringify(expected)} (have ${JSON.stringify(storedSetting(home, key))})`
+  });
+}
+
+/** A small window manager on the test's display, so minimize and maximize mean something. */
+export async function startWindowManager() {
+  const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: process.env });
+  await sleep(500);
+  return () => wm.kill('SIGTERM');
+}
+
+export { sleep, waitFor };
