@@ -85,6 +85,8 @@ TEST(LanguageTable, EveryBuiltInPatternCompiles) {
                         looks_like_svelte, looks_like_vue, looks_like_html, looks_like_xml, looks_like_markdown,
                         looks_like_php, looks_like_dockerfile, looks_like_scss, looks_like_sass, looks_like_sql,
                         looks_like_prompt}) {
-        detect("<!-- x --> {#if a}\n$a: 1;\nb\nc\nd\n and some more text to pass the length floor", false);
+        // One text that opens with markup and one that passes every opening refusal.
+        detect("<!-- x --> {#if a}\n$a: 1;\nb\nc\nd", false);
+        detect("$a: 1;\n@mixin m\nb {\n  c: d;\n}\nSELECT a FROM t;\nx = 1\nmore words to pass forty bytes", false);
     }
 }
