@@ -28,15 +28,19 @@ void run(const CommandSpec& spec, CommandRequest& request) {
 
 }  // namespace
 
+void run_command(const CommandSpec& spec, CommandRequest&& request) {
+    if (spec.runs == Runs::Main) {
+        run(spec, request);
+        return;
+    }
+    auto owned = std::make_shared<CommandRequest>(std::move(request));
+    owned->app->runtime().spawn([spec, owned] { run(spec, *owned); });
+}
+
 bool invoke_dispatcher(CommandRequest&& request) {
     const CommandSpec* spec = command_table().find(request.name);
     if (!spec) return false;
-    if (spec->runs == Runs::Main) {
-        run(*spec, request);
-        return true;
-    }
-    auto owned = std::make_shared<CommandRequest>(std::move(request));
-    owned->app->runtime().spawn([spec, owned] { run(*spec, *owned); });
+    run_command(*spec, std::move(request));
     return true;
 }
 

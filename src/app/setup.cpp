@@ -1,6 +1,8 @@
 #include "app/setup.h"
 
 #include "app/update_operations.h"
+#include "autosave/autosave_registry.h"
+#include "autosave/worker.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
 #include "external_open/external_open_state.h"
@@ -17,8 +19,11 @@ std::optional<std::string> setup_core(AppHandle& app) {
     states.manage(std::make_shared<AppStorage>(std::move(*storage)));
     states.manage(std::make_shared<DocumentRegistry>());
     states.manage(std::make_shared<ExternalOpenState>());
+    states.manage(std::make_shared<AutosaveRegistry>());
     states.manage(std::make_shared<SaveCoordinator>());
     states.manage(std::make_shared<UpdateOperations>());
+
+    start_autosave_worker(app);
     return std::nullopt;
 }
 

@@ -1,0 +1,51 @@
+// The user's explicit saves: the text of a granted document written under its save lock, and the
+// first save of an untitled buffer, which makes it a jotta (or rewrites the jotta that autosave
+// already made of it). Both bind the window's autosave entry to the saved document.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "autosave/services.h"
+#include "documents/registry/document_registry.h"
+#include "storage/result.h"
+
+namespace vornalith {
+
+// The window's format, overridden by the texts the page gave ("Unsupported ..." when they do not parse).
+Result<std::pair<LineEnding, DocumentEncoding>> resolve_save_format(const AutosaveRegistry& autosave,
+                                                                   std::string_view window,
+                                                                   const std::optional<std::string>& eol,
+                                                                   const std::optional<std::string>& encoding);
+
+struct OpenDocumentSave {
+    std::string_view document_id;
+    std::uint64_t document_generation = 0;
+    std::string_view content;
+    std::optional<std::string> eol;
+    std::optional<std::string> encoding;
+};
+
+Result<DocumentDescriptor> save_open_document(const AutosaveServices& services, std::string_view window,
+                                              const OpenDocumentSave& save);
+
+struct UntitledSave {
+    std::string_view content;
+    std::string_view language_hint;
+    std::optional<std::string> eol;
+    std::optional<std::string> encoding;
+};
+
+struct SavedUntitledJotta {
+    std::string path;
+    std::string document_id;
+    std::uint64_t document_generation = 0;
+    std::string detected_language;
+};
+
+Result<SavedUntitledJotta> save_untitled_buffer(const AutosaveServices& services, std::string_view window,
+                                                const UntitledSave& save);
+
+}  // namespace vornalith

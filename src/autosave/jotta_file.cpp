@@ -1,0 +1,82 @@
+#include "autosave/jotta_file.h"
+
+#include <chrono>
+
+#include "autosave/file_names.h"
+#include "documents/io/atomic_writer.h"
+#include "langnaming/langnaming.h"
+#include "storage/notes_root.h"
+#include "storage/path_rules.h"
+#include "storage/tracked_files.h"
+
+namespace vornalith {
+
+namespace {
+
+std::string with_extension(std::string stem, const std::string& extension) {
+    if (!extension.empty()) stem += "." + extension;
+    return stem;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> jotta_file_name(std::string_view content, std::string_view language_hint) {
+    langnaming::NameSuggestion suggestion = langnaming::suggest_name_for_content(content, language_hint);
+    const std::string extension = langnaming::extension_for_language(suggestion.language);
+    if (suggestion.stem) {
+        // A stem is a slug, so cleaning normally keeps it; one it refuses or empties gives way to
+        // the time-stamped name.
+        auto cleaned = sanitize_file_name(with_extension(*suggestion.stem, extension));
+        if (cleaned.ok() && !cleaned->empty()) return {std::move(*cleaned), std::move(suggestion.language)};
+    }
+    std::string stamped = with_extension(langnaming::timestamp_name(std::chrono::system_clock::now()), extension);
+    return {std::move(stamped), std::move(suggestion.language)};
+}
+
+Result<CreatedJotta> create_jotta_file(AppHandle& app, const AppStorage& storage, DocumentRegistry& documents,
+                                       SaveCoordinator& saves, const JottaRequest& request) {
+    auto root = ensure_notes_root(storage, app.paths(), true);
+    if (!root) return root.failure();
+    auto [name, language] = jotta_file_name(request.content, request.language_hint);
+
+    // Reserve a free name under its save lock; another creation that held the lock may have taken
+    // the name meanwhile, and then the next numbered name is tried.
+    std::filesystem::path path;
+    SaveLockHandle lock;
+    SaveGuard guard;
+    for (;;) {
+        auto candidate = unique_file_path(*root, name);
+        if (!candidate) return candidate.failure();
+        lock = saves.save_lock_for_path(*candidate);
+        guard = SaveGuard(*lock);
+        auto again = unique_file_path(*root, name);
+        if (!again) return again.failure();
+        if (paths_equal(*candidate, *again)) {
+            path = std::move(*candidate);
+            break;
+        }
+        guard = SaveGuard();
+        lock.reset();
+    }
+
+    auto grant = documents.grant_new_document_path(request.window, path, DocumentSource::Jottas,
+                                                   DocumentPermissions::for_source(DocumentSource::Jottas));
+    if (!grant) return grant.failure();
+    if (auto error = create_new_document(path, request.content, request.line_ending, request.encoding)) {
+        return Failure{*error};
+    }
+    auto confirmed = documents.confirm_document_created(request.window, grant->document_id, grant->generation);
+    if (!confirmed) return confirmed.failure();
+    if (auto error = upsert_tracked_file(storage, path, DocumentSource::Jottas)) return Failure{*error};
+    emit_recent_changed(app);
+
+    CreatedJotta created;
+    created.path = confirmed->path;
+    created.path_text = lossy_path_text(confirmed->path);
+    created.document_id = confirmed->document_id;
+    created.document_generation = confirmed->generation;
+    created.detected_language = std::move(language);
+    return created;
+}
+
+}  // namespace vornalith

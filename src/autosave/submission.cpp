@@ -1,0 +1,128 @@
+#include "autosave/submission.h"
+
+#include <functional>
+#include <optional>
+
+#include "autosave/events.h"
+#include "autosave/jotta_file.h"
+#include "documents/io/atomic_writer.h"
+#include "storage/path_rules.h"
+#include "storage/tracked_files.h"
+
+namespace vornalith {
+
+namespace {
+
+constexpr const char* kNoEntry = "No autosave document registered for this window.";
+constexpr const char* kNoAuthorization = "The autosave document has no authorization.";
+constexpr const char* kMismatch = "Autosave authorization no longer matches the active jotta.";
+
+bool same_binding(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || paths_equal(*a, *b);
+}
+
+// The save lock of an entry's binding, held, with the entry as it was once the lock was held.
+struct HeldBinding {
+    SaveLockHandle lock;
+    SaveGuard guard;
+    std::optional<AutosaveSnapshot> entry;  // none: the entry went away meanwhile
+};
+
+// Waits for the lock of the entry's binding, following the binding while a rename or a first save
+// keeps changing it. `still_wanted` is asked after every wait; false ends with nothing held.
+std::optional<HeldBinding> hold_binding(const AutosaveServices& s, std::string_view window,
+                                        std::optional<std::filesystem::path> path,
+                                        const std::function<bool()>& still_wanted) {
+    for (;;) {
+        HeldBinding held;
+        held.lock = path ? s.saves.save_lock_for_path(*path) : s.saves.save_lock_for_untitled(window);
+        held.guard = SaveGuard(*held.lock);
+        if (!still_wanted()) return std::nullopt;
+        held.entry = s.autosave.autosave_entry_snapshot(window);
+        if (!held.entry || same_binding(path, held.entry->bound_path)) return held;
+        path = held.entry->bound_path;
+    }
+}
+
+// Writes `text` into the jotta the entry is bound to, after authorizing its grant again.
+Status write_bound_jotta(const AutosaveServices& s, std::string_view window, const AutosaveSnapshot& entry,
+                         std::string_view text) {
+    if (!entry.bound_document_id || !entry.bound_generation) return kNoAuthorization;
+    auto grant = s.documents.authorize_document(window, *entry.bound_document_id, *entry.bound_generation,
+                                                GrantOperation::Write);
+    if (!grant) return grant.error();
+    if (auto error = ensure_managed_in_notes_root(s.app.paths(), s.storage, *grant)) return error;
+    if (!paths_equal(grant->path, *entry.bound_path) || grant->source != DocumentSource::Jottas) return kMismatch;
+    if (auto error = write_document_atomic(grant->path, text, entry.line_ending, entry.encoding)) return error;
+    if (auto error = upsert_tracked_file(s.storage, grant->path, DocumentSource::Jottas)) return error;
+    emit_recent_updated(s.app);
+    return std::nullopt;
+}
+
+// The untitled buffer's first non-empty write: a new jotta, bound in place and announced.
+Status create_bound_jotta(const AutosaveServices& s, std::string_view window, const AutosaveSnapshot& entry,
+                          std::string_view text, std::uint64_t generation) {
+    auto created = create_jotta_file(s.app, s.storage, s.documents, s.saves,
+                                     {window, text, entry.language_hint, entry.line_ending, entry.encoding});
+    if (!created) return created.error();
+    s.autosave.bind_created_jotta(window, created->path, created->document_id, created->document_generation);
+    s.autosave.mark_autosave_saved(window, generation);
+    emit_document_created(s.app, window, *created);
+    return std::nullopt;
+}
+
+}  // namespace
+
+Status submit_autosave_content(const AutosaveServices& s, std::string_view window, std::uint64_t request_id,
+                               std::uint64_t generation, std::string_view content) {
+    if (!s.autosave.request_is_current(window, request_id)) return std::nullopt;
+    auto fail = [&](std::string message) -> Status {
+        s.autosave.record_autosave_failure(window, generation, message);
+        return message;
+    };
+    const auto first = s.autosave.autosave_entry_snapshot(window);
+    if (!first) return fail(kNoEntry);
+    auto held = hold_binding(s, window, first->bound_path,
+                             [&] { return s.autosave.request_is_current(window, request_id); });
+    if (!held) return std::nullopt;
+    if (!held->entry) return fail(kNoEntry);
+    const AutosaveSnapshot& entry = *held->entry;
+
+    if (!entry.bound_path) {
+        if (content.empty()) {
+            s.autosave.mark_autosave_saved(window, generation);
+            return std::nullopt;
+        }
+        if (auto error = create_bound_jotta(s, window, entry, content, generation)) return fail(*error);
+        return std::nullopt;
+    }
+    if (auto error = write_bound_jotta(s, window, entry, content)) return fail(*error);
+    s.autosave.mark_autosave_saved(window, generation);
+    return std::nullopt;
+}
+
+Status flush_before_switch(const AutosaveServices& s, std::string_view window, std::string_view content,
+                           std::uint64_t generation) {
+    const auto first = s.autosave.autosave_entry_snapshot(window);
+    if (!first) return std::nullopt;
+    auto held = hold_binding(s, window, first->bound_path, [] { return true; });
+    if (!held->entry) return std::nullopt;
+    const AutosaveSnapshot& entry = *held->entry;
+
+    // A local file is never written here, and a clean entry has nothing to flush. A window in the
+    // table view sends the table's text as `content`.
+    if (entry.source == DocumentSource::Local || !entry.dirty || (!entry.bound_path && content.empty())) {
+        s.autosave.remove_autosave_entry(window);
+        return std::nullopt;
+    }
+    if (!entry.bound_path) {
+        if (auto error = create_bound_jotta(s, window, entry, content, generation)) return error;
+    } else if (auto error = write_bound_jotta(s, window, entry, content)) {
+        return error;
+    }
+    s.autosave.remove_autosave_entry(window);
+    return std::nullopt;
+}
+
+}  // namespace vornalith

@@ -1,0 +1,31 @@
+// Application information, project links and memory figures for the page's chrome.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vornalith::commands {
+
+// The address a project link opens (`url`), or the error sentence (`error`). `target` is one of
+// "repository", "license", "releases", "releaseNotes"; `version` matters only for "releaseNotes".
+struct AboutLink {
+    std::string url;
+    std::optional<std::string> error;
+};
+AboutLink about_link_address(std::string_view target, const std::optional<std::string>& version,
+                             std::string_view repository_url);
+
+// A figure of /proc/meminfo in bytes: the first line starting with `name` (colon included) decides.
+std::optional<std::uint64_t> read_meminfo_field(std::string_view text, std::string_view name);
+
+struct MemoryFigures {
+    std::uint64_t available = 0;
+    std::uint64_t used = 0;
+};
+// The figures from the text of /proc/meminfo, or the error sentence.
+std::variant<MemoryFigures, std::string> memory_figures(std::string_view meminfo);
+
+}  // namespace vornalith::commands
