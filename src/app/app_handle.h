@@ -11,9 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/app_paths.h"
+#include "app/json.h"
 #include "app/state_registry.h"
 #include "app/task_runtime.h"
 
@@ -57,11 +56,11 @@ public:
     const AppPaths& paths() const { return paths_; }
 
     // Events to the page of one window, or of every window.
-    virtual void emit_to(std::string_view window, std::string_view event, const nlohmann::json& payload) = 0;
-    virtual void emit_all(std::string_view event, const nlohmann::json& payload) = 0;
+    virtual void emit_to(std::string_view window, std::string_view event, const Json& payload) = 0;
+    virtual void emit_all(std::string_view event, const Json& payload) = 0;
     // One message of a command's channel; `seq` counts from 0 per command.
     virtual void send_channel_message(std::string_view window, std::uint64_t channel, std::uint64_t seq,
-                                      const nlohmann::json& message) = 0;
+                                      const Json& message) = 0;
 
     // Windows, by label.
     virtual bool has_window(std::string_view label) = 0;

@@ -14,13 +14,11 @@
 #include <string_view>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
+#include "app/json.h"
 #include "app/state_registry.h"
 
 namespace vornalith {
 
-using Json = nlohmann::json;
 
 class AppHandle;
 
@@ -123,6 +121,7 @@ public:
     CommandChannel channel() const;
     // The raw body and headers (empty for a JSON request).
     const RawRequest& raw() const;
+    bool is_raw() const { return std::holds_alternative<RawRequest>(request_.payload); }
 
     std::uint64_t channel_messages() const { return sent_ ? sent_->load() : 0; }
 

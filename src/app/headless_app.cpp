@@ -73,7 +73,7 @@ HeadlessApp::Answer HeadlessApp::invoke_request(CommandRequest request) {
     return future.get();
 }
 
-void HeadlessApp::emit_to(std::string_view window, std::string_view event, const nlohmann::json& payload) {
+void HeadlessApp::emit_to(std::string_view window, std::string_view event, const Json& payload) {
     EventSink sink;
     {
         std::lock_guard lock(mutex_);
@@ -83,7 +83,7 @@ void HeadlessApp::emit_to(std::string_view window, std::string_view event, const
     if (sink) sink(std::string(window), std::string(event), payload);
 }
 
-void HeadlessApp::emit_all(std::string_view event, const nlohmann::json& payload) {
+void HeadlessApp::emit_all(std::string_view event, const Json& payload) {
     EventSink sink;
     {
         std::lock_guard lock(mutex_);
@@ -93,7 +93,7 @@ void HeadlessApp::emit_all(std::string_view event, const nlohmann::json& payload
 }
 
 void HeadlessApp::send_channel_message(std::string_view window, std::uint64_t channel, std::uint64_t seq,
-                                       const nlohmann::json& message) {
+                                       const Json& message) {
     emit_to(window, "channel:" + std::to_string(channel), Json{{"seq", seq}, {"message", message}});
 }
 

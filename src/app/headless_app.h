@@ -17,7 +17,7 @@ namespace vornalith {
 class HeadlessApp : public AppHandle {
 public:
     // Receives every event and channel message: (window or "" for all, name, payload).
-    using EventSink = std::function<void(const std::string& window, const std::string& event, const nlohmann::json& payload)>;
+    using EventSink = std::function<void(const std::string& window, const std::string& event, const Json& payload)>;
 
     explicit HeadlessApp(AppPaths paths = AppPaths::from_environment());
 
@@ -35,10 +35,10 @@ public:
     Answer invoke(const std::string& command, Json args, const std::string& window = "main");
     Answer invoke_raw(const std::string& command, RawRequest raw, const std::string& window = "main");
 
-    void emit_to(std::string_view window, std::string_view event, const nlohmann::json& payload) override;
-    void emit_all(std::string_view event, const nlohmann::json& payload) override;
+    void emit_to(std::string_view window, std::string_view event, const Json& payload) override;
+    void emit_all(std::string_view event, const Json& payload) override;
     void send_channel_message(std::string_view window, std::uint64_t channel, std::uint64_t seq,
-                              const nlohmann::json& message) override;
+                              const Json& message) override;
     bool has_window(std::string_view label) override;
     void destroy_window(std::string_view label) override;
     void focus_window(std::string_view label) override;

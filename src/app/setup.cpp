@@ -3,6 +3,7 @@
 #include "app/update_operations.h"
 #include "autosave/autosave_registry.h"
 #include "autosave/worker.h"
+#include "clipboard/chunk_registry.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
 #include "external_open/external_open_state.h"
@@ -19,6 +20,7 @@ std::optional<std::string> setup_core(AppHandle& app) {
     states.manage(std::make_shared<AppStorage>(std::move(*storage)));
     states.manage(std::make_shared<DocumentRegistry>());
     states.manage(std::make_shared<ExternalOpenState>());
+    states.manage(std::make_shared<ClipboardChunkRegistry>());
     states.manage(std::make_shared<AutosaveRegistry>());
     states.manage(std::make_shared<SaveCoordinator>());
     states.manage(std::make_shared<UpdateOperations>());

@@ -77,7 +77,7 @@ TEST_F(SettingsCommands, NullDeletesTheRowExceptForTheNotesRoot) {
 }
 
 TEST_F(SettingsCommands, FirstStartHoldsExactlyTheSeeds) {
-    EXPECT_EQ(value_of("get_all_settings"), (Json{{"default_line_ending", "lf"}, {"default_encoding", "utf-8"}}));
+    EXPECT_EQ(value_of("get_all_settings"), (Json{{"default_encoding", "utf-8"}, {"default_line_ending", "lf"}}));
     EXPECT_TRUE(get("never_written").is_null());
 }
 
