@@ -3,57 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
-#include "app/headless_app.h"
-#include "app/setup.h"
 #include "commands/naming/name_sample.h"
+#include "naming_app.h"
 
 using namespace vornalith;
 namespace fs = std::filesystem;
 
-namespace {
-
-class NameSample : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vornalith-naming-XXXXXX").string();
-        root_ = fs::canonical(::mkdtemp(pattern.data()));
-        AppPaths paths;
-        paths.home = root_;
-        paths.data_dir = root_ / "data";
-        paths.config_dir = root_ / "config";
-        paths.documents_dir = root_ / "Documents";
-        app_ = std::make_unique<HeadlessApp>(paths);
-        auto error = setup_core(*app_);
-        ASSERT_FALSE(error) << *error;
-        documents_ = app_->states().try_get<DocumentRegistry>();
-        ASSERT_TRUE(documents_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-    fs::path write(const std::string& name, const std::string& bytes) {
-        fs::path path = root_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    GrantSnapshot grant(const fs::path& path) {
-        return documents_->grant_document("main", path, DocumentSource::Local,
-                                          DocumentPermissions::for_source(DocumentSource::Local), true);
-    }
-
-    fs::path root_;
-    std::unique_ptr<HeadlessApp> app_;
-    std::shared_ptr<DocumentRegistry> documents_;
-};
-
-}  // namespace
+using NameSample = vornalith::testing::NamingApp;
 
 TEST_F(NameSample, SuggestsANameForAGrantedDocument) {
     auto doc = grant(write("empty.md", ""));
