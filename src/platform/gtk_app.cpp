@@ -257,20 +257,20 @@ const CommandSpec* GtkApp::extra_command(std::string_view name) const {
     return nullptr;
 }
 
-void GtkApp::emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) {
+void GtkApp::emit_to(std::string_view label, std::string_view event, const Json& payload) {
     post_to_main([this, label = std::string(label), script = event_script(event, payload)] {
         if (WebWindow* target = window(label)) target->evaluate(script);
     });
 }
 
-void GtkApp::emit_all(std::string_view event, const nlohmann::json& payload) {
+void GtkApp::emit_all(std::string_view event, const Json& payload) {
     post_to_main([this, script = event_script(event, payload)] {
         for (auto& [label, target] : windows_) target->evaluate(script);
     });
 }
 
 void GtkApp::send_channel_message(std::string_view label, std::uint64_t channel, std::uint64_t seq,
-                                  const nlohmann::json& message) {
+                                  const Json& message) {
     post_to_main([this, label = std::string(label), script = channel_script(channel, seq, message)] {
         if (WebWindow* target = window(label)) target->evaluate(script);
     });

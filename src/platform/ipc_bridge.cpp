@@ -341,12 +341,12 @@ void handle_ipc_scheme_request(GtkApp& app, WebKitURISchemeRequest* request, std
     });
 }
 
-std::string event_script(std::string_view event, const nlohmann::json& payload) {
+std::string event_script(std::string_view event, const Json& payload) {
     return "(function(h){if(h&&typeof h.event==='function')h.event(" + js_string(event) + "," + js_string(dump(payload)) +
            ");})(window.__VORNALITH_IPC__);";
 }
 
-std::string channel_script(std::uint64_t channel, std::uint64_t seq, const nlohmann::json& message) {
+std::string channel_script(std::uint64_t channel, std::uint64_t seq, const Json& message) {
     return "(function(h){if(h&&typeof h.channel==='function')h.channel(" + std::to_string(channel) + "," +
            std::to_string(seq) + "," + js_string(dump(message)) + ");})(window.__VORNALITH_IPC__);";
 }

@@ -23,8 +23,8 @@ inline constexpr std::string_view kIpcPrefix = "/__ipc__/";
 void handle_ipc_scheme_request(GtkApp& app, WebKitURISchemeRequest* request, std::string_view path);
 
 // Script that delivers an event to the page's bridge.
-std::string event_script(std::string_view event, const nlohmann::json& payload);
+std::string event_script(std::string_view event, const Json& payload);
 // Script that delivers one channel message to the page's bridge.
-std::string channel_script(std::uint64_t channel, std::uint64_t seq, const nlohmann::json& message);
+std::string channel_script(std::uint64_t channel, std::uint64_t seq, const Json& message);
 
 }  // namespace vornalith::platform

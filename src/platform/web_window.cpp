@@ -125,7 +125,10 @@ void WebWindow::when_ready(std::function<void()> callback) {
 
 void WebWindow::show_and_focus() {
     if (destroyed_) return;
+    const bool first_show = !gtk_widget_get_visible(GTK_WIDGET(window_));
     gtk_widget_show(GTK_WIDGET(window_));
+    // Window managers (and X without one) may place a new window themselves; the saved spot wins.
+    if (first_show && geometry_.x && geometry_.y && !geometry_.maximized) gtk_window_move(window_, *geometry_.x, *geometry_.y);
     gtk_window_deiconify(window_);
     gtk_window_present(window_);
 }

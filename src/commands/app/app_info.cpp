@@ -34,7 +34,7 @@ AboutLink release_tag_address(const std::string& releases, const std::string& ta
         path = "/" + path;
     }
     if (path.back() != '/') path += '/';
-    char* escaped = g_uri_escape_string(tag.c_str(), nullptr, FALSE);
+    char* escaped = g_uri_escape_string(tag.c_str(), "+", FALSE);
     path += "tag/";
     path += escaped;
     g_free(escaped);

@@ -204,6 +204,8 @@ export async function withProgram(options, body) {
   try {
     session = await driver.newSession({ binary: options.binary ?? process.env.VORNALITH_BIN, args: options.args ?? [] });
     await session.setTimeouts();
+    await waitFor(() => session.executeScript('return document.readyState;').then((state) => state === 'complete'),
+                  { message: 'the page to load' });
     return await body(session, { home, driver });
   } finally {
     if (session) await session.deleteSession();

@@ -1,0 +1,141 @@
+// The command bridge of the real window: JSON commands, raw results, channels, raw bodies, refusals,
+// the security policy and the navigation filter. Runs the test build of the program.
+import assert from 'node:assert/strict';
+import { runChecks, sleep, withProgram } from './lib/webdriver.mjs';
+
+const binary = process.env.VORNALITH_TEST_APP;
+
+const failed = await withProgram({ binary }, (page) =>
+  runChecks([
+    ['get_app_info answers the name, version and update policy', async () => {
+      const info = await page.evaluate(`window.testBridge.invoke('get_app_info')`);
+      assert.deepEqual(info, { appName: 'Vornalith', appVersion: '0.4.0', updatePolicy: 'system-managed' });
+    }],
+
+    ['a 50 MB raw result arrives intact as an ArrayBuffer', async () => {
+      const [kind, size, wrong] = await page.evaluate(`(async () => {
+        const bytes = await window.testBridge.invoke('test_bytes', { size: 50 * 1024 * 1024 });
+        const view = new Uint8Array(bytes);
+        let wrong = 0;
+        for (let i = 0; i < view.length; i++) if (view[i] !== ((i * 31 + 7) & 255)) wrong++;
+        return [Object.prototype.toString.call(bytes), bytes.byteLength, wrong];
+      })()`);
+      assert.deepEqual([kind, size, wrong], ['[object ArrayBuffer]', 50 * 1024 * 1024, 0]);
+    }],
+
+    ['a channel delivers 1,000 messages in order before its answer resolves', async () => {
+      const [answer, seen, inOrder] = await page.evaluate(`(async () => {
+        const seen = [];
+        const channel = window.testBridge.channel((message) => seen.push(message.index));
+        const answer = await window.testBridge.invoke('test_channel', { count: 1000, onEvent: channel });
+        return [answer, seen.length, seen.every((value, i) => value === i)];
+      })()`);
+      assert.deepEqual(answer, { sent: 1000 });
+      assert.equal(seen, 1000);
+      assert.equal(inOrder, true);
+    }],
+
+    ['a raw body reaches the core byte for byte with its headers exactly', async () => {
+      const headers = {
+        'x-vornalith-copy-id': '  id with blanks  ',
+        'x-vornalith-copy-index': '0',
+        'x-vornalith-copy-final': 'true',
+        'x-unicode': 'ünï\u2028"quoted"'
+      };
+      const echo = await page.evaluate(`(async () => {
+        const body = new Uint8Array(300);
+        for (let i = 0; i < body.length; i++) body[i] = i & 255;
+        // A view into a larger buffer: only its own bytes are sent.
+        const view = new Uint8Array(body.buffer, 10, 256);
+        return window.testBridge.invoke('test_raw_echo', view, { headers: ${JSON.stringify(headers)} });
+      })()`);
+      assert.deepEqual(echo.headers, headers);
+      assert.deepEqual(echo.bytes, Array.from({ length: 256 }, (_, i) => (i + 10) & 255));
+    }],
+
+    ['an unknown name and a refused framework key are answered, the JSON command with a body is not confused', async () => {
+      const answers = await page.evaluate(`Promise.all([
+        window.testBridge.invoke('x').catch((e) => e),
+        window.testBridge.invoke('Get_app_info').catch((e) => e),
+        window.testBridge.invoke('plugin:window|set_title', { title: 't' }).catch((e) => e),
+        window.testBridge.invoke('plugin:event|emit_to', { target: 'main', event: 'e' }).catch((e) => e),
+        window.testBridge.invoke('open_about_link', new Uint8Array([1])).catch((e) => e),
+        window.testBridge.invoke('plugin:os|os_type'),
+        window.testBridge.invoke('check_for_updates').catch((e) => e),
+      ])`);
+      assert.deepEqual(answers, [
+        'Command x not found',
+        'Command Get_app_info not found',
+        'Command plugin:window|set_title not allowed by ACL',
+        'Command plugin:event|emit_to not allowed by ACL',
+        'invalid args `target` for command `open_about_link`: command open_about_link expected a value for key target but the IPC call used a bytes payload',
+        'linux',
+        { code: 'updates-managed', message: 'Updates for this build are managed by your package manager.' },
+      ]);
+    }],
+
+    ['a command from a window other than "main" is refused', async () => {
+      const reply = await page.evaluate(`window.testBridge.invoke('test_invoke_from_window', { label: 'second' })`);
+      assert.deepEqual(reply, [false, '"Command get_app_info not allowed by ACL"', 0]);
+    }],
+
+    ['an emitted event comes back to the page that sent it', async () => {
+      const queued = await page.evaluate(`(async () => {
+        await window.testBridge.invoke('plugin:event|emit', { event: 'test://ping', payload: { n: 1 } });
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        return window.__VORNALITH_IPC__.queue.filter(([name]) => name === 'test://ping');
+      })()`);
+      assert.deepEqual(queued, [['test://ping', '{"n":1}']]);
+    }],
+
+    ['only hashed inline scripts run', async () => {
+      const [hashed, injected, policy] = await page.evaluate(`(async () => {
+        const script = document.createElement('script');
+        script.textContent = 'window.__injectedInlineScriptRan = true;';
+        document.head.appendChild(script);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const response = await fetch('/');
+        return [window.__hashedInlineScriptRan === true, window.__injectedInlineScriptRan === true,
+                response.headers.get('content-security-policy')];
+      })()`);
+      assert.equal(hashed, true);
+      assert.equal(injected, false);
+      assert.match(policy, /script-src 'self'( 'sha256-[A-Za-z0-9+/]+=*'){2,}/);
+    }],
+
+    ['every response carries the security headers; unknown paths serve the page', async () => {
+      const responses = await page.evaluate(`Promise.all(['/', '/settings', '/bridge.js'].map(async (path) => {
+        const response = await fetch(path);
+        const text = await response.text();
+        return { path, status: response.status, type: response.headers.get('content-type'),
+                 nosniff: response.headers.get('x-content-type-options'),
+                 origin: response.headers.get('access-control-allow-origin'),
+                 permissions: response.headers.get('permissions-policy'),
+                 csp: response.headers.has('content-security-policy'), page: text.includes('Vornalith test page') };
+      }))`);
+      const permissions = 'camera=(), microphone=(), geolocation=(), display-capture=(), usb=(), serial=(), hid=(), payment=()';
+      for (const response of responses) {
+        assert.equal(response.status, 200, response.path);
+        assert.equal(response.nosniff, 'nosniff', response.path);
+        assert.equal(response.origin, 'vornalith://localhost', response.path);
+        assert.equal(response.permissions, permissions, response.path);
+      }
+      assert.deepEqual(responses.map((r) => [r.path, r.csp, r.page]), [['/', true, true], ['/settings', true, true], ['/bridge.js', false, false]]);
+      assert.match(responses[2].type, /^text\/javascript/);
+    }],
+
+    ['navigation to another origin and new windows are refused', async () => {
+      await page.executeScript(`document.getElementById('outside').click();`);
+      await page.executeScript(`window.location.href = 'https://example.org/';`);
+      const opened = await page.executeScript(`return window.open('https://example.org/') === null;`);
+      await sleep(1000);
+      assert.equal(await page.getUrl(), 'vornalith://localhost/');
+      assert.equal(opened, true);
+      // Within the page's own origin every path is allowed.
+      await page.executeScript(`window.location.href = '/elsewhere?x=1#y';`);
+      await sleep(1000);
+      assert.equal(await page.getUrl(), 'vornalith://localhost/elsewhere?x=1#y');
+    }],
+  ])
+);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,56 @@
+// The window "main": its default and minimum size, closing through the page, and the size and
+// position that come back on the next start.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { makeHome, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
+
+const binary = process.env.VORNALITH_TEST_APP;
+const home = makeHome();
+const stateFile = join(home.env.XDG_CONFIG_HOME, 'app.vornalith.Vornalith', '.window-state.json');
+
+let failed = 0;
+try {
+  failed += await withProgram({ binary, home }, (page) =>
+    runChecks([
+      ['a first start opens the window at 800 x 600, shown once the page is ready', async () => {
+        const rect = await page.getWindowRect();
+        assert.deepEqual([rect.width, rect.height], [800, 600]);
+        assert.equal(await page.executeScript(`return document.visibilityState;`), 'visible');
+      }],
+      ['the window cannot be made smaller than 400 x 300', async () => {
+        await page.setWindowRect({ width: 200, height: 100 }).catch(() => {});
+        await sleep(300);
+        const rect = await page.getWindowRect();
+        assert.ok(rect.width >= 400 && rect.height >= 300, JSON.stringify(rect));
+      }],
+      ['closing through the page ends the program and keeps the geometry', async () => {
+        await page.setWindowRect({ x: 60, y: 40, width: 900, height: 700 });
+        await sleep(300);
+        await page.executeScript(
+          `window.webkit.messageHandlers.vornalith.postMessage({ cmd: 'plugin:window|close', args: '{}' });`
+        );
+        // The session loses its browser once the process is gone.
+        await waitFor(async () => page.getUrl().then(() => false, () => true), { message: 'the program to end' });
+        assert.ok(existsSync(stateFile));
+        const saved = JSON.parse(readFileSync(stateFile, 'utf8')).main;
+        assert.deepEqual([saved.x, saved.y, saved.width, saved.height], [60, 40, 900, 700]);
+      }],
+    ])
+  );
+  failed += await withProgram({ binary, home }, (page) =>
+    runChecks([
+      ['the next start restores size and position', async () => {
+        // The window is shown once its page has loaded.
+        await waitFor(() => execFileSync('xwininfo', ['-root', '-tree']).toString().includes('"Vornalith"'),
+                      { message: 'the window to be mapped' });
+        const rect = await page.getWindowRect();
+        assert.deepEqual([rect.x, rect.y, rect.width, rect.height], [60, 40, 900, 700]);
+      }],
+    ])
+  );
+} finally {
+  home.remove();
+}
+process.exit(failed ? 1 : 0);
