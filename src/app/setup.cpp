@@ -1,12 +1,15 @@
 #include "app/setup.h"
 
+#include "app/shell_hooks.h"
 #include "app/update_operations.h"
 #include "autosave/autosave_registry.h"
 #include "autosave/worker.h"
 #include "clipboard/chunk_registry.h"
+#include "documents/file_read_cancellations.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
 #include "external_open/external_open_state.h"
+#include "external_open/intake.h"
 #include "storage/app_storage.h"
 
 namespace vornalith {
@@ -18,6 +21,7 @@ std::optional<std::string> setup_core(AppHandle& app) {
     StateRegistry& states = app.states();
     // Registered in this order, each once; commands find them by type.
     states.manage(std::make_shared<AppStorage>(std::move(*storage)));
+    states.manage(std::make_shared<FileReadCancellations>());
     states.manage(std::make_shared<DocumentRegistry>());
     states.manage(std::make_shared<ExternalOpenState>());
     states.manage(std::make_shared<ClipboardChunkRegistry>());
@@ -26,6 +30,13 @@ std::optional<std::string> setup_core(AppHandle& app) {
     states.manage(std::make_shared<UpdateOperations>());
 
     start_autosave_worker(app);
+
+    ShellHooks& hooks = shell_hooks();
+    hooks.launched = open_launch_files;
+    hooks.second_launch = handle_second_instance;
+    hooks.files_dropped = [](AppHandle& app, const std::string& window, std::vector<std::filesystem::path> paths) {
+        queue_external_open(app, window, std::move(paths));
+    };
     return std::nullopt;
 }
 
