@@ -1,0 +1,58 @@
+// Helpers of the editor's gui tests: waiting for the editor page, typing into the editor, and
+// reading what the page shows.
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { ENTER, findElement, waitForPage, waitForShell } from '../shell_support/support.mjs';
+import { waitFor } from '../lib/webdriver.mjs';
+
+/** Waits until the editor page has mounted its surface and the status bar. */
+export async function waitForEditor(session) {
+  await waitForShell(session);
+  await waitForPage(
+    session,
+    `document.querySelector('[data-testid="editor"] .cm-content') !== null && document.querySelector('[data-testid="status-bar"]') !== null`,
+    'the editor to mount',
+    20000
+  );
+}
+
+/** Types lines into the editor; each line break is sent as the Enter key. */
+export async function typeLines(session, lines) {
+  const content = await findElement(session, '[data-testid="editor"] .cm-content');
+  for (const [index, line] of lines.entries()) {
+    await session.sendKeys(content, index < lines.length - 1 ? line + ENTER : line);
+  }
+}
+
+/** The text of the editor's drawn lines (the whole text of a short document). */
+export const editorText = (session) =>
+  session.evaluate(`[...document.querySelectorAll('[data-testid="editor"] .cm-line')].map((line) => line.textContent).join('\\n')`);
+
+export const notesFolder = (home) => join(home.home, 'Documents', 'Vornalith');
+
+/** The jottas of the notes folder with their bytes, once at least one exists. */
+export async function waitForJotta(home, matches, timeout = 15000) {
+  const folder = notesFolder(home);
+  return waitFor(
+    () => {
+      let names = [];
+      try {
+        names = readdirSync(folder).filter((name) => !name.startsWith('.'));
+      } catch {
+        return undefined;
+      }
+      const found = names.map((name) => ({ name, bytes: readFileSync(join(folder, name)) })).find(matches);
+      return found;
+    },
+    { timeout, interval: 200, message: `a jotta in ${folder}` }
+  );
+}
+
+/** Waits until an element with the test id shows or is gone. */
+export const waitForTestId = (session, testid, present = true, timeout = 10000) =>
+  waitForPage(
+    session,
+    `(document.querySelector('[data-testid="${testid}"]') !== null) === ${present}`,
+    `${testid} to ${present ? 'show' : 'go'}`,
+    timeout
+  );
