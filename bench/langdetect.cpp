@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -111,9 +112,22 @@ std::string many_families() {
 // Many partial matches for the lazy link and bold patterns on one line.
 std::string markdown_traps() { return repeat_to("[a](b **c [d ( ", 50'000); }
 
+double thread_cpu_us() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 void run(benchmark::State& state, const std::string& text) {
     detect_text_language(text);  // builds the tables outside the timing
-    for (auto _ : state) benchmark::DoNotOptimize(detect_text_language(text));
+    // The slowest single call in CPU time of this thread, so that being preempted does not count.
+    double worst = 0;
+    for (auto _ : state) {
+        const double start = thread_cpu_us();
+        benchmark::DoNotOptimize(detect_text_language(text));
+        worst = std::max(worst, thread_cpu_us() - start);
+    }
+    state.counters["worst_call_cpu_us"] = worst;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
