@@ -154,22 +154,6 @@ const Row kRows[kLanguageCount] = {
 
 }  // namespace
 
-std::string_view family_name(LanguageFamily family) {
-    switch (family) {
-        case F::Prose: return "Prose";
-        case F::Data: return "Data";
-        case F::Markup: return "Markup";
-        case F::Code: return "Code";
-        case F::Shell: return "Shell";
-        case F::Config: return "Config";
-    }
-    return "?";
-}
-
-bool LanguageDef::has_family(LanguageFamily f) const {
-    return std::find(families.begin(), families.end(), f) != families.end();
-}
-
 const std::array<LanguageDef, kLanguageCount>& build_language_table() {
     static const std::array<LanguageDef, kLanguageCount> table = [] {
         std::array<LanguageDef, kLanguageCount> t{};

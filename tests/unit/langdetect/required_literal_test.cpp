@@ -68,7 +68,9 @@ TEST(RequiredLiteral, NeverHidesAMatch) {
                 for (const auto& t : texts) {
                     if (!p.regex.is_match(t)) continue;
                     ++matched;
-                    if (p.literal) EXPECT_TRUE(LiteralIndex(t).may_contain(*p.literal)) << p.regex.pattern();
+                    if (p.literal) {
+                        EXPECT_TRUE(LiteralIndex(t).may_contain(*p.literal)) << p.regex.pattern();
+                    }
                 }
             }
         }

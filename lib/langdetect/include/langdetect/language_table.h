@@ -17,8 +17,6 @@ inline constexpr std::size_t kLanguageCount = 43;
 
 enum class LanguageFamily : std::uint8_t { Prose = 0, Data = 1, Markup = 2, Code = 3, Shell = 4, Config = 5 };
 
-std::string_view family_name(LanguageFamily family);
-
 struct WeightedPattern {
     std::string_view pattern;
     std::int32_t weight;
@@ -50,8 +48,6 @@ struct LanguageDef {
     std::span<const LanguageFamily> families;
     Vocabulary vocabulary;
     std::optional<DetectorSlot> detector;
-
-    bool has_family(LanguageFamily f) const;
 };
 
 // The 43 records in table order (constant data).
