@@ -31,13 +31,23 @@ std::u32string decode(std::string_view s) {
     return out;
 }
 
-std::string encode(std::u32string_view s) {
-    std::string out;
-    for (char32_t c : s) text::append_utf8(out, c);
-    return out;
+std::size_t char_count(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
 }
 
-std::vector<std::u32string> split_sentences(std::string_view text) {
+// Full Unicode lower-casing, with a fast path for ASCII words.
+std::string lower(std::string_view s) {
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(s);
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    }
+    return text::to_lower(s);
+}
+
+std::vector<std::string> split_sentences(std::string_view text) {
     static const std::unique_ptr<icu::BreakIterator> prototype = [] {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> it(
@@ -45,19 +55,16 @@ std::vector<std::u32string> split_sentences(std::string_view text) {
         if (U_FAILURE(status)) it.reset();
         return it;
     }();
-    icu::UnicodeString utf16 = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    std::vector<std::u32string> sentences;
-    if (!prototype) {
-        sentences.push_back(decode(text));
-        return sentences;
-    }
+    if (!prototype) return {std::string(text)};
+    icu::UnicodeString utf16 =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
     std::unique_ptr<icu::BreakIterator> it(prototype->clone());
     it->setText(utf16);
+    std::vector<std::string> sentences;
     std::int32_t start = it->first();
     for (std::int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next()) {
-        std::string piece;
-        utf16.tempSubStringBetween(start, end).toUTF8String(piece);
-        sentences.push_back(decode(piece));
+        sentences.emplace_back();
+        utf16.tempSubStringBetween(start, end).toUTF8String(sentences.back());
     }
     return sentences;
 }
@@ -68,7 +75,7 @@ public:
         : vocabulary_(vocabulary), settings_(settings) {}
 
     std::vector<Keyphrase> run(std::string_view text) {
-        std::vector<std::u32string> sentences = split_sentences(text);
+        std::vector<std::string> sentences = split_sentences(text);
         for (std::size_t id = 0; id < sentences.size(); ++id) read_sentence(id, sentences[id]);
         if (!score_terms()) return {};
         return best_phrases();
@@ -88,7 +95,8 @@ private:
 
     struct Word {
         Tag tag;
-        std::u32string surface;
+        std::string_view surface;
+        std::string lowered;
         std::size_t term;
     };
 
@@ -104,97 +112,119 @@ private:
     bool is_punctuation(char32_t c) const { return vocabulary_.punctuation.find(c) != std::u32string_view::npos; }
 
     // Words split at white space, punctuation at either end of a word split off one character at a time.
-    std::vector<std::u32string> tokenize(const std::u32string& sentence) const {
-        std::vector<std::u32string> tokens;
+    std::vector<std::string_view> tokenize(std::string_view sentence) const {
+        std::vector<std::string_view> tokens;
+        std::vector<std::size_t> bounds;  // code point offsets of the current chunk
         std::size_t i = 0;
+        auto splits_off = [&](char32_t c) { return u_ispunct(static_cast<UChar32>(c)) || is_punctuation(c); };
         while (i < sentence.size()) {
-            while (i < sentence.size() && u_isUWhiteSpace(static_cast<UChar32>(sentence[i]))) ++i;
-            std::size_t end = i;
-            while (end < sentence.size() && !u_isUWhiteSpace(static_cast<UChar32>(sentence[end]))) ++end;
-            auto splits_off = [&](char32_t c) { return u_ispunct(static_cast<UChar32>(c)) || is_punctuation(c); };
-            std::size_t word_start = i;
-            while (word_start < end && splits_off(sentence[word_start])) tokens.emplace_back(1, sentence[word_start++]);
-            std::size_t word_end = end;
-            while (word_end > word_start && splits_off(sentence[word_end - 1])) --word_end;
-            if (word_end > word_start) tokens.push_back(sentence.substr(word_start, word_end - word_start));
-            for (std::size_t k = word_end; k < end; ++k) tokens.emplace_back(1, sentence[k]);
-            i = end;
+            std::size_t at = i;
+            char32_t c = text::next_code_point(sentence, i);
+            if (u_isUWhiteSpace(static_cast<UChar32>(c))) continue;
+            // One chunk of non-space characters: [at, end).
+            bounds.assign(1, at);
+            std::vector<char32_t> chars{c};
+            while (i < sentence.size()) {
+                std::size_t next = i;
+                char32_t d = text::next_code_point(sentence, next);
+                if (u_isUWhiteSpace(static_cast<UChar32>(d))) break;
+                bounds.push_back(i);
+                chars.push_back(d);
+                i = next;
+            }
+            bounds.push_back(i);
+            std::size_t first = 0;
+            std::size_t last = chars.size();
+            while (first < last && splits_off(chars[first])) {
+                tokens.push_back(sentence.substr(bounds[first], bounds[first + 1] - bounds[first]));
+                ++first;
+            }
+            while (last > first && splits_off(chars[last - 1])) --last;
+            if (last > first) tokens.push_back(sentence.substr(bounds[first], bounds[last] - bounds[first]));
+            for (std::size_t k = last; k < chars.size(); ++k) {
+                tokens.push_back(sentence.substr(bounds[k], bounds[k + 1] - bounds[k]));
+            }
         }
         return tokens;
     }
 
     // What a decimal number parser accepts, thousands separators ignored.
-    static bool is_number(std::u32string_view word) {
-        std::string ascii;
-        for (char32_t c : word) {
-            if (c == ',') continue;
-            if (c > 0x7F) return false;
-            ascii.push_back(static_cast<char>(c));
+    static bool is_number(std::string_view word) {
+        std::string digits;
+        for (char c : word) {
+            if (c != ',') digits.push_back(c);
         }
-        std::string_view digits = ascii;
-        if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
-        if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.')) return false;
+        std::string_view rest = digits;
+        if (rest.starts_with('+') || rest.starts_with('-')) rest.remove_prefix(1);
+        if (rest.empty() || !(std::isdigit(static_cast<unsigned char>(rest[0])) || rest[0] == '.')) return false;
         double value = 0;
-        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        return error == std::errc() && end == digits.data() + digits.size();
+        auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+        return error == std::errc() && end == rest.data() + rest.size();
     }
 
-    Tag tag_of(std::u32string_view word, std::size_t position) const {
+    Tag tag_of(std::string_view word, std::size_t position) const {
         if (is_number(word)) return Tag::Number;
-        std::size_t digits = 0, letters = 0, punctuation = 0, upper = 0;
-        for (char32_t c : word) {
-            if (u_isdigit(static_cast<UChar32>(c))) ++digits;
-            if (u_isalpha(static_cast<UChar32>(c))) ++letters;
-            if (is_punctuation(c)) ++punctuation;
-            if (u_isupper(static_cast<UChar32>(c))) ++upper;
+        std::size_t digits = 0, letters = 0, punctuation = 0, upper = 0, chars = 0;
+        bool first_upper = false;
+        for (std::size_t i = 0; i < word.size(); ++chars) {
+            auto c = static_cast<UChar32>(text::next_code_point(word, i));
+            if (u_isdigit(c)) ++digits;
+            if (u_isalpha(c)) ++letters;
+            if (is_punctuation(static_cast<char32_t>(c))) ++punctuation;
+            if (u_isupper(c)) {
+                ++upper;
+                first_upper = first_upper || chars == 0;
+            }
         }
         if ((digits > 0 && letters > 0) || (digits == 0 && letters == 0) || punctuation > 1) return Tag::Unusual;
-        if (upper == word.size()) return Tag::Acronym;
-        bool first_upper = u_isupper(static_cast<UChar32>(word[0]));
-        if (position > 0 && word.size() > 1 && first_upper && (!settings_.strict_capital || upper == 1)) {
+        if (upper == chars) return Tag::Acronym;
+        if (position > 0 && chars > 1 && first_upper && (!settings_.strict_capital || upper == 1)) {
             return Tag::Capitalised;
         }
         return Tag::Plain;
     }
 
-    std::size_t term_of(std::u32string_view word) {
-        std::string lowered = text::to_lower(encode(word));
-        bool listed = vocabulary_.stop_words.contains(lowered);
-        std::u32string key = decode(lowered);
+    std::size_t term_of(const std::string& lowered) {
+        std::string key = lowered;
         // Plurals share the term of their singular.
-        if (key.size() > 3 && key.back() == U's') key.pop_back();
-        std::string key_utf8 = encode(key);
-        auto [it, fresh] = term_index_.try_emplace(key_utf8, terms_.size());
+        if (char_count(key) > 3 && key.back() == 's') key.pop_back();
+        auto [it, fresh] = term_index_.try_emplace(key, terms_.size());
         if (!fresh) return it->second;
         std::size_t letters = 0;
-        for (char32_t c : key) letters += is_punctuation(c) ? 0 : 1;
+        for (std::size_t i = 0; i < key.size();) letters += is_punctuation(text::next_code_point(key, i)) ? 0 : 1;
         Term term;
-        term.stop_word = listed || vocabulary_.stop_words.contains(key_utf8) || letters < 3;
+        term.stop_word =
+            vocabulary_.stop_words.contains(lowered) || vocabulary_.stop_words.contains(key) || letters < 3;
         terms_.push_back(std::move(term));
         return it->second;
     }
 
     void add_candidate(const std::vector<const Word*>& words) {
-        std::u32string surface;
-        std::string tags;
-        std::vector<std::size_t> term_ids;
+        std::string lowered;
+        bool clean = true;
         for (const Word* w : words) {
-            if (!surface.empty()) surface.push_back(U' ');
-            surface += w->surface;
-            tags.push_back(static_cast<char>(w->tag));
-            term_ids.push_back(w->term);
+            if (!lowered.empty()) lowered.push_back(' ');
+            lowered += w->lowered;
+            clean = clean && !is_discarded(w->tag);
         }
-        std::string surface_utf8 = encode(surface);
-        std::string lowered = text::to_lower(surface_utf8);
         auto [it, fresh] = candidate_index_.try_emplace(lowered, candidates_.size());
-        if (fresh) candidates_.push_back({surface_utf8, lowered, std::move(term_ids)});
+        if (fresh) {
+            Candidate c;
+            for (const Word* w : words) {
+                if (!c.surface.empty()) c.surface.push_back(' ');
+                c.surface += w->surface;
+                c.terms.push_back(w->term);
+            }
+            c.lowered = std::move(lowered);
+            candidates_.push_back(std::move(c));
+        }
         Candidate& c = candidates_[it->second];
-        c.clean = c.clean || tags.find_first_of("du") == std::string::npos;
+        c.clean = c.clean || clean;
         ++c.frequency;
     }
 
-    void read_sentence(std::size_t sentence_id, const std::u32string& sentence) {
-        std::vector<std::u32string> tokens = tokenize(sentence);
+    void read_sentence(std::size_t sentence_id, std::string_view sentence) {
+        std::vector<std::string_view> tokens = tokenize(sentence);
         std::vector<Word> block;
         bool counted = false;
         auto close_block = [&] {
@@ -202,13 +232,17 @@ private:
             block.clear();
         };
         for (std::size_t position = 0; position < tokens.size(); ++position) {
-            const std::u32string& token = tokens[position];
-            if (std::all_of(token.begin(), token.end(), [&](char32_t c) { return is_punctuation(c); })) {
+            std::string_view token = tokens[position];
+            bool separator = true;
+            for (std::size_t i = 0; separator && i < token.size();) separator = is_punctuation(text::next_code_point(token, i));
+            if (separator) {
                 close_block();
                 continue;
             }
-            Word word{tag_of(token, position), token, term_of(token)};
-            Term& term = terms_[word.term];
+            std::string lowered = lower(token);
+            std::size_t term_id = term_of(lowered);
+            Word word{tag_of(token, position), token, std::move(lowered), term_id};
+            Term& term = terms_[term_id];
             ++term.frequency;
             ++term.sentences[sentence_id];
             if (word.tag == Tag::Acronym) ++term.acronyms;
@@ -218,8 +252,8 @@ private:
                 std::size_t from = block.size() > settings_.window ? block.size() - settings_.window : 0;
                 for (std::size_t w = from; w < block.size(); ++w) {
                     if (is_discarded(block[w].tag)) continue;
-                    ++terms_[block[w].term].right[word.term];
-                    ++terms_[word.term].left[block[w].term];
+                    ++terms_[block[w].term].right[term_id];
+                    ++terms_[term_id].left[block[w].term];
                 }
             }
             std::vector<const Word*> phrase{&word};
@@ -306,7 +340,7 @@ private:
         std::vector<Candidate*> ranked;
         for (Candidate& c : candidates_) {
             if (!c.clean || terms_[c.terms.front()].stop_word || terms_[c.terms.back()].stop_word) continue;
-            if (decode(c.lowered).size() < settings_.min_chars) continue;
+            if (char_count(c.lowered) < settings_.min_chars) continue;
             c.score = score_candidate(c);
             ranked.push_back(&c);
         }
