@@ -18,49 +18,6 @@ using Byte = unsigned char;
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-bool scan_utf8(const Byte* p, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n) {
-        while (i + 16 <= n) {
-            std::uint64_t a;
-            std::uint64_t b;
-            std::memcpy(&a, p + i, 8);
-            std::memcpy(&b, p + i + 8, 8);
-            if ((a | b) & kHighBits) break;
-            i += 16;
-        }
-        if (i >= n) break;
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;        // overlong
-            else if (c == 0xED) high = 0x9F;  // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;        // overlong
-            else if (c == 0xF4) high = 0x8F;  // above U+10FFFF
-        } else {
-            return false;
-        }
-        if (n - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned d = p[i + k];
-            if (k == 1 ? (d < low || d > high) : (d & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // The WHATWG windows-1252 index for the bytes 80 to 9F; A0 to FF map to U+00A0 to U+00FF.
 constexpr std::array<char16_t, 32> kHighControls = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -128,10 +85,6 @@ void put_unit(char16_t unit, bool little_endian, std::string& out) {
 }
 
 }  // namespace
-
-bool is_valid_utf8_document(std::string_view bytes) {
-    return scan_utf8(reinterpret_cast<const Byte*>(bytes.data()), bytes.size());
-}
 
 bool is_utf32_bom(std::string_view bytes) {
     return bytes.size() >= 4 &&

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "documents/io/utf8_validation.h"
 #include "storage/result.h"
 
 namespace vornalith {
@@ -16,9 +17,6 @@ inline constexpr std::size_t kMaxDocumentBytes = 209'715'200;
 inline constexpr std::size_t kSniffBytes = 65'536;
 
 inline constexpr std::string_view kDecodedTooLarge = "Decoded text exceeds the maximum supported size of 200 MB.";
-
-// Validation with a fast path for runs of ASCII, for whole documents.
-bool is_valid_utf8_document(std::string_view bytes);
 
 // 00 00 FE FF or FF FE 00 00 at the start.
 bool is_utf32_bom(std::string_view bytes);

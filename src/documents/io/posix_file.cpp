@@ -1,8 +1,10 @@
 #include "documents/io/posix_file.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace vornalith {
@@ -49,6 +51,19 @@ int fsync_retrying(int fd) {
         if (errno != EINTR) return errno;
     }
     return 0;
+}
+
+void prefault_buffer(void* data, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+    constexpr int kPopulateWrite = 23;  // Linux 5.14; older headers lack the name
+#endif
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (begin + size) & ~(page - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, kPopulateWrite);
 }
 
 }  // namespace vornalith

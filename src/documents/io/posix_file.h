@@ -41,4 +41,8 @@ int write_all(int fd, std::string_view bytes);
 // fsync, retried while interrupted; answers 0 or the error number.
 int fsync_retrying(int fd);
 
+// Backs a large buffer that is about to be filled with memory in one call, instead of one page
+// fault per 4 KiB page as it is written. Only advice: an older kernel that refuses it changes nothing.
+void prefault_buffer(void* data, std::size_t size);
+
 }  // namespace vornalith

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include "documents/io/codecs.h"
 #include "storage/settings.h"
@@ -38,25 +37,29 @@ ReadResult read_document_text(const std::filesystem::path& path, const std::atom
     if (!opened) return ReadFileError::message(opened.error());
     UniqueFd fd = std::move(opened).value();
 
+    // The chunks are read straight into the document's buffer, reserved once from the size the
+    // file has now (it may still grow or shrink while it is read).
     std::string bytes;
     struct stat info {};
     if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
-        // The size is only a hint: the file may grow or shrink while it is read.
-        bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), kMaxDocumentBytes));
+        bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), kMaxDocumentBytes) + kReadChunkBytes);
+        prefault_buffer(bytes.data(), bytes.capacity());
     }
-    const auto chunk = std::make_unique_for_overwrite<char[]>(kReadChunkBytes);
     for (;;) {
         if (auto error = check_read_cancelled(cancelled)) return ReadFileError::message(*error);
-        const ssize_t got = ::read(fd.get(), chunk.get(), kReadChunkBytes);
+        const std::size_t before = bytes.size();
+        bytes.resize(before + kReadChunkBytes);
+        const ssize_t got = ::read(fd.get(), bytes.data() + before, kReadChunkBytes);
+        const int error = errno;
+        bytes.resize(before + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
         if (got < 0) {
-            if (errno == EINTR) continue;
-            return ReadFileError::message("Failed to read file: " + errno_text(errno));
+            if (error == EINTR) continue;
+            return ReadFileError::message("Failed to read file: " + errno_text(error));
         }
         if (got == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(got) > kMaxDocumentBytes) {
+        if (bytes.size() > kMaxDocumentBytes) {
             return ReadFileError::message("File exceeds the maximum supported size of 200 MB");
         }
-        bytes.append(chunk.get(), static_cast<std::size_t>(got));
     }
     if (auto error = check_read_cancelled(cancelled)) return ReadFileError::message(*error);
     fd.reset();

@@ -105,18 +105,15 @@ LineEnding detect_line_ending(std::string_view text, LineEnding fallback) {
     std::optional<LineEnding> first;
     const char* p = text.data();
     const char* const end = p + text.size();
-    // The next LF and the next CR are found with memchr and kept until passed.
-    const char* next_lf = nullptr;
-    const char* next_cr = nullptr;
-    auto find = [&](const char*& cached, char ch) {
-        if (cached == nullptr || (cached != end && cached < p)) {
-            const void* hit = std::memchr(p, ch, static_cast<std::size_t>(end - p));
-            cached = hit ? static_cast<const char*>(hit) : end;
-        }
-        return cached;
-    };
+    const char* next_lf = nullptr;  // the next LF at or after p (or end), searched again once passed
     while (p < end && lf + crlf < kBreaksCounted) {
-        const char* at = std::min(find(next_lf, '\n'), find(next_cr, '\r'));
+        if (next_lf == nullptr || next_lf < p) {
+            const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            next_lf = hit ? static_cast<const char*>(hit) : end;
+        }
+        // A CR can only matter before the next LF, so the search for it never runs past that.
+        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(next_lf - p));
+        const char* at = cr ? static_cast<const char*>(cr) : next_lf;
         if (at == end) break;
         LineEnding kind = LineEnding::Lf;
         if (*at == '\r' && at + 1 < end && at[1] == '\n') {

@@ -1,0 +1,188 @@
+// Reading and writing 200 MB documents beside the system's own tools, in the same run and on the
+// same files: reading UTF-8 and Windows-1252 against `cat FILE > /dev/null`, the atomic save
+// against `cp` followed by `sync` of the copy. The ratios are printed after the table.
+// Files go to $TMPDIR (default /tmp) and are removed at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "documents/io/atomic_writer.h"
+#include "documents/io/codecs.h"
+#include "documents/io/reader.h"
+#include "storage/app_storage.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vornalith;
+
+fs::path work_dir;
+fs::path utf8_file;
+fs::path windows1252_file;
+fs::path copy_target;
+fs::path save_target;
+std::string utf8_text;
+AppStorage storage;
+
+// Prose lines with some non-ASCII letters, up to `limit` bytes of UTF-8 text.
+std::string make_text(std::size_t limit, bool latin_only) {
+    const std::string line =
+        latin_only ? "Le caf\xC3\xA9 na\xC3\xAFve of the r\xC3\xA9sum\xC3\xA9 costs \xE2\x82\xAC 12, and more words.\n"
+                   : "A line of notes with \xC3\xA9, \xE2\x82\xAC and \xF0\x9F\x98\x80 among plain words, 12345.\n";
+    std::string text;
+    text.reserve(limit);
+    while (text.size() + line.size() <= limit) text += line;
+    return text;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs a program without a shell, its standard output sent to /dev/null.
+void run(std::vector<std::string> argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (auto& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) ::waitpid(pid, nullptr, 0);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void read_with_reader(benchmark::State& state, const fs::path& path, std::optional<DocumentEncoding> encoding) {
+    const std::atomic<bool> cancelled{false};
+    for (auto _ : state) {
+        auto result = read_document_text(path, cancelled, storage, encoding);
+        if (!std::holds_alternative<ReadOutcome>(result)) state.SkipWithError("the read failed");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
+}
+
+void read_with_cat(benchmark::State& state, const fs::path& path) {
+    for (auto _ : state) run({"cat", path.string()});
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
+}
+
+void BM_read_utf8(benchmark::State& state) { read_with_reader(state, utf8_file, std::nullopt); }
+void BM_cat_utf8(benchmark::State& state) { read_with_cat(state, utf8_file); }
+void BM_read_windows1252(benchmark::State& state) {
+    read_with_reader(state, windows1252_file, DocumentEncoding::Windows1252);
+}
+void BM_cat_windows1252(benchmark::State& state) { read_with_cat(state, windows1252_file); }
+
+void BM_save_atomic(benchmark::State& state) {
+    for (auto _ : state) {
+        if (auto error = write_document_atomic(save_target, utf8_text, LineEnding::Lf, DocumentEncoding::Utf8)) {
+            state.SkipWithError(error->c_str());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8_text.size()));
+}
+
+void BM_cp_and_sync(benchmark::State& state) {
+    // cp rewrites the existing copy as the save replaces the existing document: both free the old
+    // content within the measured time.
+    for (auto _ : state) {
+        run({"cp", utf8_file.string(), copy_target.string()});
+        run({"sync", copy_target.string()});
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8_text.size()));
+}
+
+BENCHMARK(BM_cat_utf8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_read_utf8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_cat_windows1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_read_windows1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_cp_and_sync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_save_atomic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The console table, then each reader and writer's time as a multiple of its system tool's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.repetition_index <= 0) {
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    void print_ratios() const {
+        const std::pair<const char*, const char*> pairs[] = {
+            {"BM_read_utf8", "BM_cat_utf8"},
+            {"BM_read_windows1252", "BM_cat_windows1252"},
+            {"BM_save_atomic", "BM_cp_and_sync"},
+        };
+        for (const auto& [ours, theirs] : pairs) {
+            auto a = find(ours);
+            auto b = find(theirs);
+            if (a && b) std::printf("%-22s %.2fx of %s\n", ours, *a / *b, theirs);
+        }
+    }
+
+private:
+    std::optional<double> find(const std::string& prefix) const {
+        for (const auto& [name, time] : times_) {
+            if (name.rfind(prefix + "/", 0) == 0 || name == prefix) return time;
+        }
+        return std::nullopt;
+    }
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string base = (tmpdir ? fs::path(tmpdir) : fs::path("/tmp")) / "vornalith-bench-XXXXXX";
+    work_dir = ::mkdtemp(base.data());
+    utf8_file = work_dir / "utf8.txt";
+    windows1252_file = work_dir / "windows1252.txt";
+    copy_target = work_dir / "copy.txt";
+    save_target = work_dir / "saved.txt";
+
+    AppPaths paths{work_dir, work_dir / "data", work_dir / "config", work_dir / "Documents"};
+    auto store = initialize_store(paths);
+    if (!store) {
+        std::fprintf(stderr, "store: %s\n", store.error().c_str());
+        return 1;
+    }
+    storage = *store;
+    utf8_text = make_text(kMaxDocumentBytes, false);
+    write_file(utf8_file, utf8_text);
+    // As large as a Windows-1252 file can be while its UTF-8 text stays within the limit.
+    const std::string latin = make_text(kMaxDocumentBytes, true);
+    auto encoded = encode_windows1252(latin);
+    if (!encoded) return 1;
+    write_file(windows1252_file, *encoded);
+    write_file(save_target, utf8_text);
+    write_file(copy_target, utf8_text);
+    std::printf("UTF-8 file %zu bytes, Windows-1252 file %zu bytes\n", utf8_text.size(), encoded->size());
+    run({"cat", utf8_file.string()});  // both tools start from a warm page cache
+    run({"cat", windows1252_file.string()});
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    fs::remove_all(work_dir);
+    return 0;
+}

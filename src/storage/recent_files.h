@@ -1,0 +1,27 @@
+// The recent-files list, served after the tracked files were brought in line with the disk: files
+// that appeared in the notes folder become jottas, rows of jottas that are gone are dropped, every
+// row's facts are refreshed, and each answered entry is granted to the asking window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_paths.h"
+#include "documents/registry/document_registry.h"
+#include "storage/app_storage.h"
+#include "storage/result.h"
+
+namespace vornalith {
+
+// Absent: 50; 0: 1; above 200: 200.
+std::int64_t recent_files_limit(std::optional<std::uint64_t> requested);
+
+// The `RecentFileEntry` list (tracked-file row members, then `document_id`, `document_generation`).
+Result<nlohmann::ordered_json> sync_notes_tracking(const AppStorage& storage, const AppPaths& paths,
+                                                   DocumentRegistry& registry, std::string_view window,
+                                                   std::int64_t limit);
+
+}  // namespace vornalith

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "command_fixture.h"
+#include "storage/recent_files.h"
+
+namespace vornalith {
+namespace {
+
+TEST(RecentFilesLimit, DefaultsAndBounds) {
+    const std::pair<std::optional<std::uint64_t>, std::int64_t> cases[] = {
+        {std::nullopt, 50}, {0, 1}, {1, 1}, {120, 120}, {200, 200}, {201, 200}, {1000, 200},
+    };
+    for (const auto& [requested, limit] : cases) EXPECT_EQ(recent_files_limit(requested), limit);
+}
+
+class RecentFiles : public testing::FileCommandTest {
+protected:
+    Json recent(std::optional<std::uint64_t> limit = std::nullopt) {
+        return value_of("get_recent_files", limit ? Json{{"limit", *limit}} : Json::object());
+    }
+
+    static std::set<std::string> names(const Json& entries) {
+        std::set<std::string> out;
+        for (const auto& entry : entries) out.insert(entry["file_name"]);
+        return out;
+    }
+    std::optional<TrackedFileRow> row(const std::filesystem::path& path) {
+        auto found = read_tracked_file(*storage_, path);
+        EXPECT_TRUE(found.ok());
+        return found.ok() ? *found : std::nullopt;
+    }
+};
+
+TEST_F(RecentFiles, LimitIsAppliedToTheAnswer) {
+    for (int i = 0; i < 60; ++i) home_.write_file("Documents/Vornalith/note-" + std::to_string(i) + ".md");
+    EXPECT_EQ(recent().size(), 50u);
+    EXPECT_EQ(recent(0).size(), 1u);
+    EXPECT_EQ(recent(1000).size(), 60u);
+}
+
+TEST_F(RecentFiles, NotesFolderIsTheTruthForJottas) {
+    home_.write_file("Documents/Vornalith/by-hand.md", "# copied in");
+    home_.write_file("Documents/Vornalith/.hidden.md");
+    home_.write_file("Documents/Vornalith/sub/nested.md");
+    std::filesystem::create_symlink(home_.home() / "Documents/Vornalith/by-hand.md",
+                                    home_.home() / "Documents/Vornalith/link.md");
+    const auto removed = jotta("removed.md");
+    std::filesystem::remove(removed.path);
+
+    const Json entries = recent();
+    EXPECT_EQ(names(entries), (std::set<std::string>{"by-hand.md"}));
+    const Json& entry = entries.at(0);
+    EXPECT_EQ(entry["source"], "jottas");
+    EXPECT_EQ(entry["language"], "markdown");
+    EXPECT_TRUE(entry["file_modified_app_at"].is_null());
+    EXPECT_EQ(entry["size_bytes"], 11);
+    EXPECT_FALSE(row(removed.path));
+    // Every entry is granted to the asking window.
+    auto grant = documents_->authorize_document("main", entry["document_id"].get<std::string>(),
+                                                entry["document_generation"], GrantOperation::Manage);
+    EXPECT_TRUE(grant.ok());
+}
+
+TEST_F(RecentFiles, RowsAreRefreshedFromTheirFiles) {
+    const auto file = local("script.txt", "print()");
+    auto connection = open_connection(*storage_);
+    ASSERT_TRUE(connection.ok());
+    ASSERT_EQ(connection->execute("UPDATE tracked_files SET language = 'python', size_bytes = 1"), std::nullopt);
+    const Json entries = recent();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["language"], "text");
+    EXPECT_EQ(entries[0]["size_bytes"], 7);
+}
+
+TEST_F(RecentFiles, OnlyFilesThatAreGoneLoseTheirRows) {
+    const auto gone = local("gone.txt");
+    std::filesystem::remove(gone.path);
+    const auto under_a_file = local("under.txt");
+    std::filesystem::remove(under_a_file.path);
+    std::filesystem::create_directories(under_a_file.path.parent_path());
+    // A path whose parent is now a regular file: ENOTDIR, the file is gone as well.
+    const auto blocked = home_.home() / "projects" / "under.txt" / "inner.txt";
+    ASSERT_EQ(upsert_tracked_file(*storage_, blocked, DocumentSource::Local), std::nullopt);
+    home_.write_file("projects/under.txt", "now a file");
+    // A symbolic-link loop cannot be resolved, yet the file may come back: the row stays.
+    const auto looping = home_.home() / "projects" / "loop.txt";
+    std::filesystem::create_symlink(looping, looping);
+    ASSERT_EQ(upsert_tracked_file(*storage_, looping, DocumentSource::Local), std::nullopt);
+
+    const Json entries = recent();
+    EXPECT_EQ(names(entries), (std::set<std::string>{"under.txt"}));
+    EXPECT_FALSE(row(gone.path));
+    EXPECT_FALSE(row(blocked));
+    EXPECT_TRUE(row(looping));
+}
+
+}  // namespace
+}  // namespace vornalith
