@@ -101,6 +101,7 @@ TEST(Pipeline, TypicalTexts) {
         {"<!DOCTYPE html>\n<html><body></body></html>", "html"},
         {"FROM debian:12\nRUN apt-get update", "dockerfile"},
         {"hello", std::nullopt},
+        {"x = 1\ny = 2", std::nullopt},  // Data and Config candidates, but no language keeps a score
     };
     for (const auto& [text, language] : cases) EXPECT_EQ(detect_text_language(text), language) << text;
 }

@@ -61,6 +61,13 @@ TEST(Scoring, WordsCountOnlyWithAStrongMatch) {
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->words, 6);
     EXPECT_EQ(go->total, go->strong + go->medium + 6);
+    // Three hits (package, func, defer) count 3; two would count nothing.
+    scores = score_languages("package main\nfunc defer", {F::Code});
+    ASSERT_NE(find(scores, "go"), nullptr);
+    EXPECT_EQ(find(scores, "go")->words, 3);
+    scores = score_languages("package main\nfunc", {F::Code});
+    ASSERT_NE(find(scores, "go"), nullptr);
+    EXPECT_EQ(find(scores, "go")->words, 0);
 }
 
 TEST(Scoring, MediumIsCappedAndKeepRule) {

@@ -20,23 +20,10 @@ double ratio(std::size_t count, std::size_t total) {
     return static_cast<double>(count) / static_cast<double>(total);
 }
 
-}  // namespace
-
-bool looks_like_csv(std::string_view text, bool) {
-    static const CsvPatterns p;
-    if (text.empty() || text.front() == '<' || text.front() == '[' || text.front() == '{') return false;
-    const auto lines = content_lines(text);
-    const std::size_t n = lines.size();
-    if (n < 4) return false;
-    if (ratio(count_matching_lines(lines, p.yaml_key), n) > 0.5) return false;
-    if (ratio(count_matching_lines(lines, p.statement), n) > 0.3) return false;
-    const auto braces = std::count_if(lines.begin(), lines.end(), [](std::string_view l) {
-        return l.find_first_of("{}") != std::string_view::npos;
-    });
-    if (ratio(static_cast<std::size_t>(braces), n) > 0.2) return false;
-    if (count_matching_lines(lines, p.at_rule) > 0) return false;
-
-    const std::size_t m = std::min<std::size_t>(n, 20);
+// Some delimiter occurs in the first line (quoted fields left out) and as often in at least 0.8 of
+// the first 20 lines; a bar is not taken when every line is framed by bars (a Markdown table).
+bool has_consistent_delimiter(const std::vector<std::string_view>& lines) {
+    const std::size_t m = std::min<std::size_t>(lines.size(), 20);
     std::vector<std::string> sample;
     for (std::size_t i = 0; i < m; ++i) sample.push_back(strip_quoted(lines[i]));
     for (char delimiter : {',', '\t', ';', '|'}) {
@@ -54,6 +41,25 @@ bool looks_like_csv(std::string_view text, bool) {
         if (ratio(static_cast<std::size_t>(same), m) >= 0.8) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool looks_like_csv(std::string_view text, bool) {
+    static const CsvPatterns p;
+    if (text.empty() || text.front() == '<' || text.front() == '[' || text.front() == '{') return false;
+    const auto lines = content_lines(text);
+    const std::size_t n = lines.size();
+    if (n < 4) return false;
+    // Every test must pass; the delimiter test is the cheapest for most texts, so it runs first.
+    if (!has_consistent_delimiter(lines)) return false;
+    if (ratio(count_matching_lines(lines, p.yaml_key), n) > 0.5) return false;
+    if (ratio(count_matching_lines(lines, p.statement), n) > 0.3) return false;
+    const auto braces = std::count_if(lines.begin(), lines.end(), [](std::string_view l) {
+        return l.find_first_of("{}") != std::string_view::npos;
+    });
+    if (ratio(static_cast<std::size_t>(braces), n) > 0.2) return false;
+    return count_matching_lines(lines, p.at_rule) == 0;
 }
 
 }  // namespace vornalith::langdetect
