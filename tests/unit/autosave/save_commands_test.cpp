@@ -1,0 +1,68 @@
+// The explicit saves and the activation of a document: formats, identities and refusals.
+#include "harness.h"
+#include "storage/settings.h"
+
+namespace vornalith::testing {
+namespace {
+
+class SaveCommandsTest : public AutosaveTest {
+protected:
+    std::string bytes_of(const std::filesystem::path& path) { return read(path); }
+};
+
+TEST_F(SaveCommandsTest, SavesUseTheWindowsFormatUnlessTheyNameOne) {
+    ASSERT_TRUE(invoke("autosave_activate_untitled", {{"languageHint", "auto"}, {"eol", "crlf"}, {"encoding", "utf-8-bom"}}).ok);
+    auto saved = invoke("save_untitled_jotta", {{"content", "a\nb"}, {"languageHint", "text"}});
+    ASSERT_TRUE(saved.ok) << saved.outcome.value().dump();
+    const Json answer = saved.outcome.value();
+    EXPECT_EQ(answer["source"], "jottas");
+    EXPECT_EQ(answer["documentGeneration"], 1);
+    const std::filesystem::path path = answer["path"].get<std::string>();
+    EXPECT_EQ(bytes_of(path), "\xEF\xBB\xBF" "a\r\nb");
+
+    // The entry is bound now: a Save goes through write_file_content and keeps the format.
+    const Json document = {{"documentId", answer["documentId"]}, {"documentGeneration", 1}};
+    Json args = document;
+    args["content"] = "c\nd";
+    auto written = invoke("write_file_content", args);
+    ASSERT_TRUE(written.ok) << written.outcome.value().dump();
+    EXPECT_EQ(written.outcome.value()["fileName"], path.filename().string());
+    EXPECT_EQ(bytes_of(path), "\xEF\xBB\xBF" "c\r\nd");
+
+    args["eol"] = "lf";
+    args["encoding"] = "utf-16be";
+    ASSERT_TRUE(invoke("write_file_content", args).ok);
+    EXPECT_EQ(bytes_of(path), std::string("\xFE\xFF\0c\0\n\0d", 8));
+    EXPECT_EQ(events("files://recent-updated").back().payload, "saved");
+}
+
+TEST_F(SaveCommandsTest, ADocumentNeverReadTakesTheDefaultsFromTheSettings) {
+    const auto file = home_.write_file("elsewhere/plain.txt", "x");
+    auto grant = documents_->authorize_document_path("main", file, DocumentSource::Local,
+                                                     DocumentPermissions::for_source(DocumentSource::Local));
+    ASSERT_TRUE(grant.ok());
+    const Json args = {{"documentId", grant->document_id}, {"documentGeneration", 1}, {"languageHint", "auto"}};
+
+    ASSERT_FALSE(write_setting(*storage_, setting_keys::kDefaultLineEnding, std::string("crlf")));
+    ASSERT_FALSE(write_setting(*storage_, setting_keys::kDefaultEncoding, std::string("klingon")));
+    auto format = invoke("autosave_activate_document", args);
+    ASSERT_TRUE(format.ok) << format.outcome.value().dump();
+    EXPECT_EQ(format.outcome.value().dump(), R"({"eol":"crlf","encoding":"utf-8"})");
+
+    documents_->record_read_format("main", grant->document_id, 1, LineEnding::Lf, DocumentEncoding::Windows1252);
+    format = invoke("autosave_activate_document", args);
+    EXPECT_EQ(format.outcome.value().dump(), R"({"eol":"lf","encoding":"windows-1252"})");
+
+    // A local file's window is not an untitled buffer any more.
+    auto refused = invoke("save_untitled_jotta", {{"content", "x"}, {"languageHint", "text"}});
+    EXPECT_EQ(refused.outcome.value(), "The active document is no longer an untitled jotta.");
+    EXPECT_TRUE(jottas().empty());
+
+    auto stale = invoke("autosave_activate_document",
+                        {{"documentId", grant->document_id}, {"documentGeneration", 2}, {"languageHint", "auto"}});
+    EXPECT_EQ(stale.outcome.value(), "Document authorization is invalid or expired.");
+    EXPECT_EQ(registry_->entry("main")->encoding, DocumentEncoding::Windows1252) << "the entry was replaced";
+}
+
+}  // namespace
+}  // namespace vornalith::testing
