@@ -102,13 +102,12 @@ void AutosaveRegistry::note_content_changed(std::string_view label, std::uint64_
     if (AutosaveEntry* entry = find(label)) note_change_locked(*entry, generation);
 }
 
-bool AutosaveRegistry::set_line_ending(std::string_view label, LineEnding line_ending, std::uint64_t generation) {
+void AutosaveRegistry::set_line_ending(std::string_view label, LineEnding line_ending, std::uint64_t generation) {
     std::lock_guard lock(mutex_);
     AutosaveEntry* entry = find(label);
-    if (!entry || entry->line_ending == line_ending) return false;
+    if (!entry || entry->line_ending == line_ending) return;
     entry->line_ending = line_ending;
     note_change_locked(*entry, generation);
-    return true;
 }
 
 void AutosaveRegistry::set_csv_mode(std::string_view label, bool active) {

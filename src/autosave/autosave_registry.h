@@ -104,8 +104,8 @@ public:
                                 std::optional<std::uint64_t> written_generation = std::nullopt);
 
     void note_content_changed(std::string_view label, std::uint64_t generation);
-    // Sets the line ending and reports `generation` as a change when it differs; answers whether it did.
-    bool set_line_ending(std::string_view label, LineEnding line_ending, std::uint64_t generation);
+    // Sets the line ending and reports `generation` as a change when it differs.
+    void set_line_ending(std::string_view label, LineEnding line_ending, std::uint64_t generation);
     void set_csv_mode(std::string_view label, bool active);
     void set_language_hint(std::string_view label, std::string language_hint);
 

@@ -18,8 +18,8 @@ std::string with_extension(std::string stem, const std::string& extension) {
     return stem;
 }
 
-}  // namespace
-
+// The file name drawn from the content: the suggested stem (else the time-stamped one) and the
+// language's extension, cleaned; answers the name and the language it was made for.
 std::pair<std::string, std::string> jotta_file_name(std::string_view content, std::string_view language_hint) {
     langnaming::NameSuggestion suggestion = langnaming::suggest_name_for_content(content, language_hint);
     const std::string extension = langnaming::extension_for_language(suggestion.language);
@@ -32,6 +32,8 @@ std::pair<std::string, std::string> jotta_file_name(std::string_view content, st
     std::string stamped = with_extension(langnaming::timestamp_name(std::chrono::system_clock::now()), extension);
     return {std::move(stamped), std::move(suggestion.language)};
 }
+
+}  // namespace
 
 Result<CreatedJotta> create_jotta_file(AppHandle& app, const AppStorage& storage, DocumentRegistry& documents,
                                        SaveCoordinator& saves, const JottaRequest& request) {

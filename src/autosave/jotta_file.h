@@ -32,10 +32,6 @@ struct JottaRequest {
     DocumentEncoding encoding = DocumentEncoding::Utf8;
 };
 
-// The file name drawn from the content: the suggested stem (else the time-stamped one) and the
-// language's extension, cleaned; answers the name and the language it was made for.
-std::pair<std::string, std::string> jotta_file_name(std::string_view content, std::string_view language_hint);
-
 // Creates the jotta under the save lock of its path. Emits `files://recent-updated` (null). Leaves
 // the window's autosave entry alone: callers bind it.
 Result<CreatedJotta> create_jotta_file(AppHandle& app, const AppStorage& storage, DocumentRegistry& documents,
