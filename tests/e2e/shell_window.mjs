@@ -1,7 +1,7 @@
 // The title bar's window buttons and drag region on the real program, under a window manager.
 import { execFileSync } from 'node:child_process';
 import { runChecks, withProgram } from './lib/webdriver.mjs';
-import { click, doubleClickAt, startWindowManager, waitFor, waitForPage, waitForShell } from './shell_support/support.mjs';
+import { click, doubleClickAt, sleep, startWindowManager, waitFor, waitForShell } from './shell_support/support.mjs';
 
 const stopWindowManager = await startWindowManager();
 
@@ -47,6 +47,8 @@ try {
         })()`);
         await doubleClickAt(session, x, y);
         await waitFor(async () => (await maximized(session)) === 'true', { message: 'maximize by double press' });
+        // Past the double-click time, so the next two presses count as a new double press.
+        await sleep(800);
         await doubleClickAt(session, x, y);
         await waitFor(async () => (await maximized(session)) === 'false', { message: 'restore by double press' });
       }],

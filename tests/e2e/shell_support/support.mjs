@@ -88,10 +88,10 @@ export async function typeInto(session, css, text) {
   await session.sendKeys(await findElement(session, css), text);
 }
 
-/** Waits until the page has booted: the title bar is drawn and the platform is known. */
+/** Waits until the page has booted: platform known, settings and application information loaded. */
 export async function waitForShell(session) {
   await waitFor(
-    () => session.evaluate(`document.querySelector('[data-testid="title-file-name"]') !== null && document.querySelector('[data-testid="editor-slot"]') !== null`),
+    () => session.evaluate(`document.querySelector('[data-testid="app-shell"]')?.dataset.ready === 'true'`),
     { timeout: 20000, message: 'the shell to boot' }
   );
 }
