@@ -1,0 +1,156 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installCore, settle } from '../../test/core';
+import { editorState } from '$lib/state/editorState.svelte';
+import { appToast } from '$lib/notices/appToast';
+import { DocumentController } from './documentController.svelte';
+import { reportExternalOpenResult } from './externalOpen';
+import { cutAtCodePoint, normaliseLineBreaks } from './text';
+
+type Handler = (args: Record<string, unknown>) => unknown;
+
+function core(handlers: Record<string, Handler>) {
+  return installCore((cmd, args) => {
+    const handler = handlers[cmd];
+    if (handler) return handler(args);
+    return null;
+  });
+}
+
+const emit = (name: string, payload: unknown) => window.__VORNALITH_IPC__!.event!(name, JSON.stringify(payload));
+
+describe('document session', () => {
+  let controller: DocumentController;
+  beforeEach(() => {
+    controller = new DocumentController();
+  });
+  afterEach(() => controller.stop());
+
+  it('saves an untitled buffer once when Save is pressed twice quickly', async () => {
+    let release: () => void = () => {};
+    const calls = core({
+      save_untitled_jotta: () =>
+        new Promise((resolve) => {
+          release = () => resolve({ path: '/notes/hello.py', documentId: 'doc-1', documentGeneration: 1, detectedLanguage: 'python' });
+        })
+    });
+    controller.text = 'print("hello")';
+    const first = controller.requestSave({ kind: 'save' });
+    const second = controller.requestSave({ kind: 'save' });
+    await settle();
+    release();
+    expect(await first).toBe(true);
+    expect(await second).toBe(true);
+    expect(calls.filter((call) => call.cmd === 'save_untitled_jotta')).toHaveLength(1);
+    expect(controller.session).toMatchObject({ kind: 'saved', documentId: 'doc-1', lastSavedValue: 'print("hello")' });
+    expect(editorState.saveInProgress).toBe(false);
+  });
+
+  it('raises the edit generation of a jotta with every change and never of a local file', async () => {
+    const calls = core({});
+    controller.trackTextChange('a');
+    controller.trackTextChange('ab');
+    controller.trackTextChange('ab');
+    await settle();
+    expect(calls.filter((call) => call.cmd === 'autosave_notify_changed').map((call) => call.args.generation)).toEqual([1, 2]);
+    controller.session = { kind: 'saved', documentId: 'l', documentGeneration: 1, path: '/a.txt', source: 'local', lastSavedValue: 'ab', lastSavedEol: 'lf', lastSavedEncoding: 'utf-8' };
+    controller.text = 'abc';
+    controller.trackTextChange('abc');
+    await settle();
+    expect(calls.filter((call) => call.cmd === 'autosave_notify_changed')).toHaveLength(2);
+    expect(controller.isDirty).toBe(true);
+  });
+
+  it('answers a content request and adopts the jotta the core created from it', async () => {
+    const calls = core({});
+    await controller.start();
+    controller.text = 'first words';
+    controller.trackTextChange('first words');
+    emit('autosave://request-content', { requestId: 7 });
+    await settle();
+    expect(calls.find((call) => call.cmd === 'autosave_submit_content')?.args).toEqual({ requestId: 7, generation: 1, content: 'first words' });
+    controller.text = 'first words and more';
+    emit('autosave://document-created', { path: '/notes/first.txt', documentId: 'j-1', documentGeneration: 1, detectedLanguage: 'text' });
+    expect(controller.session).toMatchObject({ kind: 'saved', documentId: 'j-1', source: 'jottas', lastSavedValue: 'first words' });
+    emit('autosave://document-created', { path: '/notes/other.txt', documentId: 'j-2', documentGeneration: 1 });
+    expect(controller.session).toMatchObject({ documentId: 'j-1' });
+  });
+
+  it('keeps the shown document when the encoding confirmation is declined', async () => {
+    const calls = core({
+      read_file_content: () => {
+        throw { kind: 'encodingChoiceRequired', suggestedEncoding: 'windows-1252', reason: 'legacySingleByte', message: 'x' };
+      }
+    });
+    const error = vi.spyOn(appToast, 'error');
+    controller.text = 'shown text';
+    const opening = controller.openDocument({ documentId: 'd', generation: 1, displayPath: '/tmp/legacy.txt', source: 'local' });
+    await vi.waitFor(() => expect(controller.pendingConfirmation).toBeDefined());
+    expect(controller.pendingConfirmation).toMatchObject({ encoding: 'windows-1252', reason: 'legacySingleByte' });
+    controller.resolveEncodingConfirmation(false);
+    await opening;
+    expect(controller.text).toBe('shown text');
+    expect(controller.session.kind).toBe('untitled');
+    expect(calls.filter((call) => call.cmd === 'read_file_content')).toHaveLength(1);
+    expect(error).not.toHaveBeenCalled();
+  });
+
+  it('opens a confirmed legacy file with LF breaks and the line ending the core reports', async () => {
+    let reads = 0;
+    const encoder = new TextEncoder();
+    core({
+      read_file_content: (args) => {
+        reads += 1;
+        if (args.encoding === null) throw { kind: 'encodingChoiceRequired', suggestedEncoding: 'windows-1252', reason: 'legacySingleByte' };
+        return 'raw';
+      },
+      detect_by_filename: () => null,
+      autosave_activate_document: () => ({ eol: 'crlf', encoding: 'windows-1252' })
+    });
+    // The read answers raw bytes, which travel as an ArrayBuffer.
+    const handler = window.webkit!.messageHandlers!.vornalith!;
+    const answer = handler.postMessage;
+    handler.postMessage = async (message) => {
+      const reply = await answer(message);
+      return reply[0] && reply[1] === '"raw"' ? [true, encoder.encode('Café\r\nnaïve\r').buffer as ArrayBuffer, 0] : reply;
+    };
+    const opening = controller.openDocument({ documentId: 'd', generation: 1, displayPath: '/tmp/legacy.txt', source: 'local' });
+    await vi.waitFor(() => expect(controller.pendingConfirmation).toBeDefined());
+    controller.resolveEncodingConfirmation(true);
+    await opening;
+    expect(reads).toBe(2);
+    expect(controller.text).toBe('Café\nnaïve\n');
+    expect({ eol: controller.eol, encoding: controller.encoding, dirty: controller.isDirty }).toEqual({ eol: 'crlf', encoding: 'windows-1252', dirty: false });
+  });
+});
+
+describe('files from outside', () => {
+  it.each([
+    [{ skippedCount: 1, acceptedCount: 1, newlyTrackedCount: 1 }, 'warning', '1 file could not be opened because it was invalid, unavailable, or too large.'],
+    [{ skippedCount: 2, acceptedCount: 0, newlyTrackedCount: 0 }, 'warning', '2 files could not be opened because they were invalid, unavailable, or too large.'],
+    [{ skippedCount: 0, acceptedCount: 2, newlyTrackedCount: 2, document: null }, 'error', 'The files were added to the library, but the last file could not be opened.'],
+    [{ skippedCount: 0, acceptedCount: 3, newlyTrackedCount: 3 }, 'success', '3 files were added to the library.']
+  ])('%j', (counts, kind, message) => {
+    const spy = vi.spyOn(appToast, kind as 'warning');
+    const document = { documentId: 'd', generation: 1, displayPath: '/a', source: 'local' as const };
+    reportExternalOpenResult({ document, requestedCount: 3, ...counts } as never);
+    expect(spy).toHaveBeenCalledWith(message);
+  });
+
+  it('shows nothing for one newly tracked file that opened', () => {
+    const spies = (['warning', 'error', 'success'] as const).map((kind) => vi.spyOn(appToast, kind));
+    reportExternalOpenResult({ document: { documentId: 'd', generation: 1, displayPath: '/a', source: 'local' }, requestedCount: 1, acceptedCount: 1, newlyTrackedCount: 1, skippedCount: 0 });
+    spies.forEach((spy) => expect(spy).not.toHaveBeenCalled());
+  });
+});
+
+describe('text helpers', () => {
+  it('turns CR LF and lone CR into LF', () => {
+    expect(normaliseLineBreaks('a\r\nb\rc\n')).toBe('a\nb\nc\n');
+  });
+
+  it('cuts the naming sample on a code-point boundary', () => {
+    expect(cutAtCodePoint('ab\u{1F600}', 3)).toBe('ab');
+    expect(cutAtCodePoint('abc\u{1F600}', 3)).toBe('abc');
+    expect(cutAtCodePoint('ab', 3)).toBe('ab');
+  });
+});
