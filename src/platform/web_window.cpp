@@ -1,5 +1,6 @@
 #include "platform/web_window.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/config/navigation.h"
@@ -74,6 +75,8 @@ WebWindow::WebWindow(GtkApp& app, const config::WindowDefinition& definition, st
         g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data), this);
         g_signal_connect(view_, "drag-drop", G_CALLBACK(on_drag_drop), this);
     }
+    g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
+    g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
@@ -175,7 +178,31 @@ void WebWindow::start_dragging() {
     GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
     gint x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(window_, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+    drag_pending_ = true;
+    drag_x_ = x;
+    drag_y_ = y;
+}
+
+gboolean WebWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    auto* self = static_cast<WebWindow*>(data);
+    if (!self->drag_pending_) return FALSE;
+    if (!(event->state & GDK_BUTTON1_MASK)) {
+        self->drag_pending_ = false;
+        return FALSE;
+    }
+    constexpr double kThreshold = 4;
+    if (std::abs(event->x_root - self->drag_x_) < kThreshold && std::abs(event->y_root - self->drag_y_) < kThreshold) {
+        return FALSE;
+    }
+    self->drag_pending_ = false;
+    gtk_window_begin_move_drag(self->window_, GDK_BUTTON_PRIMARY, static_cast<gint>(event->x_root),
+                               static_cast<gint>(event->y_root), event->time);
+    return FALSE;
+}
+
+gboolean WebWindow::on_button_release(GtkWidget*, GdkEventButton*, gpointer data) {
+    static_cast<WebWindow*>(data)->drag_pending_ = false;
+    return FALSE;
 }
 
 void WebWindow::schedule_geometry_save() {

@@ -68,6 +68,8 @@ private:
     static void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint, gpointer);
     static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer);
     static void on_view_close(WebKitWebView*, gpointer);
+    static gboolean on_motion(GtkWidget*, GdkEventMotion*, gpointer);
+    static gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer);
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
     void install_user_content(WebKitUserContentManager* manager);
@@ -92,6 +94,10 @@ private:
     GdkDragContext* drag_context_ = nullptr;
     std::vector<std::string> drag_uris_;
     bool drop_pending_ = false;  // dropped before its data arrived
+    // The page asked to move the window on a press: the move starts once the pointer moves, so a
+    // double press still reaches the page.
+    bool drag_pending_ = false;
+    double drag_x_ = 0, drag_y_ = 0;
 };
 
 }  // namespace vornalith::platform
