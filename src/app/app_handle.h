@@ -80,6 +80,12 @@ public:
 
 protected:
     explicit AppHandle(AppPaths paths) : paths_(std::move(paths)) {}
+    // Ends the tasks and the state objects (the autosave worker among them) while the derived
+    // application can still serve their calls; every derived destructor calls it first.
+    void shutdown() {
+        runtime_.stop();
+        states_.clear();
+    }
 
 private:
     StateRegistry states_;

@@ -20,6 +20,7 @@ public:
     using EventSink = std::function<void(const std::string& window, const std::string& event, const Json& payload)>;
 
     explicit HeadlessApp(AppPaths paths = AppPaths::from_environment());
+    ~HeadlessApp() override { shutdown(); }
 
     void set_event_sink(EventSink sink);
     void set_dialogs(std::shared_ptr<DialogService> dialogs);

@@ -27,6 +27,15 @@ public:
         return std::static_pointer_cast<T>(it->second);
     }
 
+    // Releases every object (outside the lock: destructors may wait for threads that look objects up).
+    void clear() {
+        std::unordered_map<std::type_index, std::shared_ptr<void>> released;
+        {
+            std::lock_guard lock(mutex_);
+            released.swap(objects_);
+        }
+    }
+
 private:
     mutable std::mutex mutex_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> objects_;

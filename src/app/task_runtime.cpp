@@ -36,8 +36,9 @@ void TaskRuntime::worker() {
     drained_.notify_all();
 }
 
-TaskRuntime::~TaskRuntime() {
-    // Waits for running tasks: they hold references to the application that owns this runtime.
+TaskRuntime::~TaskRuntime() { stop(); }
+
+void TaskRuntime::stop() {
     std::unique_lock lock(mutex_);
     stopping_ = true;
     wake_.notify_all();

@@ -19,6 +19,8 @@ public:
 
     // Starts `task` on a pooled thread; nobody waits for it.
     void spawn(std::function<void()> task);
+    // Runs what is queued, then waits until every thread has ended. Nothing may be spawned afterwards.
+    void stop();
 
 private:
     void worker();
