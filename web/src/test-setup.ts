@@ -12,3 +12,9 @@ if (!window.matchMedia) {
       dispatchEvent: () => false
     }) as unknown as MediaQueryList;
 }
+
+// jsdom has no layout; the editor measures text ranges when it scrolls.
+if (!Range.prototype.getClientRects) {
+  Range.prototype.getClientRects = () => ({ length: 0, item: () => null, [Symbol.iterator]: [][Symbol.iterator] }) as unknown as DOMRectList;
+  Range.prototype.getBoundingClientRect = () => new DOMRect();
+}
