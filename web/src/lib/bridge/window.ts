@@ -82,42 +82,19 @@ export function onFileDragFeedback(handler: (feedback: FileDragFeedback) => void
 export const DRAG_REGION_ATTRIBUTE = 'data-vornalith-drag-region';
 
 /**
- * Makes elements carrying the drag-region attribute move the window when a primary press that lands
- * on the element itself is dragged, and toggle maximize on a double press. The move starts with the
- * first movement rather than on the press, so the window manager's move grab never swallows the
- * second press of a double press.
+ * Makes elements carrying the drag-region attribute move the window on a primary press that lands on
+ * the element itself (the core starts the move once the pointer moves), and toggle maximize on a
+ * double press.
  */
 export function installDragRegions(root: Document = document): () => void {
-  let pressedAt: { x: number; y: number } | undefined;
   const onMouseDown = (event: MouseEvent) => {
-    pressedAt = undefined;
     if (event.button !== 0) return;
     const target = event.target as Element | null;
     if (!target || !(target instanceof Element) || !target.hasAttribute(DRAG_REGION_ATTRIBUTE)) return;
     event.preventDefault();
-    if (event.detail === 2) {
-      internalToggleMaximize().catch((error) => console.warn('[Window] Toggle maximize failed:', error));
-    } else {
-      pressedAt = { x: event.screenX, y: event.screenY };
-    }
+    const action = event.detail === 2 ? internalToggleMaximize : startDraggingWindow;
+    action().catch((error) => console.warn('[Window] Drag region action failed:', error));
   };
-  const onMouseMove = (event: MouseEvent) => {
-    if (!pressedAt) return;
-    if ((event.buttons & 1) === 0) {
-      pressedAt = undefined;
-      return;
-    }
-    if (Math.abs(event.screenX - pressedAt.x) + Math.abs(event.screenY - pressedAt.y) < 3) return;
-    pressedAt = undefined;
-    startDraggingWindow().catch((error) => console.warn('[Window] Start dragging failed:', error));
-  };
-  const onMouseUp = () => (pressedAt = undefined);
   root.addEventListener('mousedown', onMouseDown);
-  root.addEventListener('mousemove', onMouseMove);
-  root.addEventListener('mouseup', onMouseUp);
-  return () => {
-    root.removeEventListener('mousedown', onMouseDown);
-    root.removeEventListener('mousemove', onMouseMove);
-    root.removeEventListener('mouseup', onMouseUp);
-  };
+  return () => root.removeEventListener('mousedown', onMouseDown);
 }
