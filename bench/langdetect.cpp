@@ -1,4 +1,5 @@
-// Detection time for typical texts (1 KB, 10 KB) and for adversarial 50 KB inputs.
+// Detection time for typical texts (1 KB, 10 KB) and for adversarial 50 KB inputs: one long line,
+// unclosed brackets, every family close to the others, half-open Markdown marks, many short lines.
 // Targets: median under 1 ms at 10 KB, worst case under 20 ms at 50 KB.
 //   ninja -C build bench_langdetect && build/bench/bench_langdetect
 #include <benchmark/benchmark.h>
@@ -109,6 +110,9 @@ std::string many_families() {
         50'000);
 }
 
+// 12,500 lines of code fences: no family scores, so every late detector runs over every line.
+std::string many_short_lines() { return repeat_to("```\n", 50'000); }
+
 // Many partial matches for the lazy link and bold patterns on one line.
 std::string markdown_traps() { return repeat_to("[a](b **c [d ( ", 50'000); }
 
@@ -154,5 +158,6 @@ VORNALITH_BENCH(run, adversarial_one_long_line_50k, one_long_line());
 VORNALITH_BENCH(run, adversarial_deep_brackets_50k, deep_brackets());
 VORNALITH_BENCH(run, adversarial_many_families_50k, many_families());
 VORNALITH_BENCH(run, adversarial_markdown_traps_50k, markdown_traps());
+VORNALITH_BENCH(run, adversarial_many_short_lines_50k, many_short_lines());
 
 BENCHMARK_MAIN();

@@ -96,7 +96,38 @@ std::vector<std::string_view> style_lines(std::string_view text) {
     return out;
 }
 
-std::size_t count_matching_lines(const std::vector<std::string_view>& lines, const text::Regex& pattern) {
+LinePattern::LinePattern(std::string_view pattern)
+    : regex_(text::Regex::must(pattern)), literal_(required_literal(pattern)) {}
+
+namespace {
+
+bool contains_caseless(std::string_view line, std::string_view lowered_literal) {
+    if (lowered_literal.size() > line.size()) return false;
+    for (std::size_t i = 0; i + lowered_literal.size() <= line.size(); ++i) {
+        std::size_t j = 0;
+        while (j < lowered_literal.size()) {
+            char c = line[i + j];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != lowered_literal[j]) break;
+            ++j;
+        }
+        if (j == lowered_literal.size()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool LinePattern::is_match(std::string_view line) const {
+    if (literal_) {
+        const bool present = literal_->caseless ? contains_caseless(line, literal_->text)
+                                                : line.find(literal_->text) != std::string_view::npos;
+        if (!present) return false;
+    }
+    return regex_.is_match(line);
+}
+
+std::size_t count_matching_lines(const std::vector<std::string_view>& lines, const LinePattern& pattern) {
     std::size_t n = 0;
     for (auto line : lines) {
         if (pattern.is_match(line)) ++n;

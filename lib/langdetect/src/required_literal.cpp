@@ -108,6 +108,11 @@ std::optional<RequiredLiteral> required_literal(std::string_view p) {
         }
         p.remove_prefix(close + 1);
     }
+    // Flags set later in the pattern would change how the literals after them compare.
+    for (std::size_t at = p.find("(?"); at != std::string_view::npos; at = p.find("(?", at + 2)) {
+        if (at > 0 && p[at - 1] == '\\') continue;
+        if (at + 2 >= p.size() || p[at + 2] != ':') return std::nullopt;
+    }
     if (top_level_alternation(p)) return std::nullopt;
 
     std::string best, run;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "langdetect/required_literal.h"
 #include "text/regex.h"
 
 namespace vornalith::langdetect {
@@ -30,7 +31,20 @@ std::vector<std::string_view> script_lines(std::string_view text);
 // every trailing carriage return removed.
 std::vector<std::string_view> style_lines(std::string_view text);
 
-std::size_t count_matching_lines(const std::vector<std::string_view>& lines, const text::Regex& pattern);
+// A pattern that detectors test line by line. A line without the literal run that every match needs
+// is answered without a search: the answer is the same, and most lines of most texts are skipped.
+class LinePattern {
+public:
+    explicit LinePattern(std::string_view pattern);
+    bool is_match(std::string_view line) const;
+    const text::Regex& regex() const { return regex_; }
+
+private:
+    text::Regex regex_;
+    std::optional<RequiredLiteral> literal_;
+};
+
+std::size_t count_matching_lines(const std::vector<std::string_view>& lines, const LinePattern& pattern);
 
 // The line with every double-quoted span removed, quotes included; an unclosed quote drops the rest.
 std::string strip_quoted(std::string_view line);

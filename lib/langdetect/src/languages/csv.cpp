@@ -5,15 +5,13 @@
 
 namespace vornalith::langdetect {
 
-using text::Regex;
-
 namespace {
 
 struct CsvPatterns {
-    Regex yaml_key = Regex::must(R"(^[a-zA-Z_][\w.\-]*\s*:\s)");
-    Regex statement = Regex::must(
+    LinePattern yaml_key = LinePattern(R"(^[a-zA-Z_][\w.\-]*\s*:\s)");
+    LinePattern statement = LinePattern(
         R"(^\s*(#|//|echo|import|from|const|let|var|def|class|function|export|@import|@forward|@use|@mixin|@include|use\s+\w+::)\b)");
-    Regex at_rule = Regex::must(R"(^\s*@(import|forward|use|media|mixin|include|keyframes|charset)\b)");
+    LinePattern at_rule = LinePattern(R"(^\s*@(import|forward|use|media|mixin|include|keyframes|charset)\b)");
 };
 
 double ratio(std::size_t count, std::size_t total) {

@@ -11,7 +11,7 @@ struct DockerfilePatterns {
     Regex syntax_directive = Regex::must(R"((?m)^#\s*syntax\s*=\s*docker/)");
     Regex first_instruction = Regex::must(R"(^(?i)(FROM|ARG)\s)");
     Regex from_line = Regex::must(R"((?i)^FROM\s+(--[\w-]+=\S+\s+)?[\w.\-/]+(:\S+)?(\s+AS\s+[\w-]+)?$)");
-    Regex instruction = Regex::must(
+    LinePattern instruction = LinePattern(
         R"((?i)^(FROM|RUN|CMD|LABEL|MAINTAINER|EXPOSE|ENV|ADD|COPY|ENTRYPOINT|VOLUME|USER|WORKDIR|ARG|ONBUILD|STOPSIGNAL|HEALTHCHECK|SHELL)\s)");
 };
 

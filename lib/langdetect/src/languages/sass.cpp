@@ -4,8 +4,8 @@
 namespace vornalith::langdetect {
 
 bool looks_like_sass(std::string_view text, bool) {
-    static const text::Regex indented_property = text::Regex::must(R"(^\s{2,}[a-z\-]+\s*:\s*[^;{}]+\s*$)");
-    static const text::Regex bare_variable = text::Regex::must(R"(^\s*\$[\w\-]+\s*:\s*[^;{}]+\s*$)");
+    static const LinePattern indented_property(R"(^\s{2,}[a-z\-]+\s*:\s*[^;{}]+\s*$)");
+    static const LinePattern bare_variable(R"(^\s*\$[\w\-]+\s*:\s*[^;{}]+\s*$)");
     if (opens_as_data_or_markup(text)) return false;
     const auto lines = style_lines(text);
     if (lines.size() < 2) return false;

@@ -4,7 +4,7 @@
 namespace vornalith::langdetect {
 
 bool looks_like_scss(std::string_view text, bool) {
-    static const text::Regex rule_head = text::Regex::must(R"(([.#][\w\-]+|[a-z][\w\-]*)\s*\{\s*$)");
+    static const LinePattern rule_head(R"(([.#][\w\-]+|[a-z][\w\-]*)\s*\{\s*$)");
     if (opens_as_data_or_markup(text)) return false;
     const auto lines = style_lines(text);
     if (lines.size() < 2) return false;

@@ -19,8 +19,8 @@ inline bool opens_as_data_or_markup(std::string_view text) {
 }
 
 inline SassCounts sass_counts(const std::vector<std::string_view>& lines) {
-    static const text::Regex variable = text::Regex::must(R"(^\s*\$[\w\-]+\s*:\s*.+;?\s*$)");
-    static const text::Regex at_rule = text::Regex::must(R"(^\s*@(mixin|include|extend|use|forward)\b)");
+    static const LinePattern variable(R"(^\s*\$[\w\-]+\s*:\s*.+;?\s*$)");
+    static const LinePattern at_rule(R"(^\s*@(mixin|include|extend|use|forward)\b)");
     return {count_matching_lines(lines, variable), count_matching_lines(lines, at_rule)};
 }
 

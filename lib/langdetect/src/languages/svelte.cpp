@@ -9,7 +9,7 @@ using text::Regex;
 namespace {
 
 struct SveltePatterns {
-    Regex script_code = Regex::must(R"(^(const|let|var|type|interface|function|class|export|import|async\s+function)\b)");
+    LinePattern script_code = LinePattern(R"(^(const|let|var|type|interface|function|class|export|import|async\s+function)\b)");
     std::vector<Mark> marks = [] {
         std::vector<Mark> m;
         m.push_back({Regex::must(R"(\{#(if|each|await|snippet|key)[}\s])"), 3});

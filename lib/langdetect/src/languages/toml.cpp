@@ -5,13 +5,11 @@
 
 namespace vornalith::langdetect {
 
-using text::Regex;
-
 namespace {
 
 struct TomlPatterns {
-    Regex sass_variable = Regex::must(R"(^\s*\$[\w\-]+\s*:)");
-    Regex statement = Regex::must(R"((?x)
+    LinePattern sass_variable = LinePattern(R"(^\s*\$[\w\-]+\s*:)");
+    LinePattern statement = LinePattern(R"((?x)
         ^\s*(
             import\s
           | from\s+[\w.]+\s+import
@@ -33,7 +31,7 @@ struct TomlPatterns {
           | async\s
           | await\s
         ))");
-    Regex component_markup = Regex::must(R"re((?x)
+    LinePattern component_markup = LinePattern(R"re((?x)
           ^\s*"use\s+(client|server)"
         | <[A-Z]\w+
         | />\s*$
@@ -41,13 +39,13 @@ struct TomlPatterns {
         | className=
         | \w+=\{
         )re");
-    Regex arrow = Regex::must(R"(=>\s*[\{(\n]|=>\s*$)");
-    Regex ruby = Regex::must(R"((?x)
+    LinePattern arrow = LinePattern(R"(=>\s*[\{(\n]|=>\s*$)");
+    LinePattern ruby = LinePattern(R"((?x)
           ^\s*end\s*$
         | \bdo\s*\|
         | \#\{[^}]+\}
         )");
-    Regex python = Regex::must(R"((?x)
+    LinePattern python = LinePattern(R"((?x)
         ^\s*(
             assert\s
           | @\w+[\.(]
@@ -60,10 +58,10 @@ struct TomlPatterns {
           | class\s+\w+
           | return\s
         ))");
-    Regex header = Regex::must(R"(^\s*\[\[?[\w.\-]+\]\]?\s*$)");
-    Regex key_value = Regex::must(R"(^\s*[\w.\-]+\s*=\s*(.+)$)");
-    Regex date = Regex::must(R"(^\d{4}-\d{2}-\d{2})");
-    Regex colon_key = Regex::must(R"(^\s*[\w.\-]+\s*:\s)");
+    LinePattern header = LinePattern(R"(^\s*\[\[?[\w.\-]+\]\]?\s*$)");
+    LinePattern key_value = LinePattern(R"(^\s*[\w.\-]+\s*=\s*(.+)$)");
+    LinePattern date = LinePattern(R"(^\d{4}-\d{2}-\d{2})");
+    LinePattern colon_key = LinePattern(R"(^\s*[\w.\-]+\s*:\s)");
 };
 
 double ratio(std::size_t count, std::size_t total) {
@@ -83,6 +81,9 @@ bool looks_like_toml(std::string_view text, bool) {
     const auto lines = uncommented_lines(text);
     const std::size_t n = lines.size();
     if (n < 2) return false;
+    // Key-value lines decide the end of the test; without enough of them no earlier test matters.
+    const std::size_t key_values = count_matching_lines(lines, p.key_value);
+    if (key_values == 0 || (n > 4 && ratio(key_values, n) < 0.25)) return false;
     if (count_matching_lines(lines, p.sass_variable) > 0) return false;
     if (ratio(count_matching_lines(lines, p.statement), n) > 0.1) return false;
     if (count_matching_lines(lines, p.component_markup) > 0) return false;
@@ -99,11 +100,9 @@ bool looks_like_toml(std::string_view text, bool) {
 
     const bool has_header = count_matching_lines(lines, p.header) > 0;
     int score = has_header ? 2 : 0;
-    std::size_t key_values = 0;
     for (auto line : lines) {
-        auto caps = p.key_value.captures(line);
+        auto caps = p.key_value.regex().captures(line);
         if (!caps) continue;
-        ++key_values;
         const std::string_view v = trim(caps->str(1));
         if (v.empty()) continue;
         if (v.size() >= 3 && (v.starts_with("\"\"\"") || v.starts_with("'''"))) score += 1;
@@ -113,7 +112,6 @@ bool looks_like_toml(std::string_view text, bool) {
     }
     const std::size_t colon_keys = count_matching_lines(lines, p.colon_key);
     if (key_values < colon_keys) return false;
-    if (n > 4 && ratio(key_values, n) < 0.25) return false;
     if (key_values >= 2) score += 1;
     return score >= (has_header ? 3 : 4);
 }

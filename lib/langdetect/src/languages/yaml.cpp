@@ -1,32 +1,32 @@
+#include <algorithm>
+
 #include "langdetect/detectors.h"
 #include "langdetect/line_views.h"
 
 namespace vornalith::langdetect {
 
-using text::Regex;
-
 namespace {
 
 struct YamlPatterns {
-    Regex sass_variable = Regex::must(R"(^\s*\$[\w\-]+\s*:)");
-    Regex contraction = Regex::must(R"(\b\w+'(m|s|re|ll|t|ve|d)\b)");
-    Regex code[5] = {
-        Regex::must(R"(^\s*(def|class|if|for|while|return|import|from|try|except|with|async|yield)\s)"),
-        Regex::must(R"(^\s*(function|const|let|var|if|for|while|return|import|export|switch|case)\s)"),
-        Regex::must(R"(^\s*(#include|int\s+main|typedef|struct)\s)"),
-        Regex::must(R"(^\s*(public|private|protected)\s+(class|static|void|int|String))"),
-        Regex::must(R"(^\s*(func|package|type|defer|go)\s)"),
+    LinePattern sass_variable = LinePattern(R"(^\s*\$[\w\-]+\s*:)");
+    LinePattern contraction = LinePattern(R"(\b\w+'(m|s|re|ll|t|ve|d)\b)");
+    LinePattern code[5] = {
+        LinePattern(R"(^\s*(def|class|if|for|while|return|import|from|try|except|with|async|yield)\s)"),
+        LinePattern(R"(^\s*(function|const|let|var|if|for|while|return|import|export|switch|case)\s)"),
+        LinePattern(R"(^\s*(#include|int\s+main|typedef|struct)\s)"),
+        LinePattern(R"(^\s*(public|private|protected)\s+(class|static|void|int|String))"),
+        LinePattern(R"(^\s*(func|package|type|defer|go)\s)"),
     };
-    Regex key = Regex::must(R"(^\s*[a-zA-Z_][\w./\-]*\s*:(\s|$))");
-    Regex list_item = Regex::must(R"(^\s*\-\s+\S)");
-    Regex parenthesised = Regex::must(R"(\([^)]{4,}\))");
-    Regex colon_sentence = Regex::must(R"(^[A-Z][a-z]+(\s+\w+)+\s*:\s*$)");
-    Regex trailing_comma = Regex::must(R"(,\s*(//.*)?$)");
-    Regex shell = Regex::must(R"((?m)^\s*(echo\s|fi$|done$|esac$|export\s+\w+=))");
-    Regex css_rule = Regex::must(R"(^\s*[.#][\w\-]+\s*\{|^\s*(body|html|div|main)\s*\{|^\s*\*\s*\{)");
-    Regex css_declaration = Regex::must(R"(^\s*[\w\-]+\s*:\s*[^;]+;\s*$)");
-    Regex block_scalar = Regex::must(R"(:\s*[|>][-+]?\s*$)");
-    Regex tag = Regex::must(R"(!!\w+)");
+    LinePattern key = LinePattern(R"(^\s*[a-zA-Z_][\w./\-]*\s*:(\s|$))");
+    LinePattern list_item = LinePattern(R"(^\s*\-\s+\S)");
+    LinePattern parenthesised = LinePattern(R"(\([^)]{4,}\))");
+    LinePattern colon_sentence = LinePattern(R"(^[A-Z][a-z]+(\s+\w+)+\s*:\s*$)");
+    LinePattern trailing_comma = LinePattern(R"(,\s*(//.*)?$)");
+    LinePattern shell = LinePattern(R"((?m)^\s*(echo\s|fi$|done$|esac$|export\s+\w+=))");
+    LinePattern css_rule = LinePattern(R"(^\s*[.#][\w\-]+\s*\{|^\s*(body|html|div|main)\s*\{|^\s*\*\s*\{)");
+    LinePattern css_declaration = LinePattern(R"(^\s*[\w\-]+\s*:\s*[^;]+;\s*$)");
+    LinePattern block_scalar = LinePattern(R"(:\s*[|>][-+]?\s*$)");
+    LinePattern tag = LinePattern(R"(!!\w+)");
 };
 
 }  // namespace
@@ -39,6 +39,12 @@ bool looks_like_yaml(std::string_view text, bool) {
     const std::size_t n = lines.size();
     if (count_matching_lines(lines, p.sass_variable) > 0) return false;
     if (n == 0) return false;
+    // The answer needs more than 0.3 of the lines to be YAML lines, and only key and list-item lines
+    // can be: when too few lines are either, no later test can make it yes.
+    const auto possible = std::count_if(lines.begin(), lines.end(), [&](std::string_view l) {
+        return p.key.is_match(l) || p.list_item.is_match(l);
+    });
+    if (static_cast<double>(possible) / static_cast<double>(n) <= 0.3) return false;
     if (count_matching_lines(lines, p.contraction) >= 3) return false;
 
     std::size_t code = 0, yaml = 0;
