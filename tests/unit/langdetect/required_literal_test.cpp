@@ -31,6 +31,8 @@ TEST(RequiredLiteral, Extraction) {
         {R"(\w+)", std::nullopt},
         {R"((?m)^```)", "```"},
         {R"(café\b)", "café"},
+        {R"(ab(?i)cd)", std::nullopt},           // flags later in the pattern: no pre-test
+        {R"(^(?i)(FROM|ARG)\s)", std::nullopt},
     };
     for (const auto& [pattern, expected] : cases) {
         auto got = required_literal(pattern);
@@ -47,6 +49,15 @@ TEST(RequiredLiteral, IndexOfPairs) {
     EXPECT_FALSE(index.may_contain({"{", false}));
     EXPECT_FALSE(index.may_contain({"wx", true}));
     EXPECT_FALSE(LiteralIndex("").may_contain({"a", false}));
+}
+
+TEST(RequiredLiteral, LinePatternAnswersAsTheRegex) {
+    const LinePattern caseless(R"((?i)\bINSERT\s+INTO\b)");
+    EXPECT_TRUE(caseless.is_match("insert Into t"));
+    EXPECT_FALSE(caseless.is_match("insert t"));
+    const LinePattern exact(R"(^\s*\$[\w\-]+\s*:)");
+    EXPECT_TRUE(exact.is_match("  $main: 1"));
+    EXPECT_FALSE(exact.is_match("main: 1"));
 }
 
 // The pre-test may never refuse a text that the pattern matches: check every weighted pattern
