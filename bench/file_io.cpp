@@ -87,6 +87,16 @@ void BM_read_windows1252(benchmark::State& state) {
 }
 void BM_cat_windows1252(benchmark::State& state) { read_with_cat(state, windows1252_file); }
 
+// What filling 200 MB of fresh memory costs on this machine: the floor under any reader that hands
+// over the whole document in a new buffer, which `cat` never does.
+void BM_fill_fresh_buffer(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string buffer(kMaxDocumentBytes, 'x');
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMaxDocumentBytes));
+}
+
 void BM_save_atomic(benchmark::State& state) {
     for (auto _ : state) {
         if (auto error = write_document_atomic(save_target, utf8_text, LineEnding::Lf, DocumentEncoding::Utf8)) {
@@ -106,6 +116,7 @@ void BM_cp_and_sync(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8_text.size()));
 }
 
+BENCHMARK(BM_fill_fresh_buffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_cat_utf8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_read_utf8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_cat_windows1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -1,5 +1,6 @@
 #include "documents/io/codecs.h"
 
+#include <emmintrin.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "documents/io/posix_file.h"
 #include "text/unicode.h"
 
 namespace vornalith {
@@ -16,7 +18,6 @@ namespace {
 
 using Byte = unsigned char;
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
 // The WHATWG windows-1252 index for the bytes 80 to 9F; A0 to FF map to U+00A0 to U+00FF.
 constexpr std::array<char16_t, 32> kHighControls = {
@@ -25,22 +26,28 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-bool is_undefined_windows1252(Byte b) {
+constexpr bool is_undefined_windows1252(Byte b) {
     return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
 }
 
-// The UTF-8 form of every byte 80 to FF.
+// The UTF-8 form of every byte, padded to four bytes so that it can be stored in one move. The
+// undefined bytes keep a size of 0: the decoder refuses them before it writes anything.
 struct Utf8Form {
-    char bytes[3];
+    char bytes[4];
     std::uint8_t size;
 };
 
-constexpr std::array<Utf8Form, 128> make_high_forms() {
-    std::array<Utf8Form, 128> forms{};
-    for (unsigned b = 0x80; b <= 0xFF; ++b) {
-        const char32_t cp = b < 0xA0 ? kHighControls[b - 0x80] : b;
-        Utf8Form& form = forms[b - 0x80];
-        if (cp < 0x800) {
+constexpr std::array<Utf8Form, 256> make_forms() {
+    std::array<Utf8Form, 256> forms{};
+    for (unsigned b = 0; b <= 0xFF; ++b) {
+        Utf8Form& form = forms[b];
+        const char32_t cp = b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : b;
+        if (is_undefined_windows1252(static_cast<Byte>(b))) {
+            form.size = 0;
+        } else if (cp < 0x80) {
+            form.bytes[0] = static_cast<char>(cp);
+            form.size = 1;
+        } else if (cp < 0x800) {
             form.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
             form.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
             form.size = 2;
@@ -54,7 +61,7 @@ constexpr std::array<Utf8Form, 128> make_high_forms() {
     return forms;
 }
 
-constexpr std::array<Utf8Form, 128> kHighForms = make_high_forms();
+constexpr std::array<Utf8Form, 256> kForms = make_forms();
 
 // How an unrepresentable character is shown in a message: itself when printable, else \u{hex}.
 std::string describe_character(char32_t cp) {
@@ -177,44 +184,79 @@ Result<std::string> decode_utf16_text(std::string_view bytes, bool little_endian
 }
 
 Result<std::string> decode_windows1252(std::string_view bytes) {
-    // Size the output exactly before decoding, so that it is allocated once.
-    std::size_t size = 0;
-    for (char ch : bytes) {
-        const auto b = static_cast<Byte>(ch);
-        if (b < 0x80) {
-            size += 1;
-        } else if (is_undefined_windows1252(b)) {
-            return Failure{"The file contains bytes that are undefined in Windows-1252."};
-        } else {
-            size += kHighForms[b - 0x80].size;
-        }
-    }
-    if (size > kMaxDocumentBytes) return Failure{std::string(kDecodedTooLarge)};
-    std::string out;
-    out.resize(size);
-    char* w = out.data();
     auto p = reinterpret_cast<const Byte*>(bytes.data());
     const std::size_t n = bytes.size();
+    // The output is sized exactly before decoding, so that the limit is checked first and the
+    // buffer is allocated once. Sixteen bytes at a time: every byte from 80 on adds one byte, and
+    // only the rare bytes 80 to 9F need a look at the table (three-byte forms, undefined bytes).
+    std::size_t size = n;
+    bool undefined = false;
+    auto count_byte = [&](Byte b) {
+        const std::uint8_t form_size = kForms[b].size;
+        size += form_size - 1;
+        undefined |= form_size == 0;
+    };
     std::size_t i = 0;
-    while (i < n) {
-        // Runs of ASCII are copied eight bytes at a time.
-        while (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (word & kHighBits) break;
-            std::memcpy(w, p + i, 8);
-            w += 8;
-            i += 8;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    __m128i high_count = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i high = _mm_cmplt_epi8(v, zero);
+        high_count = _mm_add_epi64(high_count, _mm_sad_epu8(_mm_and_si128(high, one), zero));
+        // 80 to 9F are the bytes whose flipped value lies in 0 to 31.
+        const __m128i flipped = _mm_xor_si128(v, flip);
+        const __m128i controls = _mm_and_si128(_mm_cmplt_epi8(flipped, _mm_set1_epi8(32)), high);
+        for (int mask = _mm_movemask_epi8(controls); mask != 0; mask &= mask - 1) {
+            const Byte b = p[i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)))];
+            size -= 1;  // counted below as a two-byte form
+            count_byte(b);
         }
-        if (i >= n) break;
-        const Byte b = p[i++];
-        if (b < 0x80) {
-            *w++ = static_cast<char>(b);
-        } else {
-            const Utf8Form& form = kHighForms[b - 0x80];
-            std::memcpy(w, form.bytes, form.size);
+    }
+    std::uint64_t counts[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts), high_count);
+    size += counts[0] + counts[1];
+    for (; i < n; ++i) count_byte(p[i]);
+    if (undefined) return Failure{"The file contains bytes that are undefined in Windows-1252."};
+    if (size > kMaxDocumentBytes) return Failure{std::string(kDecodedTooLarge)};
+
+    // Decoded block by block into room that is cleared just before it is written, while it is
+    // still in the cache. Runs of ASCII are copied sixteen bytes at a time; each store may write
+    // up to sixteen bytes past what it keeps, so every block has that slack.
+    constexpr std::size_t kBlock = 65'536;
+    constexpr std::size_t kSlack = 16;
+    std::string out;
+    out.reserve(size + 3 * kBlock + kSlack);
+    prefault_buffer(out.data(), out.capacity());
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const std::size_t end = std::min(n, start + kBlock);
+        const std::size_t at = out.size();
+        out.resize(at + 3 * (end - start) + kSlack);
+        char* w = out.data() + at;
+        std::size_t j = start;
+        while (j + 16 <= end) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+            const int high = _mm_movemask_epi8(v);
+            if (high == 0) {
+                w += 16;
+                j += 16;
+                continue;
+            }
+            const auto ascii = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+            w += ascii;
+            j += ascii;
+            const Utf8Form& form = kForms[p[j++]];
+            std::memcpy(w, form.bytes, 4);
             w += form.size;
         }
+        for (; j < end; ++j) {
+            const Utf8Form& form = kForms[p[j]];
+            std::memcpy(w, form.bytes, 4);
+            w += form.size;
+        }
+        out.resize(static_cast<std::size_t>(w - out.data()));
     }
     return out;
 }

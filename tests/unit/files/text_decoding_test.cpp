@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/ucnv.h>
+
 #include <optional>
+#include <random>
 #include <string>
+
+#include "text/unicode.h"
 
 namespace vornalith {
 namespace {
@@ -134,6 +139,62 @@ TEST(Windows1252, EveryDefinedByteRoundTrips) {
     auto encoded = encode_windows1252(*decoded);
     ASSERT_TRUE(encoded.ok());
     EXPECT_EQ(*encoded, all);
+}
+
+// ICU's converter is an independent reading of the same table for every defined byte.
+std::string icu_windows1252(const std::string& bytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("windows-1252", &status);
+    std::u16string units(bytes.size() + 1, u'\0');
+    const int32_t length = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                                         static_cast<int32_t>(bytes.size()), &status);
+    ucnv_close(converter);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    std::string out;
+    for (int32_t i = 0; i < length; ++i) text::append_utf8(out, units[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+TEST(Windows1252, AgreesWithIcuAcrossBlockBoundaries) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> any_byte(1, 255);
+    std::uniform_int_distribution<int> ascii_run(0, 40);
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes;
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 300)(random);
+        while (bytes.size() < length) {
+            bytes.append(static_cast<std::size_t>(ascii_run(random)), 'a');
+            int b = any_byte(random);
+            if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) b = 0x80;
+            bytes.push_back(static_cast<char>(b));
+        }
+        auto decoded = decode_windows1252(bytes);
+        ASSERT_TRUE(decoded.ok());
+        ASSERT_EQ(*decoded, icu_windows1252(bytes));
+        auto encoded = encode_windows1252(*decoded);
+        ASSERT_TRUE(encoded.ok());
+        ASSERT_EQ(*encoded, bytes);
+        // One undefined byte anywhere is found.
+        bytes.insert(bytes.size() / 2, 1, '\x9D');
+        EXPECT_FALSE(decode_windows1252(bytes).ok());
+    }
+}
+
+TEST(Windows1252, DecodedSizeLimitIsExact) {
+    // 16 euro signs (three bytes each) and 16 e-acute (two bytes each) among ASCII, in various lanes.
+    std::string bytes(kMaxDocumentBytes - 48, 'a');
+    for (std::size_t i = 0; i < 16; ++i) {
+        bytes[1000 + i * 7] = '\x80';
+        bytes[5000 + i * 5] = '\xE9';
+    }
+    auto at_limit = decode_windows1252(bytes);
+    ASSERT_TRUE(at_limit.ok()) << at_limit.error();
+    EXPECT_EQ(at_limit->size(), kMaxDocumentBytes);
+    at_limit = Failure{""};  // frees the 200 MB before the next decode
+    bytes.push_back('a');
+    auto over = decode_windows1252(bytes);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error(), kDecodedTooLarge);
 }
 
 TEST(Windows1252, EncoderRefusesWhatItCannotWriteOrReadBack) {
