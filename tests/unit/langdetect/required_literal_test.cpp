@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "langdetect/language_table.h"
+#include "langdetect/line_views.h"
 #include "langdetect/required_literal.h"
 #include "langdetect/scoring.h"
 
