@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -124,38 +125,36 @@ BENCHMARK(BM_read_windows1252)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 BENCHMARK(BM_cp_and_sync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_save_atomic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The console table, then each reader and writer's time as a multiple of its system tool's.
+// The console table, then each reader and writer's median time as a multiple of its tool's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.repetition_index <= 0) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
+            if (run.run_type == Run::RT_Iteration) times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
         }
     }
-    void print_ratios() const {
+    void print_ratios() {
         const std::pair<const char*, const char*> pairs[] = {
             {"BM_read_utf8", "BM_cat_utf8"},
             {"BM_read_windows1252", "BM_cat_windows1252"},
+            {"BM_read_utf8", "BM_fill_fresh_buffer"},
             {"BM_save_atomic", "BM_cp_and_sync"},
         };
         for (const auto& [ours, theirs] : pairs) {
-            auto a = find(ours);
-            auto b = find(theirs);
-            if (a && b) std::printf("%-22s %.2fx of %s\n", ours, *a / *b, theirs);
+            if (times_.count(ours) && times_.count(theirs)) {
+                std::printf("%-20s %5.2fx of %s (medians)\n", ours, median(ours) / median(theirs), theirs);
+            }
         }
     }
 
 private:
-    std::optional<double> find(const std::string& prefix) const {
-        for (const auto& [name, time] : times_) {
-            if (name.rfind(prefix + "/", 0) == 0 || name == prefix) return time;
-        }
-        return std::nullopt;
+    double median(const std::string& name) {
+        auto& values = times_[name];
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
     }
-    std::map<std::string, double> times_;
+    std::map<std::string, std::vector<double>> times_;
 };
 
 }  // namespace
