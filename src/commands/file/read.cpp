@@ -71,12 +71,15 @@ Outcome read_file_content(CommandCall& call) {
         encoding = *parsed;
     }
 
-    ReadResult result = ReadFileError::message("");
-    try {
-        result = read_document_text(grant->path, registration.cancelled(), *storage, encoding);
-    } catch (const std::exception& error) {
-        return read_error(std::string("Failed to join file read task: ") + error.what());
-    }
+    // The read's own failures are answers; an exception here is a failed task (out of memory).
+    auto run_read = [&]() -> ReadResult {
+        try {
+            return read_document_text(grant->path, registration.cancelled(), *storage, encoding);
+        } catch (const std::exception& error) {
+            return ReadFileError::message(std::string("Failed to join file read task: ") + error.what());
+        }
+    };
+    ReadResult result = run_read();
     if (auto* error = std::get_if<ReadFileError>(&result)) return Outcome::error(error->to_json());
     auto& outcome = std::get<ReadOutcome>(result);
     if (auto cancelled = check_read_cancelled(registration.cancelled())) return read_error(*cancelled);
