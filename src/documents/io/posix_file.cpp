@@ -54,6 +54,8 @@ int fsync_retrying(int fd) {
 }
 
 void prefault_buffer(void* data, std::size_t size) {
+    constexpr std::size_t kWorthACall = 4 * 1024 * 1024;
+    if (size < kWorthACall) return;
 #ifdef MADV_POPULATE_WRITE
     constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
 #else
