@@ -41,7 +41,7 @@ try {
         await waitForSetting(home, 'theme', dark ? 'light' : 'dark');
       }],
       ['the sidebar opens, and a drag to 33.7% stops at 30%', async () => {
-        await click(session, '[data-testid="sidebar-toggle"], [data-sidebar="trigger"]');
+        await click(session, '[data-testid="sidebar-toggle"]');
         await expectShare(session, 20);
         await waitForSetting(home, 'sidebar_open', 'true');
         await dragSidebarTo(session, 33.7);
