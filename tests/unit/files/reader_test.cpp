@@ -2,9 +2,13 @@
 #include "documents/io/reader.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "storage/settings.h"
 #include "temp_dir.h"
@@ -66,6 +70,31 @@ TEST_F(Reader, RefusesLinksAndHonoursTheCancelFlag) {
 
     cancelled = true;
     EXPECT_EQ(error_of(read(real)), "File read cancelled.");
+}
+
+TEST_F(Reader, CancelStopsAReadBetweenChunks) {
+    // A pipe feeds the read; once the read is cancelled it must stop at its next check, so the
+    // writer finds the pipe closed long before it has written everything.
+    const auto pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    bool stopped_early = false;
+    std::thread writer([&] {
+        sigset_t pipe_signal;  // the closed pipe is reported by the failing write, not a signal
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        const std::string part(kReadChunkBytes, 'a');
+        (void)!::write(fd, part.data(), part.size());
+        cancelled = true;
+        for (int i = 0; i < 64 && !stopped_early; ++i) {
+            stopped_early = ::write(fd, part.data(), part.size()) < 0 && errno == EPIPE;
+        }
+        ::close(fd);
+    });
+    EXPECT_EQ(error_of(read(pipe)), "File read cancelled.");
+    writer.join();
+    EXPECT_TRUE(stopped_early);
 }
 
 TEST_F(Reader, DecodesWithTheChosenEncodingAndTakesTheDefaultLineEnding) {
