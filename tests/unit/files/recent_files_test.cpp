@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "command_fixture.h"
 #include "storage/recent_files.h"
+#include "storage/settings.h"
 
 namespace vornalith {
 namespace {
@@ -70,6 +73,26 @@ TEST_F(RecentFiles, RowsAreRefreshedFromTheirFiles) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]["language"], "text");
     EXPECT_EQ(entries[0]["size_bytes"], 7);
+}
+
+TEST_F(RecentFiles, OrderAndSourceFollowTheRows) {
+    // Files put there by hand have no time of the program's own: their disk times order them,
+    // equal times by file name.
+    const auto same_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"b.md", "a.md", "c.md"}) {
+        std::filesystem::last_write_time(home_.write_file(std::string("Documents/Vornalith/") + name), same_time);
+    }
+    std::vector<std::string> order;
+    for (const auto& entry : recent()) order.push_back(entry["file_name"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"a.md", "b.md", "c.md"}));
+
+    // A tracked local file becomes a jotta when the notes folder is moved over it.
+    const auto file = local("moved.txt");
+    ASSERT_EQ(write_setting(*storage_, setting_keys::kNotesRoot, file.path.parent_path().string()), std::nullopt);
+    std::map<std::string, std::string> sources;
+    for (const auto& entry : recent()) sources[entry["file_name"]] = entry["source"];
+    EXPECT_EQ(sources, (std::map<std::string, std::string>{
+                           {"moved.txt", "jottas"}, {"a.md", "local"}, {"b.md", "local"}, {"c.md", "local"}}));
 }
 
 TEST_F(RecentFiles, OnlyFilesThatAreGoneLoseTheirRows) {
