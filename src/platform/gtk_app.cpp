@@ -113,6 +113,7 @@ void GtkApp::create_web_context() {
                                                                         "base-cache-directory", cache.c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
+    webkit_web_context_set_web_extensions_directory(context_, VORNALITH_WEB_EXTENSION_DIR);
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_page_scheme(*this, context_);
     if (!automation_) return;

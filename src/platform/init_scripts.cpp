@@ -28,12 +28,22 @@ const std::string_view kHostScript = R"JS((function () {
           return (raw ? response.arrayBuffer() : response.text()).then(function (body) { return [ok, body, count]; });
         });
     };
+    // The web extension maps a raw result's memory; without it the bytes are fetched.
+    var takeRaw = window.__VORNALITH_IPC_RAW__;
+    var rawResult = function (token) {
+      if (typeof takeRaw !== "function") {
+        return fetch("/__ipc__/result/" + token).then(function (response) { return response.arrayBuffer(); });
+      }
+      return new Promise(function (resolve, reject) {
+        takeRaw(token, function (bytes) { bytes ? resolve(bytes) : reject("The raw result is no longer available."); });
+      });
+    };
     core.postMessage = function (message) {
       if (message && message.body && typeof message.body === "object") return postRaw(message);
       return nativePost.call(core, message).then(function (reply) {
         if (!reply || reply[0] !== true || typeof reply[3] !== "string") return reply;
-        return fetch("/__ipc__/result/" + reply[3]).then(function (response) { return response.arrayBuffer(); })
-          .then(function (bytes) { return [true, bytes, reply[2]]; });
+        return rawResult(reply[3]).then(function (bytes) { return [true, bytes, reply[2]]; },
+                                        function (error) { return [false, JSON.stringify(error), reply[2]]; });
       });
     };
   }

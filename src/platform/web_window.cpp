@@ -1,6 +1,13 @@
 #include "platform/web_window.h"
 
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 
 #include "app/config/navigation.h"
@@ -13,6 +20,34 @@
 namespace vornalith::platform {
 
 namespace {
+
+// Asked by the web process for a raw result by its token (see the web extension).
+constexpr const char* kRawResultMessage = "vornalith-raw-result";
+
+// Writes `bytes` into the empty file `fd`; large results in a few slices at once, since the time goes
+// into allocating the file's pages, which runs on every core.
+bool write_parallel(int fd, const std::string& bytes) {
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return false;
+    const std::size_t slices = bytes.size() >= (std::size_t{16} << 20) ? 4 : 1;
+    const std::size_t slice = (bytes.size() + slices - 1) / slices;
+    std::vector<std::thread> threads;
+    std::vector<char> ok(slices, 0);
+    for (std::size_t i = 0; i < slices; ++i) {
+        threads.emplace_back([&, i] {
+            const std::size_t end = std::min(bytes.size(), (i + 1) * slice);
+            std::size_t done = i * slice;
+            while (done < end) {
+                const ssize_t n = ::pwrite(fd, bytes.data() + done, end - done, static_cast<off_t>(done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return;
+                done += static_cast<std::size_t>(n);
+            }
+            ok[i] = 1;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    return std::all_of(ok.begin(), ok.end(), [](char v) { return v != 0; });
+}
 
 GdkRGBA to_gdk(const config::Rgba& color) {
     return GdkRGBA{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
@@ -75,6 +110,7 @@ WebWindow::WebWindow(GtkApp& app, const config::WindowDefinition& definition, st
         g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data), this);
         g_signal_connect(view_, "drag-drop", G_CALLBACK(on_drag_drop), this);
     }
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(on_user_message), this);
     g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
     g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
@@ -198,6 +234,29 @@ gboolean WebWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer data) 
     gtk_window_begin_move_drag(self->window_, GDK_BUTTON_PRIMARY, static_cast<gint>(event->x_root),
                                static_cast<gint>(event->y_root), event->time);
     return FALSE;
+}
+
+gboolean WebWindow::on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+    if (std::string_view(webkit_user_message_get_name(message)) != kRawResultMessage) return FALSE;
+    auto* self = static_cast<WebWindow*>(data);
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    std::optional<std::string> bytes;
+    if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+        bytes = self->app_.take_raw_result(g_variant_get_string(parameters, nullptr));
+    }
+    // The bytes go over as a memory file that the web process reads.
+    const int fd = bytes ? memfd_create("vornalith-raw-result", MFD_CLOEXEC) : -1;
+    const bool written = fd >= 0 && write_parallel(fd, *bytes);
+    WebKitUserMessage* reply = nullptr;
+    if (written) {
+        GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);
+        reply = webkit_user_message_new_with_fd_list(kRawResultMessage, g_variant_new_uint64(bytes->size()), fds);
+    } else {
+        if (fd >= 0) ::close(fd);
+        reply = webkit_user_message_new(kRawResultMessage, nullptr);
+    }
+    webkit_user_message_send_reply(message, reply);
+    return TRUE;
 }
 
 gboolean WebWindow::on_button_release(GtkWidget*, GdkEventButton*, gpointer data) {

@@ -69,6 +69,7 @@ private:
     static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer);
     static void on_view_close(WebKitWebView*, gpointer);
     static gboolean on_motion(GtkWidget*, GdkEventMotion*, gpointer);
+    static gboolean on_user_message(WebKitWebView*, WebKitUserMessage*, gpointer);
     static gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer);
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 

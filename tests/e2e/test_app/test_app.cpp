@@ -1,6 +1,7 @@
 // vornalith-test-app: the program with a test page and a few commands of its own that the
 // end-to-end tests need (large raw results, channels, raw-body echo, a second window). Never shipped.
 #include <future>
+#include <mutex>
 
 #include "app/assets.h"
 #include "platform/gtk_app.h"
@@ -11,12 +12,18 @@ using namespace vornalith;
 
 namespace {
 
-// `size` bytes of a pattern the page can check without a copy of its own.
+// `size` bytes of a pattern the page can check. The pattern is made once per size, so that a
+// benchmark measures the transport rather than the making.
 Outcome test_bytes(CommandCall& call) {
     const auto size = call.arg<std::uint64_t>("size");
-    std::string data(size, '\0');
-    for (std::uint64_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 31 + 7) & 0xFF);
-    return Outcome::bytes(std::move(data));
+    static std::mutex mutex;
+    static std::string pattern;
+    std::lock_guard lock(mutex);
+    if (pattern.size() != size) {
+        pattern.assign(size, '\0');
+        for (std::uint64_t i = 0; i < size; ++i) pattern[i] = static_cast<char>((i * 31 + 7) & 0xFF);
+    }
+    return Outcome::bytes(pattern);
 }
 
 // `count` channel messages, then the answer.
