@@ -31,18 +31,20 @@ std::string temp_name_prefix(const std::filesystem::path& target) {
 }
 
 std::string with_crlf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-    std::size_t start = 0;
-    for (;;) {
-        const void* hit = std::memchr(text.data() + start, '\n', text.size() - start);
-        if (!hit) break;
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        out.append(text.data() + start, at - start);
-        out.append("\r\n");
-        start = at + 1;
+    std::string out(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), '\0');
+    char* w = out.data();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* stop = lf ? lf : end;
+        std::memcpy(w, p, static_cast<std::size_t>(stop - p));
+        w += stop - p;
+        if (!lf) break;
+        *w++ = '\r';
+        *w++ = '\n';
+        p = lf + 1;
     }
-    out.append(text.data() + start, text.size() - start);
     return out;
 }
 

@@ -79,16 +79,23 @@ std::string describe_character(char32_t cp) {
     return out;
 }
 
-void put_unit(char16_t unit, bool little_endian, std::string& out) {
+// How many bytes from `p` on, up to `n`, are ASCII.
+std::size_t ascii_prefix(const Byte* p, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        if (high != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+    }
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
+char* put_unit(char* w, char16_t unit, bool little_endian) {
     const char low = static_cast<char>(unit & 0xFF);
     const char high = static_cast<char>(unit >> 8);
-    if (little_endian) {
-        out.push_back(low);
-        out.push_back(high);
-    } else {
-        out.push_back(high);
-        out.push_back(low);
-    }
+    *w++ = little_endian ? low : high;
+    *w++ = little_endian ? high : low;
+    return w;
 }
 
 }  // namespace
@@ -262,38 +269,63 @@ Result<std::string> decode_windows1252(std::string_view bytes) {
 }
 
 void append_utf16(std::string_view text, bool little_endian, std::string& out) {
-    out.reserve(out.size() + text.size() * 2);
+    // Every UTF-8 byte yields at most two bytes of UTF-16; the room is trimmed afterwards.
+    const std::size_t at = out.size();
+    out.resize(at + text.size() * 2);
+    char* w = out.data() + at;
+    const auto p = reinterpret_cast<const Byte*>(text.data());
+    const __m128i zero = _mm_setzero_si128();
     std::size_t i = 0;
     while (i < text.size()) {
+        const std::size_t end = i + ascii_prefix(p + i, text.size() - i);
+        for (; i + 16 <= end; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i first = little_endian ? _mm_unpacklo_epi8(v, zero) : _mm_unpacklo_epi8(zero, v);
+            const __m128i second = little_endian ? _mm_unpackhi_epi8(v, zero) : _mm_unpackhi_epi8(zero, v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 16), second);
+            w += 32;
+        }
+        for (; i < end; ++i) w = put_unit(w, p[i], little_endian);
+        if (i >= text.size()) break;
         const char32_t cp = text::next_code_point(text, i);
         if (cp < 0x10000) {
-            put_unit(static_cast<char16_t>(cp), little_endian, out);
+            w = put_unit(w, static_cast<char16_t>(cp), little_endian);
         } else {
             const char32_t v = cp - 0x10000;
-            put_unit(static_cast<char16_t>(0xD800 + (v >> 10)), little_endian, out);
-            put_unit(static_cast<char16_t>(0xDC00 + (v & 0x3FF)), little_endian, out);
+            w = put_unit(w, static_cast<char16_t>(0xD800 + (v >> 10)), little_endian);
+            w = put_unit(w, static_cast<char16_t>(0xDC00 + (v & 0x3FF)), little_endian);
         }
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 Result<std::string> encode_windows1252(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // One byte per character, never more than the text's own length.
+    std::string out(text.size(), '\0');
+    char* w = out.data();
+    const auto p = reinterpret_cast<const Byte*>(text.data());
     std::size_t i = 0;
     while (i < text.size()) {
+        const std::size_t ascii = ascii_prefix(p + i, text.size() - i);
+        std::memcpy(w, p + i, ascii);
+        w += ascii;
+        i += ascii;
+        if (i >= text.size()) break;
         const char32_t cp = text::next_code_point(text, i);
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-            out.push_back(static_cast<char>(cp));
+        if (cp >= 0xA0 && cp <= 0xFF) {
+            *w++ = static_cast<char>(cp);
             continue;
         }
         const auto found = std::find(kHighControls.begin(), kHighControls.end(), cp);
         const auto byte = static_cast<Byte>(0x80 + (found - kHighControls.begin()));
         if (found != kHighControls.end() && !is_undefined_windows1252(byte)) {
-            out.push_back(static_cast<char>(byte));
+            *w++ = static_cast<char>(byte);
             continue;
         }
         return Failure{"Character '" + describe_character(cp) + "' cannot be represented in Windows-1252. Nothing was saved."};
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
     return out;
 }
 

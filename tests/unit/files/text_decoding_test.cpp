@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unicode/ucnv.h>
+#include <unicode/unistr.h>
 
 #include <optional>
 #include <random>
@@ -214,6 +215,37 @@ TEST(Windows1252, EncoderRefusesWhatItCannotWriteOrReadBack) {
         auto result = encode_windows1252("ok " + text);
         ASSERT_FALSE(result.ok()) << shown;
         EXPECT_EQ(result.error(), "Character " + shown + " cannot be represented in Windows-1252. Nothing was saved.");
+    }
+}
+
+TEST(Utf16, EncodesLikeIcuAndDecodesBack) {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> run(0, 40);
+    std::uniform_int_distribution<char32_t> other(0x80, 0x10FFFF);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        while (text.size() < 200) {
+            text.append(static_cast<std::size_t>(run(random)), static_cast<char>('a' + round % 26));
+            char32_t cp = other(random);
+            if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xE9;
+            text::append_utf8(text, cp);
+        }
+        const icu::UnicodeString units = icu::UnicodeString::fromUTF8(text);
+        for (bool little_endian : {true, false}) {
+            std::string expected;
+            for (int32_t i = 0; i < units.length(); ++i) {
+                const char16_t unit = units.charAt(i);
+                const char low = static_cast<char>(unit & 0xFF);
+                const char high = static_cast<char>(unit >> 8);
+                expected += little_endian ? std::string{low, high} : std::string{high, low};
+            }
+            std::string encoded = "head";
+            append_utf16(text, little_endian, encoded);
+            ASSERT_EQ(encoded, "head" + expected);
+            auto decoded = decode_utf16_text(expected, little_endian);
+            ASSERT_TRUE(decoded.ok());
+            ASSERT_EQ(*decoded, text);
+        }
     }
 }
 
