@@ -1,0 +1,94 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { editorState } from '$lib/state/editorState.svelte';
+import { applyEditActionToFocusedInput, routeEditAction } from './editActions';
+import { copyDisabled, copyTooltip, saveDisabledTooltip } from './headerActions';
+import { fileNameForQuestion, titleForPath } from './title';
+
+beforeEach(() => {
+  Object.assign(editorState, {
+    fileType: 'text',
+    copyInProgress: false,
+    currentDocumentLength: 10,
+    currentSelectionSize: 0,
+    activeSurface: 'editor',
+    saveInProgress: false,
+    isDirty: true
+  });
+  Object.assign(editorState.csv, { showTable: false, copy: undefined, undo: undefined });
+  Object.assign(editorState.loader, { visible: false });
+  editorState.markdown.showPreview = true;
+});
+
+describe('titles', () => {
+  it.each([
+    [undefined, 'New Jotta', 'this file'],
+    ['/home/me/notes/todo.md', 'todo.md', 'todo.md'],
+    ['C:\\Users\\me\\report.csv', 'report.csv', 'report.csv'],
+    ['/home/me/folder/', 'New Jotta', 'this file']
+  ])('%s', (path, title, question) => {
+    expect(titleForPath(path)).toBe(title);
+    expect(fileNameForQuestion(path)).toBe(question);
+  });
+});
+
+describe('header actions', () => {
+  it.each([
+    ['a running copy', { copyInProgress: true }, false, 'Copy in progress'],
+    ['the feedback', {}, true, 'Copied'],
+    ['an empty document', { currentDocumentLength: 0 }, false, 'Nothing to copy'],
+    ['a selection', { currentSelectionSize: 3 }, false, 'Copy selection (Ctrl+C)'],
+    ['the focused preview', { fileType: 'markdown', activeSurface: 'markdown-preview' }, false, 'Copy preview text (Ctrl+C)'],
+    ['Markdown source', { fileType: 'markdown' }, false, 'Copy markdown source (Ctrl+C)'],
+    ['plain text', {}, false, 'Copy all content (Ctrl+C)']
+  ])('copy tooltip for %s', (_, state, feedback, tooltip) => {
+    Object.assign(editorState, state);
+    expect(copyTooltip(editorState, feedback, 'linux')).toBe(tooltip);
+  });
+
+  it('disables copy in table mode until the table lends its copy', () => {
+    Object.assign(editorState, { fileType: 'csv' });
+    editorState.csv.showTable = true;
+    expect(copyTooltip(editorState, false, 'linux')).toBe('Copy CSV content (Ctrl+C)');
+    expect(copyDisabled(editorState)).toBe(true);
+    editorState.csv.copy = async () => true;
+    expect(copyDisabled(editorState)).toBe(false);
+  });
+
+  it.each([
+    [{ saveInProgress: true }, false, 'Saving…'],
+    [{}, true, 'Unavailable while loading'],
+    [{ isDirty: false }, false, 'No changes to save'],
+    [{}, false, undefined]
+  ])('save reason for %j (loading %s)', (state, loading, reason) => {
+    Object.assign(editorState, state);
+    editorState.loader.visible = loading;
+    expect(saveDisabledTooltip(editorState)).toBe(reason);
+  });
+});
+
+describe('edit routing', () => {
+  it('applies select all to a focused text field outside the editor', () => {
+    const input = document.body.appendChild(document.createElement('input'));
+    input.value = 'sidebar query';
+    input.focus();
+    expect(applyEditActionToFocusedInput('selectAll', undefined)).toBe(true);
+    expect([input.selectionStart, input.selectionEnd]).toEqual([0, 13]);
+    input.type = 'checkbox';
+    expect(applyEditActionToFocusedInput('selectAll', undefined)).toBe(false);
+    input.remove();
+  });
+
+  it('sends undo and copy to the CSV table while it is shown, and ignores copy during a chunked copy', async () => {
+    editorState.fileType = 'csv';
+    editorState.csv.showTable = true;
+    editorState.csv.undo = vi.fn();
+    editorState.csv.copy = vi.fn(async () => true);
+    (document.activeElement as HTMLElement | null)?.blur();
+    await routeEditAction('undo');
+    await routeEditAction('copy');
+    editorState.copyInProgress = true;
+    await routeEditAction('copy');
+    expect(editorState.csv.undo).toHaveBeenCalledTimes(1);
+    expect(editorState.csv.copy).toHaveBeenCalledTimes(1);
+  });
+});
