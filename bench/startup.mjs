@@ -11,12 +11,13 @@ import { join, resolve } from 'node:path';
 const build = resolve(process.argv[2] ?? 'build');
 const runs = Number(process.argv[3] ?? 5);
 const programs = [
-  { name: 'vornalith', command: join(build, 'src/platform/vornalith'), args: [], title: 'Vornalith' },
+  { name: 'vornalith', command: join(build, 'src/platform/vornalith'), args: [] },
+  // The same shell with a one-line test page: the shell's own cost, without the editor page.
+  { name: 'vornalith-test-app (small test page)', command: join(build, 'tests/e2e/vornalith-test-app'), args: [] },
   {
     name: 'MiniBrowser (blank page)',
     command: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-    args: ['about:blank'],
-    title: null
+    args: ['about:blank']
   }
 ];
 
@@ -112,5 +113,8 @@ console.log('|---|---|---|');
 for (const [name, { frames, rss }] of Object.entries(results)) {
   console.log(`| ${name} | ${median(frames).toFixed(0)} | ${(median(rss) / 1024).toFixed(1)} |`);
 }
-const [ours, reference] = Object.values(results);
-console.log(`\nratio: start ${(median(ours.frames) / median(reference.frames)).toFixed(2)}x, memory ${(median(ours.rss) / median(reference.rss)).toFixed(2)}x`);
+const reference = results['MiniBrowser (blank page)'];
+for (const [name, { frames, rss }] of Object.entries(results)) {
+  if (name.startsWith('MiniBrowser')) continue;
+  console.log(`${name} vs MiniBrowser: start ${(median(frames) / median(reference.frames)).toFixed(2)}x, memory ${(median(rss) / median(reference.rss)).toFixed(2)}x`);
+}

@@ -306,9 +306,13 @@ gboolean WebWindow::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebWindow*>(data);
+    // Shown once the page is on its way: the window's background stands until the page paints.
+    if (event == WEBKIT_LOAD_COMMITTED && !self->shown_once_) {
+        self->shown_once_ = true;
+        self->show_and_focus();
+    }
     if (event != WEBKIT_LOAD_FINISHED || self->page_ready_) return;
     self->page_ready_ = true;
-    self->show_and_focus();
     auto callbacks = std::move(self->ready_callbacks_);
     for (auto& callback : callbacks) callback();
 }

@@ -86,6 +86,7 @@ private:
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     bool page_ready_ = false;
+    bool shown_once_ = false;
     bool page_alive_ = true;
     bool destroyed_ = false;
     std::vector<std::function<void()>> ready_callbacks_;
