@@ -6,7 +6,6 @@
 #include "autosave/worker.h"
 #include "clipboard/chunk_registry.h"
 #include "documents/file_read_cancellations.h"
-#include "documents/file_read_cancellations.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
 #include "external_open/external_open_state.h"
@@ -22,7 +21,6 @@ std::optional<std::string> setup_core(AppHandle& app) {
     StateRegistry& states = app.states();
     // Registered in this order, each once; commands find them by type.
     states.manage(std::make_shared<AppStorage>(std::move(*storage)));
-    states.manage(std::make_shared<FileReadCancellations>());
     states.manage(std::make_shared<FileReadCancellations>());
     states.manage(std::make_shared<DocumentRegistry>());
     states.manage(std::make_shared<ExternalOpenState>());
