@@ -1,7 +1,7 @@
 // The window "main": its default and minimum size, closing through the page, and the size and
 // position that come back on the next start.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { makeHome, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
@@ -18,6 +18,17 @@ try {
         const rect = await page.getWindowRect();
         assert.deepEqual([rect.width, rect.height], [800, 600]);
         assert.equal(await page.executeScript(`return document.visibilityState;`), 'visible');
+      }],
+      ['a second launch hands its arguments and working directory to the running program', async () => {
+        writeFileSync(join(home.home, 'handed-over.txt'), 'from a second launch\n');
+        // A relative path: the running program must resolve it against the second launch's folder.
+        execFileSync(binary, ['handed-over.txt'], { cwd: home.home, env: { ...process.env, ...home.env }, timeout: 20000 });
+        const request = await waitFor(
+          () => page.evaluate(`window.testBridge.invoke('take_external_open_request')`),
+          { message: 'the handed-over file' }
+        );
+        assert.equal(request.document.displayPath, join(home.home, 'handed-over.txt'));
+        assert.equal(request.acceptedCount, 1);
       }],
       ['the window cannot be made smaller than 400 x 300', async () => {
         await page.setWindowRect({ width: 200, height: 100 }).catch(() => {});
