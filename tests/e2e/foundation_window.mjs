@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
+import { decodePng } from './lib/png.mjs';
 import { makeHome, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
 
 const binary = process.env.VORNALITH_TEST_APP;
@@ -18,6 +19,11 @@ try {
         const rect = await page.getWindowRect();
         assert.deepEqual([rect.width, rect.height], [800, 600]);
         assert.equal(await page.executeScript(`return document.visibilityState;`), 'visible');
+      }],
+      ['where the page paints nothing, the window shows its background #1B1E26', async () => {
+        // The test page has no background of its own: its empty area shows what stands before the first paint.
+        const shot = decodePng(await page.screenshot());
+        assert.equal(shot.colour(Math.floor(shot.width / 2), shot.height - 20), '#1B1E26');
       }],
       ['a second launch hands its arguments and working directory to the running program', async () => {
         writeFileSync(join(home.home, 'handed-over.txt'), 'from a second launch\n');
