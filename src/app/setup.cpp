@@ -5,12 +5,16 @@
 #include "autosave/autosave_registry.h"
 #include "autosave/worker.h"
 #include "clipboard/chunk_registry.h"
+#include "csv/csv_session_registry.h"
 #include "documents/file_read_cancellations.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
 #include "external_open/external_open_state.h"
 #include "external_open/intake.h"
+#include "markdown/preview_state.h"
+#include "search/search_state.h"
 #include "storage/app_storage.h"
+#include "transform/transform_registry.h"
 
 namespace vornalith {
 
@@ -24,6 +28,11 @@ std::optional<std::string> setup_core(AppHandle& app) {
     states.manage(std::make_shared<FileReadCancellations>());
     states.manage(std::make_shared<DocumentRegistry>());
     states.manage(std::make_shared<ExternalOpenState>());
+    states.manage(std::make_shared<SidebarSearchState>());
+    states.manage(std::make_shared<TransformRegistry>());
+    states.manage(std::make_shared<EditorFindState>());
+    states.manage(std::make_shared<MarkdownPreviewState>());
+    states.manage(std::make_shared<CsvSessionRegistry>());
     states.manage(std::make_shared<ClipboardChunkRegistry>());
     states.manage(std::make_shared<AutosaveRegistry>());
     states.manage(std::make_shared<SaveCoordinator>());
