@@ -124,6 +124,26 @@ const failed = await withProgram({ binary }, (page) =>
       assert.match(responses[2].type, /^text\/javascript/);
     }],
 
+    ['the web view\'s own find keys and context menu are cancelled, other keys are not', async () => {
+      const cancelled = await page.evaluate(`[
+        ['F3', {}], ['f', { ctrlKey: true }], ['G', { ctrlKey: true }], ['g', { ctrlKey: true, shiftKey: true }],
+        ['F3', { shiftKey: true }], ['f', { ctrlKey: true, altKey: true }], ['F5', {}], ['r', { ctrlKey: true }], ['a', {}],
+      ].map(([key, modifiers]) => {
+        const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...modifiers });
+        document.body.dispatchEvent(event);
+        return event.defaultPrevented;
+      }).concat((() => {
+        const menu = new MouseEvent('contextmenu', { cancelable: true, bubbles: true });
+        document.body.dispatchEvent(menu);
+        return menu.defaultPrevented;
+      })())`);
+      assert.deepEqual(cancelled, [true, true, true, true, false, false, false, false, false, true]);
+    }],
+
+    ['confirm answers through a promise', async () => {
+      assert.equal(await page.executeScript(`return typeof window.confirm('Go on?').then;`), 'function');
+    }],
+
     ['navigation to another origin and new windows are refused', async () => {
       await page.executeScript(`document.getElementById('outside').click();`);
       await page.executeScript(`window.location.href = 'https://example.org/';`);
