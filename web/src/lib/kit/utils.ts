@@ -5,5 +5,3 @@ import { twMerge } from 'tailwind-merge';
 export function mergeClasses(...inputs: ClassValue[]): string {
   return twMerge(clsx(inputs));
 }
-
-export type WithElementRef<T, E extends HTMLElement = HTMLElement> = T & { ref?: E | null };
