@@ -1,4 +1,4 @@
-// A cheap pre-test for the weighted patterns: the longest run of literal characters that every match
+// A cheap pre-test for the built-in patterns: the longest run of literal characters that every match
 // of a pattern must contain. A text without that run cannot match, so the regular expression is not
 // run on it. This only saves time; what matches is unchanged.
 #pragma once
@@ -17,7 +17,8 @@ struct RequiredLiteral {
 };
 
 // Nothing when the pattern's structure does not guarantee a literal run (top-level alternation,
-// verbose mode, or only optional or class atoms).
+// verbose mode, flags set after the start, an escape this reading does not know, or only optional
+// and class atoms).
 std::optional<RequiredLiteral> required_literal(std::string_view pattern);
 
 // The byte pairs present in one subject, exactly and in ASCII lower case: a literal can only occur
