@@ -122,3 +122,17 @@ describe('changes made by the page', () => {
     view.destroy();
   });
 });
+
+describe('pushes that would repeat the page\'s own text', () => {
+  it('does not push the text the state was built from, nor the same document twice', () => {
+    const { session, pushes, bindings } = sessionWith('built from the page');
+    expect(pushes).toEqual([]);
+    detachEditorBindings(session);
+    attachEditorBindings(session, bindings);
+    flushPendingValuePush(session);
+    expect(pushes).toEqual([]);
+    applyEditorChange(session, { from: 0, insert: '>' });
+    flushPendingValuePush(session);
+    expect(pushes).toEqual(['>built from the page']);
+  });
+});

@@ -8,6 +8,7 @@ import {
   type ChangeSpec,
   type Extension,
   type SelectionRange,
+  type Text,
   type TransactionSpec
 } from '@codemirror/state';
 import { EditorView, gutters, keymap, scrollPastEnd, type KeyBinding } from '@codemirror/view';
@@ -64,6 +65,15 @@ export interface EditorChangeOptions {
 export const createEditorSession = (): EditorSession => ({});
 
 const pendingPushes = new WeakMap<EditorSession, ReturnType<typeof setTimeout>>();
+// The document whose text the page already holds: the one built from the page's value, or the one
+// pushed last. Pushing it again would only copy a large text once more.
+const heldDocs = new WeakMap<EditorSession, Text>();
+
+function pushDocText(session: EditorSession, bindings: EditorBindings, doc: Text): void {
+  if (heldDocs.get(session) === doc) return;
+  heldDocs.set(session, doc);
+  bindings.setValue(doc.toString());
+}
 
 const rootIsDark = () => typeof document !== 'undefined' && document.documentElement.classList.contains('dark');
 
@@ -134,13 +144,13 @@ export function syncEditorBindings(session: EditorSession, state: EditorState, v
     bindings.setLineCount(state.doc.lines);
     cancelPendingValuePush(session);
     if (length < immediateValuePushLimit) {
-      bindings.setValue(state.doc.toString());
+      pushDocText(session, bindings, state.doc);
     } else {
       pendingPushes.set(
         session,
         setTimeout(() => {
           pendingPushes.delete(session);
-          if (session.state && session.bindings) session.bindings.setValue(session.state.doc.toString());
+          if (session.state && session.bindings) pushDocText(session, session.bindings, session.state.doc);
         }, valuePushDelay)
       );
     }
@@ -155,7 +165,7 @@ export function syncEditorBindings(session: EditorSession, state: EditorState, v
 
 export function flushPendingValuePush(session: EditorSession): void {
   cancelPendingValuePush(session);
-  if (session.state && session.bindings) session.bindings.setValue(session.state.doc.toString());
+  if (session.state && session.bindings) pushDocText(session, session.bindings, session.state.doc);
 }
 
 function countLinesOver(text: string, limit: number): boolean {
@@ -204,6 +214,7 @@ export function createEditorState(session: EditorSession, initialText: string, l
       })
     ]
   });
+  heldDocs.set(session, session.state.doc);
   syncEditorBindings(session, session.state);
   return session.state;
 }
@@ -266,6 +277,7 @@ export function replaceEditorDocument(session: EditorSession, newText: string, o
 
 export function resetEditorSession(session: EditorSession): void {
   cancelPendingValuePush(session);
+  heldDocs.delete(session);
   session.view = undefined;
   session.bindings = undefined;
   session.themeCompartment = undefined;
