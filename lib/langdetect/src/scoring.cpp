@@ -96,12 +96,16 @@ const std::vector<CompiledLanguage>& compiled_languages() {
 
 std::unordered_set<std::string> identifier_tokens(std::string_view text) {
     static const Regex identifier = Regex::must(R"([a-zA-Z_][\w]*)");
-    std::unordered_set<std::string> tokens;
+    // Distinct spellings first, so that each is lower-cased once.
+    std::unordered_set<std::string_view> spellings;
     identifier.for_each(text, [&](const text::Captures& c) {
         auto span = c.whole();
-        tokens.insert(lower(text.substr(span.start, span.size())));
+        spellings.insert(text.substr(span.start, span.size()));
         return true;
     });
+    std::unordered_set<std::string> tokens;
+    tokens.reserve(spellings.size());
+    for (auto s : spellings) tokens.insert(lower(s));
     return tokens;
 }
 
