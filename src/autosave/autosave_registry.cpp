@@ -186,12 +186,6 @@ bool AutosaveRegistry::active_document_uses_crlf(std::string_view label) const {
     return window_save_format(label).first == LineEnding::Crlf;
 }
 
-std::uint64_t AutosaveRegistry::latest_generation(std::string_view label) const {
-    std::lock_guard lock(mutex_);
-    const AutosaveEntry* entry = find(label);
-    return entry ? entry->latest_generation : 0;
-}
-
 void AutosaveRegistry::rebind_autosave_after_rename(std::string_view label, std::string_view document_id,
                                                     const std::filesystem::path& new_path,
                                                     std::uint64_t new_generation) {

@@ -96,8 +96,8 @@ public:
 
     // Replaces the window's entry by one bound to a document. With `written_generation` (a save of
     // the window's own text) the newest reported edit generation of the old entry is kept and the
-    // written one counts as saved, so edits reported while the save ran stay dirty; without it (a
-    // switch to another document) both generations start at 0.
+    // written one counts as saved, so later edits stay dirty; without it (a switch to another
+    // document) both generations start at 0.
     void bind_autosave_document(std::string_view label, const std::filesystem::path& path, DocumentSource source,
                                 std::string language_hint, std::string document_id, std::uint64_t grant_generation,
                                 LineEnding line_ending, DocumentEncoding encoding,
@@ -121,8 +121,6 @@ public:
     // The entry's format; `lf` and `utf-8` for a window without an entry.
     std::pair<LineEnding, DocumentEncoding> window_save_format(std::string_view label) const;
     bool active_document_uses_crlf(std::string_view label) const;
-    // The latest reported edit generation (0 without an entry).
-    std::uint64_t latest_generation(std::string_view label) const;
 
     // A rename moved the window's bound document: follow it.
     void rebind_autosave_after_rename(std::string_view label, std::string_view document_id,

@@ -8,6 +8,15 @@
 
 namespace vornalith {
 
+namespace {
+
+// The edit generation a save's text carries is unknown here: the page's report of a later edit may
+// reach the entry before the save's task runs. Nothing reported is taken as written, so the entry
+// keeps every reported edit unsaved and autosave writes the page's text once more.
+constexpr std::uint64_t kWrittenGenerationUnknown = 0;
+
+}  // namespace
+
 Result<std::pair<LineEnding, DocumentEncoding>> resolve_save_format(const AutosaveRegistry& autosave,
                                                                    std::string_view window,
                                                                    const std::optional<std::string>& eol,
@@ -28,9 +37,6 @@ Result<std::pair<LineEnding, DocumentEncoding>> resolve_save_format(const Autosa
 
 Result<DocumentDescriptor> save_open_document(const AutosaveServices& s, std::string_view window,
                                               const OpenDocumentSave& save) {
-    // The edit generation the page's text carries: whatever it reports while the write runs stays
-    // unsaved in the entry.
-    const std::uint64_t written_generation = s.autosave.latest_generation(window);
     auto format = resolve_save_format(s.autosave, window, save.eol, save.encoding);
     if (!format) return format.failure();
     const auto [line_ending, encoding] = *format;
@@ -57,7 +63,7 @@ Result<DocumentDescriptor> save_open_document(const AutosaveServices& s, std::st
     if (auto error = ensure_managed_in_notes_root(s.app.paths(), s.storage, *confirmed)) return Failure{*error};
     if (auto error = upsert_tracked_file(s.storage, confirmed->path, confirmed->source)) return Failure{*error};
     s.autosave.bind_autosave_document(window, confirmed->path, confirmed->source, "auto", confirmed->document_id,
-                                      confirmed->generation, line_ending, encoding, written_generation);
+                                      confirmed->generation, line_ending, encoding, kWrittenGenerationUnknown);
     emit_recent_updated(s.app);
     return describe_document(*confirmed);
 }
@@ -67,8 +73,7 @@ namespace {
 // The jotta that autosave already made of the buffer is written in place.
 Result<SavedUntitledJotta> rewrite_bound_jotta(const AutosaveServices& s, std::string_view window,
                                                const UntitledSave& save, const AutosaveSnapshot& entry,
-                                               LineEnding line_ending, DocumentEncoding encoding,
-                                               std::uint64_t written_generation) {
+                                               LineEnding line_ending, DocumentEncoding encoding) {
     if (!entry.bound_document_id || !entry.bound_generation) return Failure{"Saved jotta authorization is missing."};
     SaveLockHandle lock = s.saves.save_lock_for_path(*entry.bound_path);
     SaveGuard guard(*lock);
@@ -83,7 +88,7 @@ Result<SavedUntitledJotta> rewrite_bound_jotta(const AutosaveServices& s, std::s
     if (auto error = upsert_tracked_file(s.storage, grant->path, DocumentSource::Jottas)) return Failure{*error};
     s.autosave.bind_autosave_document(window, grant->path, DocumentSource::Jottas, std::string(save.language_hint),
                                       grant->document_id, grant->generation, line_ending, encoding,
-                                      written_generation);
+                                      kWrittenGenerationUnknown);
     std::string language = langnaming::suggest_name_for_content(save.content, save.language_hint).language;
     emit_recent_updated(s.app);
     return SavedUntitledJotta{lossy_path_text(grant->path), grant->document_id, grant->generation,
@@ -94,7 +99,6 @@ Result<SavedUntitledJotta> rewrite_bound_jotta(const AutosaveServices& s, std::s
 
 Result<SavedUntitledJotta> save_untitled_buffer(const AutosaveServices& s, std::string_view window,
                                                 const UntitledSave& save) {
-    const std::uint64_t written_generation = s.autosave.latest_generation(window);
     auto format = resolve_save_format(s.autosave, window, save.eol, save.encoding);
     if (!format) return format.failure();
     const auto [line_ending, encoding] = *format;
@@ -108,7 +112,7 @@ Result<SavedUntitledJotta> save_untitled_buffer(const AutosaveServices& s, std::
         if (entry->source != DocumentSource::Jottas) {
             return Failure{"The active document is no longer an untitled jotta."};
         }
-        return rewrite_bound_jotta(s, window, save, *entry, line_ending, encoding, written_generation);
+        return rewrite_bound_jotta(s, window, save, *entry, line_ending, encoding);
     }
 
     auto created = create_jotta_file(s.app, s.storage, s.documents, s.saves,
@@ -116,7 +120,7 @@ Result<SavedUntitledJotta> save_untitled_buffer(const AutosaveServices& s, std::
     if (!created) return created.failure();
     s.autosave.bind_autosave_document(window, created->path, DocumentSource::Jottas, std::string(save.language_hint),
                                       created->document_id, created->document_generation, line_ending, encoding,
-                                      written_generation);
+                                      kWrittenGenerationUnknown);
     return SavedUntitledJotta{created->path_text, created->document_id, created->document_generation,
                               created->detected_language};
 }

@@ -64,5 +64,27 @@ TEST_F(SaveCommandsTest, ADocumentNeverReadTakesTheDefaultsFromTheSettings) {
     EXPECT_EQ(registry_->entry("main")->encoding, DocumentEncoding::Windows1252) << "the entry was replaced";
 }
 
+// The page sends a save with its text and goes on typing; the report of the next edit may reach the
+// core before the save's task runs. That edit is not in the written text and must still be saved.
+TEST_F(SaveCommandsTest, AnEditReportedBeforeTheSaveTaskRunsStaysUnsaved) {
+    activate_untitled();
+    type("one");
+    type("one two");  // reported before the save of "one" runs
+    auto saved = invoke("save_untitled_jotta", {{"content", "one"}, {"languageHint", "text"}});
+    ASSERT_TRUE(saved.ok) << saved.outcome.value().dump();
+    const std::filesystem::path path = saved.outcome.value()["path"].get<std::string>();
+    EXPECT_TRUE(registry_->entry("main")->dirty());
+    run_worker_for(2000ms);
+    EXPECT_EQ(read(path), "one two");
+
+    type("one two three");
+    const Json args = {{"documentId", saved.outcome.value()["documentId"]}, {"documentGeneration", 1},
+                       {"content", "one two"}};
+    ASSERT_TRUE(invoke("write_file_content", args).ok);
+    EXPECT_TRUE(registry_->entry("main")->dirty());
+    run_worker_for(2000ms);
+    EXPECT_EQ(read(path), "one two three");
+}
+
 }  // namespace
 }  // namespace vornalith::testing

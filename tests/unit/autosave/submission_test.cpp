@@ -144,7 +144,7 @@ TEST_F(SubmissionTest, EditsReportedWhileASaveRunsAreStillWritten) {
     EXPECT_EQ(read(jottas()[0]), "version one");
 
     const auto entry = registry_->entry("main");
-    EXPECT_EQ(entry->saved_generation, 1u);
+    EXPECT_TRUE(entry->dirty());
     EXPECT_EQ(entry->latest_generation, 2u);
     run_worker_for(2000ms);
     EXPECT_EQ(read(jottas()[0]), "version two");
