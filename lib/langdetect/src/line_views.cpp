@@ -1,13 +1,14 @@
 #include "langdetect/line_views.h"
 
+#include <unicode/uchar.h>
+
 #include "text/unicode.h"
 
 namespace vornalith::langdetect {
 
 bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+    if (c < 0x80) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
 std::string_view trim_start(std::string_view s) {
