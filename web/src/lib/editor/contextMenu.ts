@@ -1,5 +1,5 @@
 import type { EditorState } from '@codemirror/state';
-import { EditorView } from '@codemirror/view';
+import { EditorView, ViewPlugin } from '@codemirror/view';
 import type { SyntaxNode } from '@lezer/common';
 import { jsonPathAt, propertyKey, treeUpTo } from './jsonAids';
 
@@ -94,49 +94,58 @@ function addBlocker(view: EditorView, remembered: PointerMemory): void {
   remembered.release = () => window.removeEventListener('pointerup', onPointerUp, true);
 }
 
-/** Right presses keep a selection they land in, else move the cursor; the menu then reads the JSON under it. */
-export const editorContextMenuHandlers = EditorView.domEventHandlers({
-  pointerdown(event, view) {
-    if (!isSecondary(event)) return false;
-    event.preventDefault();
-    if (!view.hasFocus) view.focus();
-    const remembered = recall(view);
-    const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
-    const main = view.state.selection.main;
-    if (pos === null) {
-      remembered.position = remembered.range = undefined;
-    } else if (!main.empty && pos >= main.from && pos <= main.to) {
-      remembered.range = { from: main.from, to: main.to };
-      remembered.position = undefined;
-    } else {
-      remembered.position = pos;
-      remembered.range = undefined;
-      view.dispatch({ selection: { anchor: pos }, scrollIntoView: false });
-    }
-    addBlocker(view, remembered);
-    return true;
-  },
-  mousedown(event) {
-    if (!isSecondary(event)) return false;
-    event.preventDefault();
-    return true;
-  },
-  contextmenu(event, view) {
-    pendingJsonContext = undefined;
-    const remembered = recall(view);
-    removeBlocker(view, remembered);
-    const main = view.state.selection.main;
-    if (remembered.position !== undefined) {
-      if (!(main.empty && main.head === remembered.position)) view.dispatch({ selection: { anchor: remembered.position } });
-    } else if (remembered.range) {
-      const { from, to } = remembered.range;
-      if (!(main.from === from && main.to === to)) view.dispatch({ selection: { anchor: from, head: to } });
-    }
-    const pos = remembered.position ?? view.posAtCoords({ x: event.clientX, y: event.clientY });
-    remembered.position = remembered.range = undefined;
-    if (!view.hasFocus) view.focus();
-    if (pos === null || pos === undefined) return false;
-    pendingJsonContext = jsonContextAt(view.state, pos);
-    return false;
+function captureContextMenu(view: EditorView, event: MouseEvent): void {
+  pendingJsonContext = undefined;
+  const remembered = recall(view);
+  removeBlocker(view, remembered);
+  const main = view.state.selection.main;
+  if (remembered.position !== undefined) {
+    if (!(main.empty && main.head === remembered.position)) view.dispatch({ selection: { anchor: remembered.position } });
+  } else if (remembered.range) {
+    const { from, to } = remembered.range;
+    if (!(main.from === from && main.to === to)) view.dispatch({ selection: { anchor: from, head: to } });
   }
-});
+  const pos = remembered.position ?? view.posAtCoords({ x: event.clientX, y: event.clientY });
+  remembered.position = remembered.range = undefined;
+  if (!view.hasFocus) view.focus();
+  if (pos === null || pos === undefined) return;
+  pendingJsonContext = jsonContextAt(view.state, pos);
+}
+
+/** Right presses keep a selection they land in, else move the cursor; the menu then reads the JSON under it. */
+export const editorContextMenuHandlers = [
+  EditorView.domEventHandlers({
+    pointerdown(event, view) {
+      if (!isSecondary(event)) return false;
+      event.preventDefault();
+      if (!view.hasFocus) view.focus();
+      const remembered = recall(view);
+      const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
+      const main = view.state.selection.main;
+      if (pos === null) {
+        remembered.position = remembered.range = undefined;
+      } else if (!main.empty && pos >= main.from && pos <= main.to) {
+        remembered.range = { from: main.from, to: main.to };
+        remembered.position = undefined;
+      } else {
+        remembered.position = pos;
+        remembered.range = undefined;
+        view.dispatch({ selection: { anchor: pos }, scrollIntoView: false });
+      }
+      addBlocker(view, remembered);
+      return true;
+    },
+    mousedown(event) {
+      if (!isSecondary(event)) return false;
+      event.preventDefault();
+      return true;
+    }
+  }),
+  // On the root element in the capture phase: the event may target the editor's selection layers
+  // rather than its content, and the menu listens on the root element after this has run.
+  ViewPlugin.define((view) => {
+    const listener = (event: MouseEvent) => captureContextMenu(view, event);
+    view.dom.addEventListener('contextmenu', listener, true);
+    return { destroy: () => view.dom.removeEventListener('contextmenu', listener, true) };
+  })
+];
