@@ -165,14 +165,15 @@ void AutosaveRegistry::remove_autosave_entry(std::string_view label) {
     if (auto it = entries_.find(label); it != entries_.end()) entries_.erase(it);
 }
 
-void AutosaveRegistry::bind_created_jotta(std::string_view label, const std::filesystem::path& path,
+bool AutosaveRegistry::bind_created_jotta(std::string_view label, const std::filesystem::path& path,
                                           std::string document_id, std::uint64_t grant_generation) {
     std::lock_guard lock(mutex_);
     AutosaveEntry* entry = find(label);
-    if (!entry) return;
+    if (!entry || entry->bound_path) return false;
     entry->bound_path = path;
     entry->bound_document_id = std::move(document_id);
     entry->bound_generation = grant_generation;
+    return true;
 }
 
 std::pair<LineEnding, DocumentEncoding> AutosaveRegistry::window_save_format(std::string_view label) const {

@@ -115,8 +115,9 @@ public:
     bool request_is_current(std::string_view label, std::uint64_t request_id) const;
     std::optional<AutosaveSnapshot> autosave_entry_snapshot(std::string_view label) const;
     void remove_autosave_entry(std::string_view label);
-    // An autosave turned the untitled buffer into a jotta: bind in place, counters kept.
-    void bind_created_jotta(std::string_view label, const std::filesystem::path& path, std::string document_id,
+    // An autosave turned the untitled buffer into a jotta: bind in place, counters kept. False when
+    // the entry is gone or no longer untitled (a save bound it to another file meanwhile).
+    bool bind_created_jotta(std::string_view label, const std::filesystem::path& path, std::string document_id,
                             std::uint64_t grant_generation);
     // The entry's format; `lf` and `utf-8` for a window without an entry.
     std::pair<LineEnding, DocumentEncoding> window_save_format(std::string_view label) const;

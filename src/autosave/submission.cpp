@@ -66,7 +66,11 @@ Status create_bound_jotta(const AutosaveServices& s, std::string_view window, co
     auto created = create_jotta_file(s.app, s.storage, s.documents, s.saves,
                                      {window, text, entry.language_hint, entry.line_ending, entry.encoding});
     if (!created) return created.error();
-    s.autosave.bind_created_jotta(window, created->path, created->document_id, created->document_generation);
+    // A Save As that bound the window to its own file while the jotta was made wins: the text is
+    // in the new jotta, but the generation is not on the window's file.
+    if (!s.autosave.bind_created_jotta(window, created->path, created->document_id, created->document_generation)) {
+        return std::nullopt;
+    }
     s.autosave.mark_autosave_saved(window, generation);
     emit_document_created(s.app, window, *created);
     return std::nullopt;

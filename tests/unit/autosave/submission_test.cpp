@@ -5,6 +5,7 @@
 
 #include "autosave/submission.h"
 #include "harness.h"
+#include "langnaming/langnaming.h"
 
 namespace vornalith::testing {
 namespace {
@@ -148,6 +149,37 @@ TEST_F(SubmissionTest, EditsReportedWhileASaveRunsAreStillWritten) {
     EXPECT_EQ(entry->latest_generation, 2u);
     run_worker_for(2000ms);
     EXPECT_EQ(read(jottas()[0]), "version two");
+}
+
+TEST_F(SubmissionTest, ASaveAsThatLandsWhileAutosaveCreatesTheJottaKeepsItsBinding) {
+    const std::string text = "{\"invoice\": 1}";
+    activate_untitled();
+    type(text);
+    const auto id = start_request();
+    // The submission holds the buffer's lock and waits for the lock of the jotta it is creating.
+    std::filesystem::create_directories(notes());
+    auto jotta_lock = saves_->save_lock_for_path(notes() / langnaming::suggest_file_name(text, "auto").file_name);
+    SaveGuard held(*jotta_lock);
+    auto submitted = std::async(std::launch::async, [&] {
+        return invoke("autosave_submit_content", {{"requestId", id}, {"generation", 1}, {"content", text}});
+    });
+    while (jotta_lock.use_count() < 2) std::this_thread::sleep_for(1ms);
+
+    // Meanwhile the user's Save As writes the buffer to a file of their choice.
+    auto target = documents_->grant_new_document_path("main", notes() / "chosen.json", DocumentSource::Jottas,
+                                                      DocumentPermissions::for_source(DocumentSource::Jottas));
+    ASSERT_TRUE(target.ok()) << target.error();
+    auto saved = invoke("write_file_content",
+                        {{"documentId", target->document_id}, {"documentGeneration", 1}, {"content", text}});
+    ASSERT_TRUE(saved.ok) << saved.outcome.value().dump();
+    held.unlock();
+    ASSERT_TRUE(submitted.get().ok);
+
+    // The window edits the file it saved as; autosave goes on writing that one.
+    EXPECT_EQ(registry_->entry("main")->bound_path, target->path);
+    type("{\"invoice\": 2}");
+    run_worker_for(2000ms);
+    EXPECT_EQ(read(target->path), "{\"invoice\": 2}");
 }
 
 TEST_F(SubmissionTest, FlushBeforeSwitchWritesAndForgetsTheEntry) {
