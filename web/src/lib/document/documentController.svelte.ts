@@ -26,6 +26,7 @@ import {
   type LineEnding
 } from '$lib/state/settings.svelte';
 import { reportExternalOpenResult, type ExternalOpenRequest } from './externalOpen';
+import { releaseMemoryAfterShrink } from './memoryPressure';
 import { cutAtCodePoint, fileNameOf, lineCountOf, normaliseLineBreaks } from './text';
 import {
   sessionKey,
@@ -148,7 +149,7 @@ export class DocumentController {
   }
 
   hasUnsavedChanges(): boolean {
-    if (this.session.kind === 'untitled') return true;
+    if (editorState.csv.showTable || this.session.kind === 'untitled') return true;
     return this.currentText() !== this.session.lastSavedValue || this.eol !== this.session.lastSavedEol;
   }
 
@@ -259,11 +260,13 @@ export class DocumentController {
 
   async startUntitledDocument(): Promise<void> {
     this.cancelRead();
+    const oldLength = this.documentLength;
     const previous = await this.switchDocument('', newUntitledSession());
     setLastActiveDocument(null);
     await pause(10);
     resetEditorSession(previous);
     this.focusEditor();
+    releaseMemoryAfterShrink(oldLength, 0);
   }
 
   private async newJotta(useGuard: boolean): Promise<void> {
@@ -359,6 +362,7 @@ export class DocumentController {
       if (!current()) return;
       const text = normaliseLineBreaks(raw);
       raw = '';
+      const oldLength = this.documentLength;
       const previous = await this.switchDocument(
         text,
         {
@@ -387,6 +391,7 @@ export class DocumentController {
       await pause(10);
       if (lineNumber !== undefined && current()) goToEditorLine(this.editorSession.view, lineNumber);
       resetEditorSession(previous);
+      releaseMemoryAfterShrink(oldLength, text.length);
     } catch (error) {
       const message = errorMessage(error, 'Failed to open file.');
       if (!current() || message === 'File read cancelled.') return;
