@@ -1,6 +1,9 @@
 // Typed text lands on disk: a Python snippet typed into a new window becomes a jotta in the notes folder.
 import { runChecks, withProgram, sleep } from './lib/webdriver.mjs';
-import { editorText, typeLines, waitForEditor, waitForJotta } from './editor_support/editor.mjs';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { editorText, notesFolder, typeLines, waitForEditor, waitForJotta } from './editor_support/editor.mjs';
+import { waitFor } from './lib/webdriver.mjs';
 
 const snippet = ['import os', 'print(os.path.join("notes", "today.txt"))'];
 
@@ -14,6 +17,20 @@ const failed = await withProgram({}, async (session, { home }) => {
       await sleep(2000);
       const jotta = await waitForJotta(home, ({ bytes }) => bytes.toString('utf8') === snippet.join('\n'));
       if (!jotta.name.endsWith('.py')) throw new Error(`the jotta is named ${jotta.name}`);
+      const language = await session.evaluate(`document.querySelector('[data-testid="language-mode"]').dataset.detectedLanguage`);
+      if (language !== 'python') throw new Error(`the detected language is ${language}`);
+    }],
+
+    ['later typing lands in the same jotta', async () => {
+      await typeLines(session, ['', 'print("more")']);
+      const expected = [...snippet, 'print("more")'].join('\n');
+      const folder = notesFolder(home);
+      await waitFor(() => readdirSync(folder).some((name) => readFileSync(join(folder, name), 'utf8') === expected), {
+        timeout: 15000,
+        message: 'the jotta to hold the new line'
+      });
+      const jottas = readdirSync(folder).filter((name) => !name.startsWith('.'));
+      if (jottas.length !== 1) throw new Error(`the notes folder holds ${jottas.join(', ')}`);
     }]
   ]);
 });

@@ -7,6 +7,13 @@ import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
 import { CONTROL, click, findElement, pressKeys } from './shell_support/support.mjs';
 import { waitForEditor } from './editor_support/editor.mjs';
 
+try {
+  execFileSync('xclip', ['-version'], { stdio: 'ignore' });
+} catch {
+  console.log('SKIP: xclip is missing (scripts/setup installs it)');
+  process.exit(77);
+}
+
 const home = makeHome();
 const file = join(home.home, 'large.txt');
 // 20 MB of lines with non-ASCII text and a character outside the Basic Multilingual Plane, so a
