@@ -55,7 +55,9 @@ try {
 
       ['the minimize button iconifies the window', async () => {
         if (!windowStates().includes('Normal')) throw new Error(`window states before: ${windowStates()}`);
-        await click(session, '[data-testid="window-minimize"]');
+        // Clicked from the page: a WebDriver click waits for a rendering update that an iconified
+        // window never makes.
+        await session.evaluate(`document.querySelector('[data-testid="window-minimize"]').click()`);
         await waitFor(() => windowStates().includes('Iconic'), { message: `an iconic window (have ${windowStates()})` });
       }]
     ]);
