@@ -314,13 +314,12 @@ export function setEditorWordWrap(session: EditorSession, on: boolean): void {
   const view = session.view;
   const compartment = session.wordWrapCompartment;
   if (!view || !compartment) return;
-  const padding = view.documentPadding.top;
-  const topPosition = view.lineBlockAtHeight(view.scrollDOM.scrollTop - padding).from;
-  view.dispatch({ effects: compartment.reconfigure(on ? EditorView.lineWrapping : []) });
-  view.requestMeasure({
-    read: () => view.lineBlockAt(topPosition).top,
-    write: (top) => {
-      view.scrollDOM.scrollTop = top + padding;
-    }
+  const topPosition = view.lineBlockAtHeight(view.scrollDOM.getBoundingClientRect().top - view.documentTop).from;
+  // The scroll target is resolved in the view's measure cycle, after the new line heights are known.
+  view.dispatch({
+    effects: [
+      compartment.reconfigure(on ? EditorView.lineWrapping : []),
+      EditorView.scrollIntoView(topPosition, { y: 'start', yMargin: 0 })
+    ]
   });
 }
