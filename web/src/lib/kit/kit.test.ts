@@ -1,9 +1,9 @@
-import { flushSync, mount, unmount } from 'svelte';
+import { flushSync, mount, unmount, type Component } from 'svelte';
 import { describe, expect, it, vi } from 'vitest';
 import TooltipButtonHarness from '../../test/TooltipButtonHarness.svelte';
 import Button from './Button.svelte';
 
-function render<P extends Record<string, unknown>>(component: Parameters<typeof mount>[0], props: P) {
+function render<P extends Record<string, any>>(component: Component<P>, props: P) {
   const target = document.body.appendChild(document.createElement('div'));
   const instance = mount(component, { target, props });
   flushSync();
