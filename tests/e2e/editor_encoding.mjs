@@ -3,10 +3,11 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
-import { CONTROL, click, findElement, pressKeys } from './shell_support/support.mjs';
+import { CONTROL, ENTER, click, findElement, pressKeys } from './shell_support/support.mjs';
 import { waitForEditor, waitForTestId } from './editor_support/editor.mjs';
 
 const END = '\uE010';
+const ARROW_UP = '\uE013';
 const home = makeHome();
 const file = join(home.home, 'legacy.txt');
 const original = Buffer.from('Caf\xe9 line one\r\nna\xefve line two\r\n', 'latin1');
@@ -42,6 +43,29 @@ const failed = await withProgram({ home, args: [file] }, async (session) => {
         timeout: 10000,
         message: `the file to hold the edit (has ${JSON.stringify(readFileSync(file).toString('latin1'))})`
       });
+    }],
+
+    ['Save with Encoding writes UTF-16 LE with its byte-order mark and keeps CRLF', async () => {
+      await click(session, '[data-testid="status-encoding"]');
+      await waitForTestId(session, 'encoding-picker-dialog');
+      await click(session, '[data-testid="encoding-select-trigger"]');
+      await waitForTestId(session, 'encoding-item-utf-16le');
+      // The list opens on the current choice (the last one); the keyboard moves up from there.
+      for (let step = 0; step < 5; step += 1) {
+        if (await session.evaluate(`document.querySelector('[data-testid="encoding-item-utf-16le"]').hasAttribute('data-highlighted')`)) break;
+        await pressKeys(session, [ARROW_UP]);
+      }
+      await pressKeys(session, [ENTER]);
+      await waitFor(() => session.evaluate(`document.querySelector('[data-testid="encoding-select-trigger"]').textContent.trim() === 'UTF-16 LE'`), {
+        message: 'the pending choice'
+      });
+      await click(session, '[data-testid="encoding-save"]');
+      await waitForTestId(session, 'encoding-picker-dialog', false);
+      const text = 'Café line one\r\nnaïve line two\r\nrésumé';
+      const expected = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
+      await waitFor(() => readFileSync(file).equals(expected), { timeout: 10000, message: 'the file in UTF-16 LE' });
+      const shown = await session.evaluate(`document.querySelector('[data-testid="status-encoding"]').dataset.encoding`);
+      if (shown !== 'utf-16le') throw new Error(`the status bar shows ${shown}`);
     }]
   ]);
 });
