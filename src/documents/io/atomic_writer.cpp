@@ -77,8 +77,6 @@ void remove_stale_temp_files(const std::filesystem::path& target) {
     ::closedir(dir);
 }
 
-enum class Placement { Replace, CreateNew };
-
 Status write_through_temp_file(const std::filesystem::path& path, std::string_view text, LineEnding line_ending,
                                DocumentEncoding encoding, Placement placement) {
     std::string storage;
@@ -94,52 +92,8 @@ Status write_through_temp_file(const std::filesystem::path& path, std::string_vi
         } else if (errno != ENOENT) {
             return "Failed to inspect save target: " + errno_text(errno);
         }
-    } else {
-        if (::lstat(path.c_str(), &info) == 0) return "A file already exists at the new document path.";
-        if (errno != ENOENT) return "Failed to inspect new document path: " + errno_text(errno);
     }
-
-    const std::filesystem::path parent = path.parent_path();
-    if (parent.empty()) return "Save path must have a parent directory.";
-    std::error_code created;
-    std::filesystem::create_directories(parent, created);
-    if (created) return "Failed to create directory: " + created.message();
-
-    remove_stale_temp_files(path);
-
-    UniqueFd fd;
-    std::filesystem::path temp;
-    std::string cause = "could not allocate a unique temporary file";
-    for (int attempt = 0; attempt < kTempFileAttempts; ++attempt) {
-        temp = temp_file_path(path, temp_file_counter.fetch_add(1));
-        fd = UniqueFd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd) break;
-        if (errno != EEXIST) {
-            cause = errno_text(errno);
-            break;
-        }
-    }
-    if (!fd) return "Failed to create temp file: " + cause;
-
-    auto abandon = [&](const std::string& prefix, int error) -> Status {
-        fd.reset();
-        ::unlink(temp.c_str());
-        return prefix + errno_text(error);
-    };
-    if (int error = write_all(fd.get(), *bytes)) return abandon("Failed to write temp file: ", error);
-    if (old_mode && ::fchmod(fd.get(), *old_mode) != 0) return abandon("Failed to write temp file: ", errno);
-    if (int error = fsync_retrying(fd.get())) return abandon("Failed to write temp file: ", error);
-    if (int error = fd.close()) return abandon("Failed to write temp file: ", error);
-
-    if (placement == Placement::Replace) {
-        if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("Failed to replace file: ", errno);
-    } else {
-        // link fails when the name exists, so a document that appeared meanwhile is never replaced.
-        if (::link(temp.c_str(), path.c_str()) != 0) return abandon("Failed to create document: ", errno);
-        if (::unlink(temp.c_str()) != 0) return abandon("Failed to create document: ", errno);
-    }
-    if (auto cause = sync_parent_directory(path)) return "Failed to sync save directory: " + *cause;
-    return std::nullopt;
+    return place_through_temp_file(path, [&](int fd) { return write_all(fd, *bytes); }, old_mode, placement);
 }
 
 }  // namespace
@@ -185,6 +139,56 @@ std::filesystem::path temp_file_path(const std::filesystem::path& target, std::u
 }
 
 std::uint64_t peek_temp_file_counter() { return temp_file_counter.load(); }
+
+Status place_through_temp_file(const std::filesystem::path& path, const std::function<int(int fd)>& fill,
+                               std::optional<mode_t> mode, Placement placement) {
+    if (placement == Placement::CreateNew) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0) return "A file already exists at the new document path.";
+        if (errno != ENOENT) return "Failed to inspect new document path: " + errno_text(errno);
+    }
+    const std::filesystem::path parent = path.parent_path();
+    if (parent.empty()) return "Save path must have a parent directory.";
+    std::error_code created;
+    std::filesystem::create_directories(parent, created);
+    if (created) return "Failed to create directory: " + created.message();
+
+    remove_stale_temp_files(path);
+
+    UniqueFd fd;
+    std::filesystem::path temp;
+    std::string cause = "could not allocate a unique temporary file";
+    for (int attempt = 0; attempt < kTempFileAttempts; ++attempt) {
+        temp = temp_file_path(path, temp_file_counter.fetch_add(1));
+        fd = UniqueFd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd) break;
+        if (errno != EEXIST) {
+            cause = errno_text(errno);
+            break;
+        }
+    }
+    if (!fd) return "Failed to create temp file: " + cause;
+
+    auto abandon = [&](const std::string& prefix, int error) -> Status {
+        fd.reset();
+        ::unlink(temp.c_str());
+        return prefix + errno_text(error);
+    };
+    if (int error = fill(fd.get())) return abandon("Failed to write temp file: ", error);
+    if (mode && ::fchmod(fd.get(), *mode) != 0) return abandon("Failed to write temp file: ", errno);
+    if (int error = fsync_retrying(fd.get())) return abandon("Failed to write temp file: ", error);
+    if (int error = fd.close()) return abandon("Failed to write temp file: ", error);
+
+    if (placement == Placement::Replace) {
+        if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("Failed to replace file: ", errno);
+    } else {
+        // link fails when the name exists, so a document that appeared meanwhile is never replaced.
+        if (::link(temp.c_str(), path.c_str()) != 0) return abandon("Failed to create document: ", errno);
+        ::unlink(temp.c_str());  // the document exists now; a leftover temp file is cleared by the next save
+    }
+    if (auto cause = sync_parent_directory(path)) return "Failed to sync save directory: " + *cause;
+    return std::nullopt;
+}
 
 Status write_document_atomic(const std::filesystem::path& path, std::string_view text, LineEnding line_ending,
                              DocumentEncoding encoding) {

@@ -3,8 +3,12 @@
 // target by one rename (or, for a new document, are linked to a name that must still be free).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +26,13 @@ Result<std::string_view> document_bytes(std::string_view text, LineEnding line_e
                                         std::string& storage);
 // The encoded form of text whose line breaks are already final.
 Result<std::string> encode_for_save(std::string_view text, DocumentEncoding encoding);
+
+enum class Placement { Replace, CreateNew };
+
+// Fills a temporary file beside `path` with `fill` (which answers 0 or an errno), gives it `mode`
+// (else 0600), flushes it, then renames it over `path` or links it to the still-free name.
+Status place_through_temp_file(const std::filesystem::path& path, const std::function<int(int fd)>& fill,
+                               std::optional<mode_t> mode, Placement placement);
 
 // ".<name>.<pid>.<counter>.tmp" beside the target.
 std::filesystem::path temp_file_path(const std::filesystem::path& target, std::uint64_t counter);

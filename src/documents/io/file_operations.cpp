@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "documents/io/atomic_writer.h"
 #include "documents/io/posix_file.h"
 #include "documents/io/reader.h"
 
@@ -65,18 +66,8 @@ Status copy_document_file(const std::filesystem::path& source, const std::filesy
     if (::fstat(from.get(), &info) != 0) return "Failed to copy file: " + errno_text(errno);
     const mode_t mode = info.st_mode & 0777;
 
-    UniqueFd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600 & mode));
-    if (!to) return "Failed to create duplicate: " + errno_text(errno);
-    auto abandon = [&](const std::string& prefix, int error) -> Status {
-        to.reset();
-        ::unlink(target.c_str());
-        return prefix + errno_text(error);
-    };
-    if (int error = copy_all(from.get(), to.get())) return abandon("Failed to copy file: ", error);
-    if (::fchmod(to.get(), mode) != 0) return abandon("Failed to copy file: ", errno);
-    if (int error = fsync_retrying(to.get())) return abandon("Failed to flush duplicate: ", error);
-    if (int error = to.close()) return abandon("Failed to flush duplicate: ", error);
-    return std::nullopt;
+    return place_through_temp_file(target, [&](int to) { return copy_all(from.get(), to); }, mode,
+                                   Placement::CreateNew);
 }
 
 }  // namespace vornalith

@@ -14,7 +14,7 @@ Status rename_via_hard_link(const std::filesystem::path& old_path, const std::fi
 
 Status delete_document_file(const std::filesystem::path& path);
 
-// Copies the whole file into a new file at `target` (create-new), flushed to disk. The copy gets
+// Copies the whole file through a temporary file linked to the still-free `target`, flushed to disk. The copy gets
 // the source's permission bits, so that a private file never becomes readable by others.
 Status copy_document_file(const std::filesystem::path& source, const std::filesystem::path& target);
 

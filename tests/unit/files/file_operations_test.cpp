@@ -97,8 +97,12 @@ TEST_F(FileOperations, DuplicateRefusesLinksAndTakenTargets) {
     write_bytes(taken, "someone else's");
     const Status refused = copy_document_file(source, taken);
     ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->starts_with("Failed to create duplicate: ")) << *refused;
+    EXPECT_EQ(*refused, "A file already exists at the new document path.");
     EXPECT_EQ(read_bytes(taken), "someone else's");
+    // The copy is written beside the target first and linked in whole: nothing is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();
+    }
 
     const auto link = dir / "link.txt";
     std::filesystem::create_symlink(source, link);
