@@ -40,11 +40,19 @@ const failed = await withProgram({ home, args: [file] }, async (session) => {
         message: 'the selection'
       });
       await click(session, '[data-testid="action-copy"]');
-      await waitFor(() => session.evaluate(`document.body.textContent.includes('Copied to clipboard · 20.0 MB')`), {
-        timeout: 60000,
-        message: 'the copy to finish'
-      });
-      const copied = clipboard();
+      // A quick copy shows no notice, so the clipboard itself tells when the copy is done.
+      let copied = Buffer.alloc(0);
+      await waitFor(
+        () => {
+          try {
+            copied = clipboard();
+          } catch {
+            return false;
+          }
+          return copied.length >= bytes.length;
+        },
+        { timeout: 60000, interval: 1000, message: 'the clipboard to receive the copy' }
+      );
       if (!copied.equals(bytes)) {
         throw new Error(`the clipboard holds ${copied.length} bytes, the file ${bytes.length}; first difference at ${[...bytes].findIndex((b, i) => copied[i] !== b)}`);
       }
