@@ -5,7 +5,7 @@ vi.mock('$lib/notices/appToast', () => ({ appToast: { error: vi.fn() } }));
 
 const { appToast } = await import('$lib/notices/appToast');
 const { editorState } = await import('$lib/state/editorState.svelte');
-const { dialogStore } = await import('$lib/state/dialogs.svelte');
+const { dialogStore, openSettingsDialog } = await import('$lib/state/dialogs.svelte');
 const { unsavedChangesGuard } = await import('$lib/state/guard');
 const { onWindowCloseRequested } = await import('./closeFlow');
 
@@ -53,6 +53,14 @@ describe('unsavedChangesGuard', () => {
     await expect(unsavedChangesGuard()).resolves.toBe(false);
     answerDialog('discard');
     await expect(first).resolves.toBe(true);
+  });
+
+  it('treats a question pushed aside by another dialog as cancelled, leaving that dialog open', async () => {
+    const guard = unsavedChangesGuard();
+    await settle();
+    openSettingsDialog();
+    await expect(guard).resolves.toBe(false);
+    expect(dialogStore.active.type).toBe('settings');
   });
 
   it('waits for a running save and refuses without asking when it fails', async () => {

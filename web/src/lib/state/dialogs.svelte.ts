@@ -18,14 +18,24 @@ export type ActiveDialog =
 export const dialogStore = $state<{ active: ActiveDialog }>({ active: { type: 'none' } });
 export const dialogsStore = dialogStore;
 
-export const openAbout = () => (dialogStore.active = { type: 'about' });
-export const openSettingsDialog = () => (dialogStore.active = { type: 'settings' });
-export const openKeyboardShortcutsDialog = () => (dialogStore.active = { type: 'keyboard-shortcuts' });
-export const openDeleteDialog = (file: SidebarFile) => (dialogStore.active = { type: 'delete', file });
-export const openRenameDialog = (file: SidebarFile) => (dialogStore.active = { type: 'rename', file });
+/**
+ * Opening a dialog replaces whatever was open. A "Save changes?" question that is pushed aside (or
+ * closed without an answer) counts as cancelled, so whoever asked is never left waiting.
+ */
+function show(next: ActiveDialog): void {
+  const replaced = dialogStore.active;
+  dialogStore.active = next;
+  if (replaced.type === 'unsaved-changes') replaced.resolve('cancel');
+}
+
+export const openAbout = () => show({ type: 'about' });
+export const openSettingsDialog = () => show({ type: 'settings' });
+export const openKeyboardShortcutsDialog = () => show({ type: 'keyboard-shortcuts' });
+export const openDeleteDialog = (file: SidebarFile) => show({ type: 'delete', file });
+export const openRenameDialog = (file: SidebarFile) => show({ type: 'rename', file });
 export const openUnsavedChangesDialog = (resolve: (choice: UnsavedChangesChoice) => void) =>
-  (dialogStore.active = { type: 'unsaved-changes', resolve });
+  show({ type: 'unsaved-changes', resolve });
 
 export function closeDialog(): void {
-  dialogStore.active = { type: 'none' };
+  show({ type: 'none' });
 }

@@ -5,12 +5,15 @@ import { closeDialog, dialogStore, openUnsavedChangesDialog, type UnsavedChanges
 export function askUnsavedChanges(): Promise<UnsavedChangesChoice> {
   return new Promise((resolve) => {
     let answered = false;
-    openUnsavedChangesDialog((choice) => {
+    const answer = (choice: UnsavedChangesChoice) => {
       if (answered) return;
       answered = true;
-      closeDialog();
+      // A dialog that replaced the question stays open.
+      const active = dialogStore.active;
+      if (active.type === 'unsaved-changes' && active.resolve === answer) closeDialog();
       resolve(choice);
-    });
+    };
+    openUnsavedChangesDialog(answer);
   });
 }
 
