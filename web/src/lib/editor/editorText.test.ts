@@ -2,9 +2,11 @@ import { json } from '@codemirror/lang-json';
 import { ensureSyntaxTree } from '@codemirror/language';
 import { CompletionContext } from '@codemirror/autocomplete';
 import { EditorState } from '@codemirror/state';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
+import { appToast } from '$lib/notices/appToast';
+import { installCore } from '../../test/core';
 import { jsonContextAt } from './contextMenu';
-import { foldPlaceholderText, jsonPathAt, summarizeFold } from './jsonAids';
+import { copyPath, foldPlaceholderText, jsonPathAt, summarizeFold } from './jsonAids';
 import { markdownSlashCommands } from './markdownSlash';
 import { minimalDocumentChange } from './session';
 
@@ -122,5 +124,25 @@ describe('Markdown slash commands', () => {
     expect(result.from).toBe(0);
     expect(result.validFor instanceof RegExp && result.validFor.test('/tab')).toBe(true);
     expect(result.validFor instanceof RegExp && result.validFor.test('/ta b')).toBe(false);
+  });
+});
+
+describe('copying a JSON path', () => {
+  it('goes through the core clipboard command and says so', async () => {
+    const calls = installCore();
+    const success = vi.spyOn(appToast, 'success');
+    await copyPath('$.users[0].name');
+    expect(calls).toEqual([{ cmd: 'plugin:clipboard-manager|write_text', args: { text: '$.users[0].name' } }]);
+    expect(success).toHaveBeenCalledWith('Copied path to clipboard');
+  });
+
+  it('reports a refused write', async () => {
+    installCore(() => {
+      throw 'clipboard unavailable';
+    });
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const error = vi.spyOn(appToast, 'error');
+    await copyPath('$.a');
+    expect(error).toHaveBeenCalledWith('Failed to copy path');
   });
 });

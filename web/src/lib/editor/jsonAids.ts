@@ -250,7 +250,8 @@ export const jsonFoldSummaries = [
   foldTooltip
 ];
 
-async function copyPath(path: string): Promise<void> {
+/** Copies a JSON path for the key-path tooltip, through the core like every short copy. */
+export async function copyPath(path: string): Promise<void> {
   try {
     await writeTextToClipboard(path);
     appToast.success('Copied path to clipboard');
