@@ -120,11 +120,16 @@ void route(GtkApp& app, WebWindow& window, CommandRequest&& request, Answer answ
     request.window = window.label();
     request.app = &app;
     try {
+        const bool local = window.page_is_local();
         if (name.rfind("__shell|", 0) == 0) {
-            handle_shell_request(app, window, request, answer);
+            // The injected scripts' own requests: only for the app's page, in any of its windows.
+            if (local) {
+                handle_shell_request(app, window, request, answer);
+            } else {
+                answer(refusal(name), 0);
+            }
             return;
         }
-        const bool local = window.page_is_local();
         const CommandSpec* extra = app.extra_command(name);
         const bool admitted =
             extra ? (window.label() == config::kMainWindow.label && local)
