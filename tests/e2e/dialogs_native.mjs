@@ -116,7 +116,7 @@ try {
 
       ['Save As proposes the cleaned name in the notes folder and grants the new path without creating it', async () => {
         const answer = await throughDialog(session, 'pick_save_document', { suggestedName: '  my:report?.txt ' }, async (dialog) => {
-          assert.equal(windowProperty(dialog, 'WM_NAME'), 'WM_NAME(STRING) = "Save As"');
+          assert.match(windowProperty(dialog, 'WM_NAME'), /"Save As"$/);
           xdotool('key', 'Return');
         });
         const target = join(realpathSync(join(documents, 'Vornalith')), 'my-report.txt');
