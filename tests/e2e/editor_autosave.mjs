@@ -4,6 +4,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { editorText, notesFolder, typeLines, waitForEditor, waitForJotta } from './editor_support/editor.mjs';
 import { waitFor } from './lib/webdriver.mjs';
+import { CONTROL, pressKeys } from './shell_support/support.mjs';
 
 const snippet = ['import os', 'print(os.path.join("notes", "today.txt"))'];
 
@@ -31,6 +32,20 @@ const failed = await withProgram({}, async (session, { home }) => {
       });
       const jottas = readdirSync(folder).filter((name) => !name.startsWith('.'));
       if (jottas.length !== 1) throw new Error(`the notes folder holds ${jottas.join(', ')}`);
+    }],
+
+    ['a new jotta right after typing first flushes the text typed last', async () => {
+      await typeLines(session, ['', '# flushed at once']);
+      await pressKeys(session, [CONTROL, 'n']);
+      const expected = [...snippet, 'print("more")', '# flushed at once'].join('\n');
+      const folder = notesFolder(home);
+      await waitFor(() => readdirSync(folder).some((name) => readFileSync(join(folder, name), 'utf8') === expected), {
+        timeout: 5000,
+        message: 'the jotta to hold the last line'
+      });
+      await waitFor(() => session.evaluate(`document.querySelector('[data-testid="title-file-name"]').textContent === 'New Jotta'`), {
+        message: 'the new jotta'
+      });
     }]
   ]);
 });
