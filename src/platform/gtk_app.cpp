@@ -75,7 +75,9 @@ int GtkApp::run(int argc, char** argv) {
     init_main_thread();
     app_ = gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
     g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
-    return g_application_run(G_APPLICATION(app_), argc, argv);
+    const int status = g_application_run(G_APPLICATION(app_), argc, argv);
+    stop_main_thread_queue();
+    return status;
 }
 
 gint GtkApp::on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {

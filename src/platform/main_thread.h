@@ -15,4 +15,8 @@ void post_to_main(std::function<void()> task);
 // Runs `task` on the main thread and waits for it; runs it at once when called there.
 void run_on_main_and_wait(std::function<void()> task);
 
+// Called on the main thread once its loop has ended: runs what is queued, so that no thread waits
+// for a loop that is gone; later tasks are dropped.
+void stop_main_thread_queue();
+
 }  // namespace vornalith::platform
