@@ -17,16 +17,27 @@ GtkWindow* parent_of(GtkApp& app, std::string_view label) {
     return window ? window->gtk_window() : nullptr;
 }
 
+// The dialog layer's own title when the command gives none.
+const char* default_title(GtkFileChooserAction action) {
+    switch (action) {
+        case GTK_FILE_CHOOSER_ACTION_SAVE: return "Save File";
+        case GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER: return "Select Folder";
+        default: return "Open File";
+    }
+}
+
+using PathAnswer = std::optional<std::filesystem::path>;
+
 }  // namespace
 
 std::optional<std::filesystem::path> GtkDialogs::choose(std::string_view window_label, ChooserSpec spec) {
-    auto answer = std::make_shared<std::promise<std::optional<std::filesystem::path>>>();
-    auto chosen = answer->get_future();
+    auto answer = pending_answer<PathAnswer>(std::nullopt);
+    auto chosen = answer->promise.get_future();
     const std::string label(window_label);
     post_to_main([this, label, spec = std::move(spec), answer] {
         const auto action = static_cast<GtkFileChooserAction>(spec.action);
-        GtkFileChooserNative* chooser = gtk_file_chooser_native_new(spec.title.c_str(), parent_of(app_, label), action,
-                                                                    nullptr, nullptr);
+        const char* title = spec.title.empty() ? default_title(action) : spec.title.c_str();
+        GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title, parent_of(app_, label), action, nullptr, nullptr);
         gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
         GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
         if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
@@ -40,22 +51,22 @@ std::optional<std::filesystem::path> GtkDialogs::choose(std::string_view window_
             for (const auto& pattern : filter.patterns) gtk_file_filter_add_pattern(gtk_filter, pattern.c_str());
             gtk_file_chooser_add_filter(files, gtk_filter);
         }
-        auto* pending = new std::shared_ptr<std::promise<std::optional<std::filesystem::path>>>(answer);
+        auto* pending = new std::shared_ptr<OnceAnswer<PathAnswer>>(answer);
         g_signal_connect_data(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-                                  auto& answer = *static_cast<std::shared_ptr<std::promise<std::optional<std::filesystem::path>>>*>(data);
-                                  std::optional<std::filesystem::path> path;
+                                  auto& answer = *static_cast<std::shared_ptr<OnceAnswer<PathAnswer>>*>(data);
+                                  PathAnswer path;
                                   if (response == GTK_RESPONSE_ACCEPT) {
                                       if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
                                           path = name;
                                           g_free(name);
                                       }
                                   }
-                                  answer->set_value(std::move(path));
+                                  answer->set(std::move(path));
                                   g_object_unref(dialog);
                               }),
                               pending,
                               [](gpointer data, GClosure*) {
-                                  delete static_cast<std::shared_ptr<std::promise<std::optional<std::filesystem::path>>>*>(data);
+                                  delete static_cast<std::shared_ptr<OnceAnswer<PathAnswer>>*>(data);
                               },
                               GConnectFlags(0));
         gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
@@ -76,24 +87,36 @@ std::optional<std::filesystem::path> GtkDialogs::pick_folder(std::string_view wi
 }
 
 bool GtkDialogs::confirm(std::string_view window_label, std::string_view title, std::string_view message) {
-    auto answer = std::make_shared<std::promise<bool>>();
-    auto decided = answer->get_future();
+    auto answer = pending_answer<bool>(false);
+    auto decided = answer->promise.get_future();
     post_to_main([this, label = std::string(window_label), title = std::string(title), message = std::string(message),
                   answer] {
         GtkWidget* dialog = gtk_message_dialog_new(parent_of(app_, label), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                                    GTK_BUTTONS_YES_NO, "%s", message.c_str());
         gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-        auto* pending = new std::shared_ptr<std::promise<bool>>(answer);
+        auto* pending = new std::shared_ptr<OnceAnswer<bool>>(answer);
         g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer data) {
-                                  (*static_cast<std::shared_ptr<std::promise<bool>>*>(data))->set_value(response == GTK_RESPONSE_YES);
+                                  (*static_cast<std::shared_ptr<OnceAnswer<bool>>*>(data))->set(response == GTK_RESPONSE_YES);
                                   gtk_widget_destroy(GTK_WIDGET(dialog));
                               }),
                               pending,
-                              [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<std::promise<bool>>*>(data); },
+                              [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<OnceAnswer<bool>>*>(data); },
                               GConnectFlags(0));
         gtk_widget_show(dialog);
     });
     return decided.get();
+}
+
+void GtkDialogs::cancel_pending() {
+    std::vector<std::weak_ptr<Cancellable>> pending;
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        pending.swap(pending_);
+    }
+    for (const auto& weak : pending) {
+        if (auto answer = weak.lock()) answer->cancel();
+    }
 }
 
 }  // namespace vornalith::platform

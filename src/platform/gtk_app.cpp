@@ -62,6 +62,8 @@ GtkApp::GtkApp(RunOptions options, bool automation)
 }
 
 GtkApp::~GtkApp() {
+    dialogs_->cancel_pending();
+    shutdown();
     windows_.clear();
     if (session_bus_) {
         if (portal_subscription_) g_dbus_connection_signal_unsubscribe(session_bus_, portal_subscription_);
