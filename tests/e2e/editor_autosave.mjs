@@ -6,6 +6,18 @@ import { editorText, notesFolder, typeLines, waitForEditor, waitForJotta } from 
 import { waitFor } from './lib/webdriver.mjs';
 import { CONTROL, pressKeys } from './shell_support/support.mjs';
 
+// A jotta with exactly `expected`; temporary files of a save in progress come and go, so they are skipped.
+function folderHolds(folder, expected) {
+  return readdirSync(folder).some((name) => {
+    if (name.startsWith('.')) return false;
+    try {
+      return readFileSync(join(folder, name), 'utf8') === expected;
+    } catch {
+      return false;
+    }
+  });
+}
+
 const snippet = ['import os', 'print(os.path.join("notes", "today.txt"))'];
 
 const failed = await withProgram({}, async (session, { home }) => {
@@ -26,7 +38,7 @@ const failed = await withProgram({}, async (session, { home }) => {
       await typeLines(session, ['', 'print("more")']);
       const expected = [...snippet, 'print("more")'].join('\n');
       const folder = notesFolder(home);
-      await waitFor(() => readdirSync(folder).some((name) => readFileSync(join(folder, name), 'utf8') === expected), {
+      await waitFor(() => folderHolds(folder, expected), {
         timeout: 15000,
         message: 'the jotta to hold the new line'
       });
@@ -39,7 +51,7 @@ const failed = await withProgram({}, async (session, { home }) => {
       await pressKeys(session, [CONTROL, 'n']);
       const expected = [...snippet, 'print("more")', '# flushed at once'].join('\n');
       const folder = notesFolder(home);
-      await waitFor(() => readdirSync(folder).some((name) => readFileSync(join(folder, name), 'utf8') === expected), {
+      await waitFor(() => folderHolds(folder, expected), {
         timeout: 5000,
         message: 'the jotta to hold the last line'
       });
