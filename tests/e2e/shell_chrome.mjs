@@ -62,6 +62,13 @@ const failed = await withProgram({}, async (session, { home }) => {
       await waitForSetting(home, 'font_size', '14');
     }],
 
+    ['Mod+G in the editor opens go to line, though the web view cancels Ctrl+G before the page sees it', async () => {
+      await click(session, '.cm-content');
+      await pressKeys(session, [CONTROL, 'g']);
+      await waitForPage(session, `document.activeElement?.dataset.testid === 'go-to-line-input'`, 'the go-to-line field to take focus');
+      await closeDialog('go-to-line-dialog');
+    }],
+
     ['Help > Keyboard Shortcuts searches the catalog', async () => {
       await click(session, '[data-testid="app-help-menu"]');
       await waitForPage(session, `document.querySelector('[data-testid="help-keyboard-shortcuts"]') !== null`, 'the Help menu');
