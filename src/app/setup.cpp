@@ -46,6 +46,9 @@ std::optional<std::string> setup_core(AppHandle& app) {
     hooks.files_dropped = [](AppHandle& app, const std::string& window, std::vector<std::filesystem::path> paths) {
         queue_external_open(app, window, std::move(paths));
     };
+    hooks.window_destroyed = [](AppHandle& app, const std::string& window) {
+        if (auto clipboard = app.states().try_get<ClipboardChunkRegistry>()) clipboard->drop_window(window);
+    };
     return std::nullopt;
 }
 

@@ -25,6 +25,8 @@ struct ShellHooks {
     Arguments second_launch;
     // A completed drop of files on a window.
     Drop files_dropped;
+    // A window is gone; what it had in flight can be dropped.
+    std::function<void(AppHandle& app, const std::string& window)> window_destroyed;
 };
 
 ShellHooks& shell_hooks();

@@ -325,6 +325,7 @@ gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 void WebWindow::on_destroy(GtkWidget*, gpointer data) {
     auto* self = static_cast<WebWindow*>(data);
     self->destroyed_ = true;
+    if (const auto& hook = shell_hooks().window_destroyed) hook(self->app_, self->label_);
     self->app_.forget_window(self);
 }
 

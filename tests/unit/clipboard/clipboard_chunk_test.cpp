@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/shell_hooks.h"
 #include "clipboard/chunk_registry.h"
 #include "unit/storage/temp_home.h"
 
@@ -81,6 +82,15 @@ TEST_F(ClipboardTest, HeaderAndSizeRefusals) {
 
     EXPECT_EQ(error(chunk("u", "0", "\xFF", true)), "Clipboard copy contained invalid UTF-8 text.");
     EXPECT_EQ(error(chunk("u", "1", "")), "No active clipboard copy for this window.");
+}
+
+TEST_F(ClipboardTest, ACopyInFlightEndsWithItsWindow) {
+    app_->add_window("other");
+    ASSERT_TRUE(chunk("A", "0", "x").ok);
+    ASSERT_TRUE(chunk("B", "0", "y", false, "other").ok);
+    shell_hooks().window_destroyed(*app_, "main");
+    EXPECT_EQ(error(chunk("A", "1", "x")), "No active clipboard copy for this window.");
+    EXPECT_TRUE(chunk("B", "1", "y", true, "other").ok);
 }
 
 TEST(ClipboardRegistry, JoinedSizeLimitRemovesTheSession) {
