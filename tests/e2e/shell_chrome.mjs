@@ -69,6 +69,17 @@ const failed = await withProgram({}, async (session, { home }) => {
       await closeDialog('go-to-line-dialog');
     }],
 
+    ['Edit > Select All leaves the focus in the editor, so typing replaces the text', async () => {
+      await click(session, '.cm-content');
+      await pressKeys(session, ['a', 'b']);
+      await click(session, '[data-testid="menu-edit"]');
+      await waitForPage(session, `document.querySelector('[data-testid="menu-select-all"]') !== null`, 'the Edit menu');
+      await click(session, '[data-testid="menu-select-all"]');
+      await waitForPage(session, `document.querySelector('[data-testid="menu-select-all"]') === null`, 'the Edit menu to close');
+      await pressKeys(session, ['z']);
+      await waitForPage(session, `document.querySelector('.cm-content').textContent === 'z'`, 'the typed text to replace the selection');
+    }],
+
     ['Help > Keyboard Shortcuts searches the catalog', async () => {
       await click(session, '[data-testid="app-help-menu"]');
       await waitForPage(session, `document.querySelector('[data-testid="help-keyboard-shortcuts"]') !== null`, 'the Help menu');
