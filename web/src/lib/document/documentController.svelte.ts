@@ -100,7 +100,7 @@ export class DocumentController {
   col = $state(1);
   selectionSize = $state(0);
   editorView: EditorView | undefined = $state.raw();
-  editorSession: EditorSession = $state.raw(createEditorSession());
+  editorSession: EditorSession = $state.raw(this.newEditorSession());
   language = $state('auto');
   detectedLanguage = $state('text');
   eol: LineEnding = $state('lf');
@@ -109,6 +109,8 @@ export class DocumentController {
   viewRevision = $state(0);
   pendingConfirmation: PendingConfirmation | undefined = $state.raw();
   goToLineOpen = $state(false);
+  // The editor holds edits whose text has not been pushed to `text` yet (large documents).
+  private textAhead = $state(false);
   indentPickerOpen = $state(false);
 
   editGeneration = 0;
@@ -136,7 +138,7 @@ export class DocumentController {
   isDirty = $derived(
     this.session.kind === 'saved' &&
       this.session.source === 'local' &&
-      (this.text !== this.session.lastSavedValue || this.eol !== this.session.lastSavedEol)
+      (this.textAhead || this.text !== this.session.lastSavedValue || this.eol !== this.session.lastSavedEol)
   );
 
   get key(): string {
@@ -159,15 +161,33 @@ export class DocumentController {
 
   // ----- change tracking and language -----
 
-  /** Called with every text the editor pushes. */
-  trackTextChange(text: string): void {
-    if (text === this.lastSeenText) return;
+  /** Called with every text the editor pushes; resolves once autosave has heard of the change. */
+  trackTextChange(text: string): Promise<void> {
+    if (text === this.lastSeenText) return Promise.resolve();
     this.lastSeenText = text;
-    if (this.session.source === 'jottas') {
-      this.editGeneration += 1;
-      invokeCommand('autosave_notify_changed', { generation: this.editGeneration }).catch(() => {});
-    }
     this.scheduleDetection(text);
+    return this.noteJottaChanged();
+  }
+
+  private noteJottaChanged(): Promise<void> {
+    if (this.session.source !== 'jottas') return Promise.resolve();
+    this.editGeneration += 1;
+    return invokeCommand('autosave_notify_changed', { generation: this.editGeneration }).then(
+      () => {},
+      () => {}
+    );
+  }
+
+  // A large document's text reaches `text` only after a pause in typing; its edits count at once,
+  // or a close or a switch right after typing would find nothing unsaved.
+  private newEditorSession(): EditorSession {
+    const session = createEditorSession();
+    session.onTextPending = (pending) => {
+      if (session !== this.editorSession) return;
+      this.textAhead = pending;
+      if (pending) void this.noteJottaChanged();
+    };
+    return session;
   }
 
   private cancelDetection(): void {
@@ -222,7 +242,11 @@ export class DocumentController {
 
   private async switchDocument(text: string, next: DocumentSession, language = 'auto', detected = 'text'): Promise<EditorSession> {
     if (this.session.source === 'jottas') {
-      await invokeCommand('autosave_flush_before_switch', { content: this.currentText(), generation: this.editGeneration });
+      // The editor may hold edits that the change tracking has not seen: autosave must hear of them
+      // first, or it finds the entry clean and writes nothing.
+      const content = this.currentText();
+      await this.trackTextChange(content);
+      await invokeCommand('autosave_flush_before_switch', { content, generation: this.editGeneration });
     }
     this.cancelDetection();
     closePopup();
@@ -237,7 +261,8 @@ export class DocumentController {
     this.session.lastSavedValue = '';
     const previous = this.editorSession;
     this.session = next;
-    this.editorSession = createEditorSession();
+    this.editorSession = this.newEditorSession();
+    this.textAhead = false;
     this.viewRevision += 1;
     this.text = text;
     this.documentLength = text.length;

@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { EditorView } from '@codemirror/view';
 import { installCore, settle } from '../../test/core';
+import { applyEditorChange, attachEditorBindings, createEditorState } from '$lib/editor/session';
 import { editorState } from '$lib/state/editorState.svelte';
 import { appToast } from '$lib/notices/appToast';
 import { DocumentController } from './documentController.svelte';
@@ -174,5 +176,73 @@ describe('memory pressure after a shrink', () => {
     expect(pressureSize(8000 * MiB, 8000 * MiB)).toBe(150 * MiB);
     expect(pressureSize(600 * MiB, 8000 * MiB)).toBe(150 * MiB);
     expect(pressureSize(520 * MiB, 8000 * MiB)).toBe(130 * MiB);
+  });
+});
+
+describe('edits of a large document whose text reaches the page late', () => {
+  const big = 'x'.repeat(5_000_000);
+  let controller: DocumentController;
+  beforeEach(() => {
+    controller = new DocumentController();
+  });
+  afterEach(() => controller.stop());
+
+  function bindEditor() {
+    const session = controller.editorSession;
+    const state = createEditorState(session, controller.text, 'text');
+    attachEditorBindings(session, {
+      setValue: (text) => (controller.text = text),
+      setDocumentLength: () => {},
+      setLineCount: () => {},
+      setLine: () => {},
+      setCol: () => {},
+      setSelectionSize: () => {},
+      onViewUpdate: () => {}
+    });
+    const view = new EditorView({ state });
+    session.view = view;
+    return view;
+  }
+
+  it('tells autosave about the edit before flushing the jotta it leaves', async () => {
+    const calls = core({});
+    controller.text = big;
+    controller.trackTextChange(big);
+    const edited = big + '!';
+    createEditorState(controller.editorSession, big, 'text');
+    applyEditorChange(controller.editorSession, { from: big.length, insert: '!' }, { focus: false });
+    await controller.startUntitledDocument();
+    const sent = calls.filter((call) => ['autosave_notify_changed', 'autosave_flush_before_switch'].includes(call.cmd));
+    expect(sent.map((call) => [call.cmd, call.args.generation])).toEqual([
+      ['autosave_notify_changed', 1],
+      ['autosave_notify_changed', 2],
+      ['autosave_flush_before_switch', 2]
+    ]);
+    expect(sent[2].args.content).toBe(edited);
+  });
+
+  it('counts a typed change at once: the jotta turns dirty and a local file asks before closing', async () => {
+    const calls = core({});
+    controller.text = big;
+    const view = bindEditor();
+    view.dispatch({ changes: { from: 0, insert: '!' } });
+    await settle();
+    expect(calls.filter((call) => call.cmd === 'autosave_notify_changed').map((call) => call.args.generation)).toEqual([1]);
+    view.destroy();
+    controller.stop();
+
+    controller = new DocumentController();
+    controller.session = { kind: 'saved', documentId: 'l', documentGeneration: 1, path: '/big.txt', source: 'local', lastSavedValue: big, lastSavedEol: 'lf', lastSavedEncoding: 'utf-8' };
+    controller.text = big;
+    const local = bindEditor();
+    expect(controller.isDirty).toBe(false);
+    local.dispatch({ changes: { from: 0, insert: '!' } });
+    expect(controller.isDirty).toBe(true);
+    await vi.waitFor(() => expect(controller.text).toBe('!' + big), { timeout: 2000 });
+    local.dispatch({ changes: { from: 0, to: 1 } });
+    expect(controller.isDirty).toBe(true);
+    await vi.waitFor(() => expect(controller.text).toBe(big), { timeout: 2000 });
+    expect(controller.isDirty).toBe(false);
+    local.destroy();
   });
 });

@@ -52,6 +52,11 @@ export interface EditorSession {
   wordWrapCompartment?: Compartment;
   decorationCompartment?: Compartment;
   indentCompartment?: Compartment;
+  /**
+   * Told at once when a change's text push is put off (true) and when the text reaches the bindings
+   * (false), so that the owner can count the change before the text arrives.
+   */
+  onTextPending?: (pending: boolean) => void;
 }
 
 export interface EditorChangeOptions {
@@ -70,6 +75,7 @@ const pendingPushes = new WeakMap<EditorSession, ReturnType<typeof setTimeout>>(
 const heldDocs = new WeakMap<EditorSession, Text>();
 
 function pushDocText(session: EditorSession, bindings: EditorBindings, doc: Text): void {
+  session.onTextPending?.(false);
   if (heldDocs.get(session) === doc) return;
   heldDocs.set(session, doc);
   bindings.setValue(doc.toString());
@@ -211,6 +217,7 @@ export function createEditorState(session: EditorSession, initialText: string, l
         if (update.selectionSet || update.docChanged) {
           syncEditorBindings(session, update.state, update.view, update.docChanged);
         }
+        if (update.docChanged && pendingPushes.has(session)) session.onTextPending?.(true);
       })
     ]
   });
