@@ -249,8 +249,10 @@ gboolean WebWindow::on_user_message(WebKitWebView*, WebKitUserMessage* message, 
     const bool written = fd >= 0 && write_parallel(fd, *bytes);
     WebKitUserMessage* reply = nullptr;
     if (written) {
+        // The list owns the descriptor; the message holds its own reference until it is sent.
         GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);
         reply = webkit_user_message_new_with_fd_list(kRawResultMessage, g_variant_new_uint64(bytes->size()), fds);
+        g_object_unref(fds);
     } else {
         if (fd >= 0) ::close(fd);
         reply = webkit_user_message_new(kRawResultMessage, nullptr);

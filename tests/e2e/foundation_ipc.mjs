@@ -1,11 +1,11 @@
 // The command bridge of the real window: JSON commands, raw results, channels, raw bodies, refusals,
 // the security policy and the navigation filter. Runs the test build of the program.
 import assert from 'node:assert/strict';
-import { runChecks, sleep, withProgram } from './lib/webdriver.mjs';
+import { openFiles, runChecks, sleep, withProgram } from './lib/webdriver.mjs';
 
 const binary = process.env.VORNALITH_TEST_APP;
 
-const failed = await withProgram({ binary }, (page) =>
+const failed = await withProgram({ binary }, (page, { driver }) =>
   runChecks([
     ['get_app_info answers the name, version and update policy', async () => {
       const info = await page.evaluate(`window.testBridge.invoke('get_app_info')`);
@@ -21,6 +21,16 @@ const failed = await withProgram({ binary }, (page) =>
         return [Object.prototype.toString.call(bytes), bytes.byteLength, wrong];
       })()`);
       assert.deepEqual([kind, size, wrong], ['[object ArrayBuffer]', 50 * 1024 * 1024, 0]);
+    }],
+
+    ['the memory file of each raw result is closed once the page has the bytes', async () => {
+      const memoryFiles = () => openFiles(driver.programPid()).filter((target) => target.includes('vornalith-raw-result'));
+      const before = memoryFiles().length;
+      const sizes = await page.evaluate(`Promise.all([1, 2, 3, 4, 5].map((n) =>
+        window.testBridge.invoke('test_bytes', { size: n * 1024 * 1024 }).then((bytes) => bytes.byteLength)))`);
+      assert.deepEqual(sizes, [1, 2, 3, 4, 5].map((n) => n * 1024 * 1024));
+      await sleep(300);
+      assert.equal(memoryFiles().length, before);
     }],
 
     ['a channel delivers 1,000 messages in order before its answer resolves', async () => {

@@ -1,7 +1,7 @@
 // A small WebDriver client for driving the real program through WebKitWebDriver. Node 20, no
 // dependencies. See tests/e2e/README.md.
-import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readlinkSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -115,6 +115,23 @@ export class Driver {
   stop() {
     this.child.kill('SIGTERM');
   }
+
+  /** Process id of the program the driver started (its only child). */
+  programPid() {
+    const children = execFileSync('ps', ['-o', 'pid=', '--ppid', String(this.child.pid)], { encoding: 'utf8' });
+    return Number(children.trim().split(/\s+/)[0]);
+  }
+}
+
+/** Targets of the open file descriptors of process `pid` (sockets, memory files, paths). */
+export function openFiles(pid) {
+  return readdirSync(`/proc/${pid}/fd`).flatMap((fd) => {
+    try {
+      return [readlinkSync(`/proc/${pid}/fd/${fd}`)];
+    } catch {
+      return [];  // closed meanwhile
+    }
+  });
 }
 
 export class Session {
