@@ -116,15 +116,28 @@ export function reportRefusedSetting(key: string, error: unknown, revert: () => 
   appToast.error(errorMessage(error, 'The setting could not be saved.'), { id: `setting-refused-${key}` });
 }
 
+// Per key while saves are unanswered: how many, and the last value the core took (or the value held
+// before the first of them). A refusal goes back to that value, not to one that may be refused too.
+const unanswered = new Map<string, { count: number; accepted: unknown }>();
+
 /** Applies a value at once and saves it without waiting; a refusal reverts it and is shown. */
 export function persistSetting<T>(key: string, text: string, read: () => T, write: (value: T) => void, value: T): void {
-  const previous = read();
+  const entry = unanswered.get(key) ?? { count: 0, accepted: read() };
+  entry.count += 1;
+  unanswered.set(key, entry);
   write(value);
-  saveSetting(key, text).catch((error) =>
-    reportRefusedSetting(key, error, () => {
-      if (read() === value) write(previous);
-    })
-  );
+  saveSetting(key, text)
+    .then(
+      () => (entry.accepted = value),
+      (error) =>
+        reportRefusedSetting(key, error, () => {
+          if (read() === value) write(entry.accepted as T);
+        })
+    )
+    .finally(() => {
+      entry.count -= 1;
+      if (entry.count === 0) unanswered.delete(key);
+    });
 }
 
 export const settingsStore = $state({

@@ -141,6 +141,19 @@ describe('setters', () => {
     });
   });
 
+  it('goes back to the last accepted value when a burst of changes is refused', async () => {
+    installCore(() => Promise.resolve());
+    settings.setDefaultIndentSize(2);
+    await settle();
+    installCore(() => {
+      throw 'No.';
+    });
+    settings.setDefaultIndentSize(3);
+    settings.setDefaultIndentSize(4);
+    await settle();
+    expect(settings.settingsStore.defaultIndentSize).toBe(2);
+  });
+
   it('keeps a newer choice when an older one is refused', async () => {
     let calls = 0;
     installCore(() => {
