@@ -238,6 +238,16 @@ export class DocumentController {
     }).catch(() => {});
   }
 
+  // The core keeps the first format a buffer was activated with, so the window's first buffer is
+  // activated only once the settings have given it its own; edits made before that are reported then.
+  private activateFirstBuffer(): void {
+    if (this.session.kind !== 'untitled') return;
+    this.activateUntitled();
+    if (this.editGeneration > 0) {
+      invokeCommand('autosave_notify_changed', { generation: this.editGeneration }).catch(() => {});
+    }
+  }
+
   // ----- switching documents -----
 
   private async switchDocument(text: string, next: DocumentSession, language = 'auto', detected = 'text'): Promise<EditorSession> {
@@ -710,7 +720,6 @@ export class DocumentController {
   async start(): Promise<void> {
     editorState.requestSaveCurrentDocument = this.requestSaveCurrent;
     editorState.goToLine.requestOpen = this.requestGoToLine;
-    this.activateUntitled();
     await Promise.all([
       this.listen<null>('files://external-open-pending', () => {
         this.externalOpenSeen = true;
@@ -758,8 +767,8 @@ export class DocumentController {
       if (this.session.kind === 'untitled' && this.currentText() === '') {
         this.eol = this.session.lastSavedEol = settings.defaultLineEnding;
         this.encoding = this.session.lastSavedEncoding = settings.defaultEncoding;
-        this.activateUntitled();
       }
+      this.activateFirstBuffer();
       this.ready = true;
       await this.runDrain('Could not process the files opened by the system.');
       if (this.gone || this.externalOpenSeen || settings.startupBehavior !== 'last') return;
@@ -767,6 +776,7 @@ export class DocumentController {
       if (last && !this.gone && !this.externalOpenSeen) await this.openDocument(last, undefined, { silent: true });
     } catch (error) {
       console.warn('[Startup] Failed to evaluate startup-file behavior:', error);
+      this.activateFirstBuffer();
       this.ready = true;
       this.runDrain('Could not process the files opened by the system.');
     }

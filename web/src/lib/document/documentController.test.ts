@@ -78,6 +78,15 @@ describe('document session', () => {
     expect(controller.session).toMatchObject({ documentId: 'j-1' });
   });
 
+  it('starts autosave of the first buffer with the line ending and encoding the settings give', async () => {
+    const calls = core({ get_all_settings: () => ({ default_line_ending: 'crlf', default_encoding: 'windows-1252' }) });
+    await controller.start();
+    expect({ eol: controller.eol, encoding: controller.encoding }).toEqual({ eol: 'crlf', encoding: 'windows-1252' });
+    expect(calls.filter((call) => call.cmd === 'autosave_activate_untitled').map((call) => call.args)).toEqual([
+      { languageHint: 'auto', eol: 'crlf', encoding: 'windows-1252' }
+    ]);
+  });
+
   it('keeps the shown document when the encoding confirmation is declined', async () => {
     const calls = core({
       read_file_content: () => {
