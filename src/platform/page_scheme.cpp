@@ -7,6 +7,7 @@
 
 #include "app/assets.h"
 #include "app/config/app_config.h"
+#include "app/config/navigation.h"
 #include "platform/gtk_app.h"
 #include "platform/ipc_bridge.h"
 #include "platform/main_thread.h"
@@ -17,21 +18,19 @@ namespace {
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* app = static_cast<GtkApp*>(data);
-    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
-    const bool own_origin = uri && g_uri_get_host(uri) && config::kPageHost == g_uri_get_host(uri) && g_uri_get_port(uri) == -1;
-    std::string path = uri ? g_uri_get_path(uri) : "";
-    if (uri) g_uri_unref(uri);
-    if (!own_origin) {
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    const auto own_path = uri ? config::page_origin_path(uri) : std::nullopt;
+    if (!own_path) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not the page's origin.");
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
     }
+    std::string path(*own_path);
     if (char* decoded = g_uri_unescape_string(path.c_str(), nullptr)) {
         path = decoded;
         g_free(decoded);
     }
-    if (path.empty()) path = "/";
     if (path.rfind(kIpcPrefix, 0) == 0) {
         handle_ipc_scheme_request(*app, request, path.substr(kIpcPrefix.size()));
         return;

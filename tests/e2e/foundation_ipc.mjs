@@ -150,13 +150,35 @@ const failed = await withProgram({ binary }, (page, { driver }) =>
       assert.deepEqual(cancelled, [true, true, true, true, false, false, false, false, false, true]);
     }],
 
+    ['the link opener opens only web, mail and telephone addresses', async () => {
+      const urls = ['file:///etc/passwd', 'javascript:alert(1)', 'data:text/html,x', 'smb://host/share', 'vornalith://localhost/',
+                    '/usr/bin/xterm', ' https://example.org/', 'x-scheme-handler:https://example.org/'];
+      const replies = await page.evaluate(`Promise.all(${JSON.stringify(urls)}.map((url) =>
+        window.webkit.messageHandlers.vornalith.postMessage({ cmd: '__shell|open_link', args: JSON.stringify({ url }) })))`);
+      for (const reply of replies) assert.deepEqual(reply, [false, '"Only web, mail and telephone links open outside."', 0]);
+    }],
+
     ['confirm answers through a promise', async () => {
       assert.equal(await page.executeScript(`return typeof window.confirm('Go on?').then;`), 'function');
+    }],
+
+    ['the page keeps the bridge on an address of its own with a stray "%"', async () => {
+      const info = await page.evaluate(`(async () => {
+        history.replaceState(null, '', '/?q=100%');
+        try {
+          return await window.testBridge.invoke('get_app_info');
+        } finally {
+          history.replaceState(null, '', '/');
+        }
+      })()`);
+      assert.equal(info.appName, 'Vornalith');
     }],
 
     ['navigation to another origin and new windows are refused', async () => {
       await page.executeScript(`document.getElementById('outside').click();`);
       await page.executeScript(`window.location.href = 'https://example.org/';`);
+      // Decodes to "localhost", but is another origin to the web view.
+      await page.executeScript(`window.location.href = 'vornalith://%6Cocalhost/';`);
       const opened = await page.executeScript(`return window.open('https://example.org/') === null;`);
       await sleep(1000);
       assert.equal(await page.getUrl(), 'vornalith://localhost/');

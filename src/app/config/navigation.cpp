@@ -1,22 +1,25 @@
 #include "app/config/navigation.h"
 
-#include <glib.h>
-
 #include <string>
 
 #include "app/config/app_config.h"
 
 namespace vornalith::config {
 
-bool is_allowed_navigation(std::string_view url) {
-    const std::string text(url);
-    GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri) return false;
-    const char* scheme = g_uri_get_scheme(uri);
-    const char* host = g_uri_get_host(uri);
-    const bool allowed = scheme && host && kPageScheme == scheme && kPageHost == host && g_uri_get_port(uri) == -1;
-    g_uri_unref(uri);
-    return allowed;
+std::optional<std::string_view> page_origin_path(std::string_view url) {
+    const std::string prefix = std::string(kPageScheme) + "://";
+    if (url.substr(0, prefix.size()) != prefix) return std::nullopt;
+    url.remove_prefix(prefix.size());
+    const auto authority_end = url.find_first_of("/?#");
+    std::string_view host = url.substr(0, authority_end);
+    if (const auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+    // A port would follow a colon inside the host text, so exact equality also means no port.
+    if (host != kPageHost) return std::nullopt;
+    if (authority_end == std::string_view::npos || url[authority_end] != '/') return "/";
+    const std::string_view rest = url.substr(authority_end);
+    return rest.substr(0, rest.find_first_of("?#"));
 }
+
+bool is_allowed_navigation(std::string_view url) { return page_origin_path(url).has_value(); }
 
 }  // namespace vornalith::config

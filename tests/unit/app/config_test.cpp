@@ -13,15 +13,31 @@ namespace vornalith::config {
 namespace {
 
 TEST(Navigation, OnlyThePageOriginIsAllowed) {
+    // Path, query and fragment play no part, even where they hold a stray "%".
     for (const char* url : {"vornalith://localhost/", "vornalith://localhost", "vornalith://localhost/settings?x=1#y",
-                            "vornalith://user@localhost/a"}) {
+                            "vornalith://user@localhost/a", "vornalith://localhost/?q=100%", "vornalith://localhost/a%zz",
+                            "vornalith://localhost#50%", "vornalith://localhost/@other/"}) {
         EXPECT_TRUE(is_allowed_navigation(url)) << url;
     }
+    // A host spelled with escapes is another origin to the web view, though it decodes to "localhost".
     for (const char* url : {"https://localhost/", "http://localhost/", "http://vornalith.localhost/",
                             "vornalith://localhost:8080/", "vornalith://other/", "vornalith://LOCALHOST/",
+                            "vornalith://%6Cocalhost/", "vornalith://localhost%2F/", "vornalith://localhost@other/",
+                            "vornalith:/localhost/", "blob:vornalith://localhost/1", "data:text/html,x",
                             "file:///etc/passwd", "about:blank", "https://example.org/", "not a url", ""}) {
         EXPECT_FALSE(is_allowed_navigation(url)) << url;
     }
+}
+
+TEST(Navigation, ThePageOriginPathIsThePathAloneStillEncoded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"vornalith://localhost", "/"},
+        {"vornalith://localhost?x#y", "/"},
+        {"vornalith://u@localhost/a%20b/c?d=/e#/f", "/a%20b/c"},
+        {"vornalith://localhost/__ipc__/invoke/x#y", "/__ipc__/invoke/x"},
+    };
+    for (const auto& [url, path] : cases) EXPECT_EQ(page_origin_path(url), std::optional<std::string_view>(path)) << url;
+    EXPECT_FALSE(page_origin_path("vornalith://%6Cocalhost/__ipc__/invoke/x"));
 }
 
 TEST(WindowState, RoundTripsAndDropsUnusableEntries) {
