@@ -3,6 +3,7 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,26 @@ std::size_t next_char(std::string_view s, std::size_t i) {
     return i;
 }
 
+// Match data reused by every search of a thread, grown to the largest group count seen. A search
+// reads the ovector before the next search on the thread, so sharing it is safe even when a
+// visitor runs another pattern.
+PCRE2_SIZE* thread_search(const pcre2_code* code, std::size_t pairs, std::string_view subject, std::size_t start,
+                          std::uint32_t flags, int& rc) {
+    thread_local std::unique_ptr<pcre2_match_data, MatchDataDeleter> data;
+    thread_local std::size_t capacity = 0;
+    if (pairs > capacity) {
+        capacity = std::max<std::size_t>(pairs, 16);
+        data.reset(pcre2_match_data_create(static_cast<std::uint32_t>(capacity), nullptr));
+    }
+    const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    rc = pcre2_match(code, s, subject.size(), start, flags | PCRE2_NO_UTF_CHECK, data.get(), thread_context());
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+        rc = pcre2_match(code, s, subject.size(), start, flags | PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, data.get(),
+                         thread_context());
+    }
+    return pcre2_get_ovector_pointer(data.get());
+}
+
 }  // namespace
 
 struct Regex::Impl {
@@ -55,20 +76,21 @@ struct Regex::Impl {
     std::unique_ptr<pcre2_code, CodeDeleter> code;
     std::size_t groups = 0;
 
-    // Runs one search; answers the ovector of a match, or nothing (no match, limit hit or error).
-    std::optional<std::vector<std::optional<Span>>> match(std::string_view subject, std::size_t start,
-                                                           std::uint32_t flags = 0) const {
+    // The whole match only: no list of groups is built.
+    std::optional<Span> find(std::string_view subject, std::size_t start) const {
         if (start > subject.size()) return std::nullopt;
-        std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
-            pcre2_match_data_create_from_pattern(code.get(), nullptr));
-        int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                             flags | PCRE2_NO_UTF_CHECK, data.get(), thread_context());
-        if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
-            rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                             flags | PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, data.get(), thread_context());
-        }
+        int rc = 0;
+        const PCRE2_SIZE* ov = thread_search(code.get(), groups + 1, subject, start, 0, rc);
         if (rc <= 0) return std::nullopt;
-        PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
+        return Span{ov[0], ov[1]};
+    }
+
+    // Runs one search; answers the ovector of a match, or nothing (no match, limit hit or error).
+    std::optional<std::vector<std::optional<Span>>> match(std::string_view subject, std::size_t start) const {
+        if (start > subject.size()) return std::nullopt;
+        int rc = 0;
+        const PCRE2_SIZE* ov = thread_search(code.get(), groups + 1, subject, start, 0, rc);
+        if (rc <= 0) return std::nullopt;
         std::vector<std::optional<Span>> out(groups + 1);
         for (std::size_t i = 0; i <= groups; ++i) {
             if (i < static_cast<std::size_t>(rc) && ov[2 * i] != PCRE2_UNSET) {
@@ -76,6 +98,23 @@ struct Regex::Impl {
             }
         }
         return out;
+    }
+
+    // Visits the whole spans of successive matches, as for_each does.
+    template <class Visit>
+    void each_span(std::string_view subject, std::size_t limit, Visit&& visit) const {
+        std::size_t pos = 0;
+        for (std::size_t seen = 0; seen < limit && pos <= subject.size(); ++seen) {
+            auto whole = find(subject, pos);
+            if (!whole) return;
+            visit(*whole);
+            if (whole->end == whole->start) {
+                if (whole->end >= subject.size()) return;
+                pos = next_char(subject, whole->end);
+            } else {
+                pos = whole->end;
+            }
+        }
     }
 };
 
@@ -132,9 +171,7 @@ bool Regex::is_match(std::string_view subject, std::size_t start) const {
 }
 
 std::optional<Span> Regex::find(std::string_view subject, std::size_t start) const {
-    auto m = impl_->match(subject, start);
-    if (!m) return std::nullopt;
-    return (*m)[0];
+    return impl_->find(subject, start);
 }
 
 std::optional<Captures> Regex::captures(std::string_view subject, std::size_t start) const {
@@ -164,13 +201,13 @@ void Regex::for_each(std::string_view subject, const std::function<bool(const Ca
 
 std::vector<Span> Regex::find_all(std::string_view subject, std::size_t limit) const {
     std::vector<Span> out;
-    for_each(subject, [&](const Captures& c) { out.push_back(c.whole()); return true; }, limit);
+    impl_->each_span(subject, limit, [&](Span s) { out.push_back(s); });
     return out;
 }
 
 std::size_t Regex::count(std::string_view subject, std::size_t limit) const {
     std::size_t n = 0;
-    for_each(subject, [&](const Captures&) { ++n; return true; }, limit);
+    impl_->each_span(subject, limit, [&](Span) { ++n; });
     return n;
 }
 

@@ -98,10 +98,7 @@ TextFeatures compute_text_features(std::string_view t, const std::vector<std::st
     f.balanced = brackets_balanced(t);
     f.ini_sections = p.ini_section.count(t);
     std::size_t tag_bytes = 0;
-    p.tag.for_each(t, [&](const text::Captures& c) {
-        tag_bytes += c.whole().size();
-        return true;
-    });
+    for (const auto& span : p.tag.find_all(t)) tag_bytes += span.size();
     f.tag_ratio = ratio(static_cast<double>(tag_bytes), static_cast<double>(t.size()));
     f.pipes = p.pipe.count(t);
     f.redirections = p.redirection.count(t);

@@ -98,11 +98,7 @@ std::unordered_set<std::string> identifier_tokens(std::string_view text) {
     static const Regex identifier = Regex::must(R"([a-zA-Z_][\w]*)");
     // Distinct spellings first, so that each is lower-cased once.
     std::unordered_set<std::string_view> spellings;
-    identifier.for_each(text, [&](const text::Captures& c) {
-        auto span = c.whole();
-        spellings.insert(text.substr(span.start, span.size()));
-        return true;
-    });
+    for (const auto& span : identifier.find_all(text)) spellings.insert(text.substr(span.start, span.size()));
     std::unordered_set<std::string> tokens;
     tokens.reserve(spellings.size());
     for (auto s : spellings) tokens.insert(lower(s));
