@@ -4,6 +4,7 @@ import { goToEditorLine } from '$lib/editor-dialogs/goToEditorLine';
 import {
   createEditorSession,
   flushPendingValuePush,
+  holdEditorText,
   resetEditorSession,
   type EditorSession,
   type IndentConfig
@@ -250,14 +251,24 @@ export class DocumentController {
 
   // ----- switching documents -----
 
-  private async switchDocument(text: string, next: DocumentSession, language = 'auto', detected = 'text'): Promise<EditorSession> {
-    if (this.session.source === 'jottas') {
+  private async flushBeforeSwitch(): Promise<void> {
+    // What is typed after the text is taken would be dropped with the switch, so the text stays
+    // read-only until the flush has answered; a failed flush keeps the document open and editable.
+    const release = holdEditorText(this.editorSession);
+    try {
+      const content = this.currentText();
       // The editor may hold edits that the change tracking has not seen: autosave must hear of them
       // first, or it finds the entry clean and writes nothing.
-      const content = this.currentText();
       await this.trackTextChange(content);
       await invokeCommand('autosave_flush_before_switch', { content, generation: this.editGeneration });
+    } catch (error) {
+      release();
+      throw error;
     }
+  }
+
+  private async switchDocument(text: string, next: DocumentSession, language = 'auto', detected = 'text'): Promise<EditorSession> {
+    if (this.session.source === 'jottas') await this.flushBeforeSwitch();
     this.cancelDetection();
     closePopup();
     this.goToLineOpen = false;

@@ -230,6 +230,25 @@ describe('edits of a large document whose text reaches the page late', () => {
     expect(sent[2].args.content).toBe(edited);
   });
 
+  it('keeps the text from being edited while the flush before a switch runs, and gives it back when the flush fails', async () => {
+    const session = controller.editorSession;
+    createEditorState(session, 'draft', 'text');
+    const readOnlyDuringFlush: boolean[] = [];
+    core({
+      autosave_flush_before_switch: () => {
+        readOnlyDuringFlush.push(session.state!.readOnly);
+        throw 'Disk full.';
+      }
+    });
+    const error = vi.spyOn(appToast, 'error');
+    await controller.start();
+    emit('files://reset-to-blank', null);
+    await vi.waitFor(() => expect(error).toHaveBeenCalledWith('Disk full.'));
+    expect(readOnlyDuringFlush).toEqual([true]);
+    expect(controller.editorSession).toBe(session);
+    expect(session.state!.readOnly).toBe(false);
+  });
+
   it('counts a typed change at once: the jotta turns dirty and a local file asks before closing', async () => {
     const calls = core({});
     controller.text = big;

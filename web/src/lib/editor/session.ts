@@ -4,6 +4,7 @@ import { search } from '@codemirror/search';
 import {
   Compartment,
   EditorState,
+  StateEffect,
   Transaction,
   type ChangeSpec,
   type Extension,
@@ -294,6 +295,17 @@ export function resetEditorSession(session: EditorSession): void {
   session.decorationCompartment = undefined;
   session.indentCompartment = undefined;
   session.state = undefined;
+}
+
+/** Keeps the user from editing the session's text until the returned release is called. */
+export function holdEditorText(session: EditorSession): () => void {
+  const hold = new Compartment();
+  const update = (effects: StateEffect<unknown>) => {
+    if (session.view) session.view.dispatch({ effects });
+    else if (session.state) session.state = session.state.update({ effects }).state;
+  };
+  update(StateEffect.appendConfig.of(hold.of(EditorState.readOnly.of(true))));
+  return () => update(hold.reconfigure([]));
 }
 
 export function applyEditorTheme(session: EditorSession, dark: boolean): void {
