@@ -127,6 +127,11 @@ WebWindow::WebWindow(GtkApp& app, const config::WindowDefinition& definition, st
 
 WebWindow::~WebWindow() {
     if (save_timer_) g_source_remove(save_timer_);
+    if (close_timer_) g_source_remove(close_timer_);
+    if (close_cancellable_) {
+        g_cancellable_cancel(close_cancellable_);
+        g_object_unref(close_cancellable_);
+    }
     if (drag_context_) g_object_unref(drag_context_);
 }
 
@@ -175,10 +180,40 @@ void WebWindow::show_and_focus() {
 void WebWindow::request_close() {
     auto it = listeners_.find(kCloseRequestedEvent);
     if (page_alive_ && it != listeners_.end() && !it->second.empty()) {
-        evaluate(event_script(kCloseRequestedEvent, nullptr));
+        send_close_request();
         return;
     }
     destroy();
+}
+
+void WebWindow::send_close_request() {
+    if (destroyed_) return;
+    if (!close_cancellable_) close_cancellable_ = g_cancellable_new();
+    close_unanswered_ = true;
+    const std::string script = event_script(kCloseRequestedEvent, nullptr);
+    // The script returns once the page's listener has taken the request; what the page does next
+    // (its unsaved-changes question, the close flush) may take as long as the user needs.
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, close_cancellable_,
+        +[](GObject* view, GAsyncResult* result, gpointer data) {
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (value) g_object_unref(value);
+            const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            if (error) g_error_free(error);
+            if (!cancelled) static_cast<WebWindow*>(data)->close_unanswered_ = false;
+        },
+        this);
+    if (close_timer_) return;
+    close_timer_ = g_timeout_add(kCloseAnswerTimeoutMs, +[](gpointer data) -> gboolean {
+        auto* self = static_cast<WebWindow*>(data);
+        self->close_timer_ = 0;
+        if (self->close_unanswered_) {
+            std::fprintf(stderr, "[Window] The page did not take the close request; closing the window.\n");
+            self->destroy();
+        }
+        return G_SOURCE_REMOVE;
+    }, this);
 }
 
 void WebWindow::destroy() {

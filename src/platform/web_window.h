@@ -44,6 +44,8 @@ public:
     void show_and_focus();
     // The user's request to close: asks the page when it listens, else destroys the window.
     void request_close();
+    // As long as the close flush waits for the page's text.
+    static constexpr guint kCloseAnswerTimeoutMs = 3000;
     void destroy();
 
     // Event subscriptions of the page, by event name with their numbers.
@@ -81,6 +83,8 @@ private:
     void capture_geometry();
     void deliver_drop();
 
+    void send_close_request();
+
     GtkApp& app_;
     std::string label_;
     GtkWindow* window_ = nullptr;
@@ -93,6 +97,11 @@ private:
     std::map<std::string, std::set<std::uint64_t>> listeners_;
     config::WindowGeometry geometry_;
     guint save_timer_ = 0;
+    // A close request the page has not yet taken: a page that never runs it (hung) cannot keep the
+    // window open longer than the close flush would wait.
+    guint close_timer_ = 0;
+    bool close_unanswered_ = false;
+    GCancellable* close_cancellable_ = nullptr;
     GdkDragContext* drag_context_ = nullptr;
     std::vector<std::string> drag_uris_;
     bool drop_pending_ = false;  // dropped before its data arrived

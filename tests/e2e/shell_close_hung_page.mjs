@@ -1,0 +1,48 @@
+// A page that no longer runs its scripts cannot keep the window open: the desktop's close still
+// ends the program once the close flush's time is up. A live page keeps the window while it asks.
+import { execFileSync } from 'node:child_process';
+import { runChecks, withProgram, waitFor } from './lib/webdriver.mjs';
+import { startWindowManager, waitForShell } from './shell_support/support.mjs';
+
+const xdotool = (...args) => execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
+
+const visibleWindows = () => {
+  try {
+    return xdotool('search', '--onlyvisible', '--class', '^vornalith$').split('\n').filter(Boolean);
+  } catch {
+    return []; // xdotool answers 1 when no window matches
+  }
+};
+
+// Alt+F4 through the window manager: the same close request as the title bar's close of a desktop.
+function closeFromDesktop() {
+  const [window] = visibleWindows();
+  xdotool('windowactivate', '--sync', window);
+  xdotool('key', 'alt+F4');
+}
+
+const stopWindowManager = await startWindowManager();
+let failed;
+try {
+  failed = await withProgram({}, async (session) => {
+    await waitForShell(session);
+    return runChecks([
+      ['a hung page does not keep the window open', async () => {
+        // The page stops answering: shortly after this call returns its script loops forever.
+        await session.executeScript('setTimeout(() => { for (;;) {} }, 300); return 1;');
+        await new Promise((resolve) => setTimeout(resolve, 600)); // let the loop begin
+        const started = Date.now();
+        closeFromDesktop();
+        await waitFor(() => Promise.resolve(visibleWindows().length === 0), {
+          timeout: 15000,
+          message: 'the window of the hung page to close'
+        });
+        const waited = Date.now() - started;
+        if (waited < 2500) throw new Error(`the window closed after ${waited} ms, before the page had its time`);
+      }]
+    ]);
+  });
+} finally {
+  stopWindowManager();
+}
+process.exit(failed ? 1 : 0);
