@@ -1,5 +1,6 @@
 #include "langdetect/required_literal.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace vornalith::langdetect {
@@ -95,15 +96,47 @@ std::string caseless_usable(const std::string& run) {
     return best;
 }
 
-}  // namespace
+// The alternatives of a group that holds nothing but literal text, such as `(?:fi|done|esac)`, or
+// nothing for any other group.
+std::optional<std::vector<std::string>> literal_alternatives(std::string_view group) {
+    group = group.substr(1, group.size() - 2);
+    if (group.starts_with("?:")) group.remove_prefix(2);
+    else if (group.starts_with("?")) return std::nullopt;  // lookaround or named group
+    std::vector<std::string> out(1);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const char c = group[i];
+        if (c == '|') {
+            out.emplace_back();
+        } else if (c == '\\') {
+            if (i + 1 >= group.size() || std::isalnum(static_cast<unsigned char>(group[i + 1]))) return std::nullopt;
+            out.back().push_back(group[++i]);
+        } else if (std::string_view("[](){}.^$*+?").find(c) != std::string_view::npos) {
+            return std::nullopt;
+        } else {
+            out.back().push_back(c);
+        }
+    }
+    for (const auto& alternative : out) {
+        if (alternative.empty()) return std::nullopt;
+    }
+    return out;
+}
 
-std::optional<RequiredLiteral> required_literal(std::string_view p) {
+// What every match of a pattern must contain: each run of literal characters, and one alternative
+// of each literal group, in pattern order; caseless when the pattern opens with (?i).
+struct Requirements {
+    std::vector<std::string> runs;
+    std::vector<std::vector<std::string>> groups;
     bool caseless = false;
+};
+
+std::optional<Requirements> requirements(std::string_view p) {
+    Requirements req;
     if (p.starts_with("(?") && p.size() > 2 && p[2] != ':') {
         const std::size_t close = p.find(')');
         if (close == std::string_view::npos) return std::nullopt;
         for (char f : p.substr(2, close - 2)) {
-            if (f == 'i') caseless = true;
+            if (f == 'i') req.caseless = true;
             else if (f != 'm' && f != 's') return std::nullopt;  // (?x) and anything unusual
         }
         p.remove_prefix(close + 1);
@@ -115,15 +148,17 @@ std::optional<RequiredLiteral> required_literal(std::string_view p) {
     }
     if (top_level_alternation(p)) return std::nullopt;
 
-    std::string best, run;
+    std::string run;
     auto end_run = [&] {
-        if (run.size() > best.size()) best = run;
+        if (!run.empty()) req.runs.push_back(run);
         run.clear();
     };
     std::size_t i = 0;
     while (i < p.size()) {
-        // One atom: a literal character (`literal` set) or anything else.
+        // One atom: a literal character (`literal` set), a literal group (`alternatives` set) or
+        // anything else.
         std::optional<std::string> literal;
+        std::optional<std::vector<std::string>> alternatives;
         const char c = p[i];
         if (c == '\\') {
             if (i + 1 >= p.size()) return std::nullopt;
@@ -146,8 +181,10 @@ std::optional<RequiredLiteral> required_literal(std::string_view p) {
             i = skip_class(p, i);
             if (i == std::string_view::npos) return std::nullopt;
         } else if (c == '(') {
+            const std::size_t start = i;
             i = skip_group(p, i);
             if (i == std::string_view::npos) return std::nullopt;
+            alternatives = literal_alternatives(p.substr(start, i - start));
         } else if (c == '.' || c == '^' || c == '$') {
             ++i;
         } else if (c == ')' || c == '*' || c == '+' || c == '?') {
@@ -172,14 +209,46 @@ std::optional<RequiredLiteral> required_literal(std::string_view p) {
         }
         if (q && i < p.size() && (p[i] == '?' || p[i] == '+')) ++i;  // lazy or possessive
 
-        if (literal && (q == 0 || q == '+')) run += *literal;  // present at least once
+        const bool required = q == 0 || q == '+';  // present at least once
+        if (literal && required) run += *literal;
         if (!literal || q != 0) end_run();
+        if (alternatives && required) req.groups.push_back(std::move(*alternatives));
     }
     end_run();
+    return req;
+}
 
-    if (caseless) best = caseless_usable(best);
+}  // namespace
+
+std::optional<RequiredLiteral> required_literal(std::string_view p) {
+    const auto req = requirements(p);
+    if (!req) return std::nullopt;
+    std::string best;
+    for (const auto& run : req->runs) {
+        if (run.size() > best.size()) best = run;
+    }
+    if (req->caseless) best = caseless_usable(best);
     if (best.empty()) return std::nullopt;
-    return RequiredLiteral{best, caseless};
+    return RequiredLiteral{best, req->caseless};
+}
+
+std::vector<LiteralChoice> required_literal_choices(std::string_view p) {
+    auto req = requirements(p);
+    std::vector<LiteralChoice> out;
+    if (!req) return out;
+    auto usable = [&](std::string text) { return req->caseless ? caseless_usable(text) : text; };
+    for (auto& run : req->runs) {
+        if (auto text = usable(run); !text.empty()) out.push_back({{std::move(text)}, req->caseless});
+    }
+    for (auto& group : req->groups) {
+        LiteralChoice choice{{}, req->caseless};
+        for (auto& alternative : group) {
+            choice.any_of.push_back(usable(alternative));
+            if (choice.any_of.back().empty()) break;  // this alternative could match anything
+        }
+        if (!choice.any_of.back().empty()) out.push_back(std::move(choice));
+    }
+    return out;
 }
 
 namespace {
@@ -190,7 +259,8 @@ std::size_t pair_of(unsigned char a, unsigned char b) { return (static_cast<std:
 
 }  // namespace
 
-LiteralIndex::LiteralIndex(std::string_view subject) {
+LiteralIndex::LiteralIndex(std::string_view subject) : subject_(subject), lowered_text_(subject) {
+    for (char& c : lowered_text_) c = static_cast<char>(lower_byte(static_cast<unsigned char>(c)));
     unsigned char prev = 0, prev_lower = 0;
     for (std::size_t i = 0; i < subject.size(); ++i) {
         const auto c = static_cast<unsigned char>(subject[i]);
@@ -204,6 +274,14 @@ LiteralIndex::LiteralIndex(std::string_view subject) {
         prev = c;
         prev_lower = l;
     }
+}
+
+bool LiteralIndex::contains(const LiteralChoice& choice) const {
+    return std::any_of(choice.any_of.begin(), choice.any_of.end(), [&](const std::string& text) {
+        if (!may_contain(RequiredLiteral{text, choice.caseless})) return false;
+        const std::string_view in = choice.caseless ? std::string_view(lowered_text_) : subject_;
+        return in.find(text) != std::string_view::npos;
+    });
 }
 
 bool LiteralIndex::may_contain(const RequiredLiteral& literal) const {

@@ -34,7 +34,8 @@ std::vector<CompiledPattern> compile_list(std::string_view id, std::span<const W
     std::vector<CompiledPattern> out;
     out.reserve(list.size());
     for (const auto& p : list) {
-        out.push_back({compile_builtin_pattern(id, p.pattern, "bad pattern"), p.weight, required_literal(p.pattern)});
+        out.push_back({compile_builtin_pattern(id, p.pattern, "bad pattern"), p.weight,
+                       required_literal_choices(p.pattern)});
     }
     return out;
 }

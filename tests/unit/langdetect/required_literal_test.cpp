@@ -41,6 +41,30 @@ TEST(RequiredLiteral, Extraction) {
     }
 }
 
+TEST(RequiredLiteral, Choices) {
+    using Choices = std::vector<std::vector<std::string>>;
+    const std::pair<const char*, Choices> cases[] = {
+        {R"(\b(fi|done|esac)\b)", {{"fi", "done", "esac"}}},
+        {R"((?m)^\s*(const|let|var)\s+\w+\s*=)", {{"="}, {"const", "let", "var"}}},
+        {R"(\bnew\s+Form(?:Group|Control)\b)", {{"new"}, {"Form"}, {"Group", "Control"}}},
+        {R"(\.(each|map)+\()", {{"."}, {"("}, {"each", "map"}}},        // repeated at least once
+        {R"((pub\s+)?(fn|mod)\s)", {{"fn", "mod"}}},                    // an optional group is no choice
+        {R"(x(a|b)?y(c|)z)", {{"x"}, {"y"}, {"z"}}},                       // nor an empty alternative
+        {R"((\.Select\(|\.Where\())", {{".Select(", ".Where("}}},         // escaped punctuation is literal
+        {R"((?i)\b(Subject|From)\s*:)", {{":"}, {"ubject", "from"}}},    // caseless: lower case, no s or k
+        {R"((?i)(ask|sk)x)", {{"x"}}},                                   // an alternative left empty
+        {R"(\b(a\w|b)c)", {{"c"}}},                                      // a class inside: no choice
+        {R"((?=ab)c)", {}},                                               // lookaround: no pre-test
+        {R"(\bLINQ|\.Select\()", {}},                                    // top-level alternation
+    };
+    for (const auto& [pattern, expected] : cases) {
+        Choices got;
+        for (const auto& c : required_literal_choices(pattern)) got.push_back(c.any_of);
+        EXPECT_EQ(got, expected) << pattern;
+    }
+    EXPECT_TRUE(required_literal_choices("(?i)(Do|Avoid)")[0].caseless);
+}
+
 TEST(RequiredLiteral, IndexOfPairs) {
     const LiteralIndex index("Hello World;");
     EXPECT_TRUE(index.may_contain({"lo W", false}));
@@ -50,6 +74,11 @@ TEST(RequiredLiteral, IndexOfPairs) {
     EXPECT_FALSE(index.may_contain({"{", false}));
     EXPECT_FALSE(index.may_contain({"wx", true}));
     EXPECT_FALSE(LiteralIndex("").may_contain({"a", false}));
+    // A choice is held by its texts themselves, not only by their pairs.
+    EXPECT_TRUE(index.contains({{"xyz", "lo w"}, true}));
+    EXPECT_FALSE(index.contains({{"xyz", "lo w"}, false}));
+    EXPECT_FALSE(index.contains({{"lol"}, false}));  // "lo" and "ol" occur, "lol" does not
+    EXPECT_TRUE(index.contains({{"world;"}, true}));
 }
 
 TEST(RequiredLiteral, LinePatternAnswersAsTheRegex) {
@@ -80,8 +109,12 @@ TEST(RequiredLiteral, NeverHidesAMatch) {
                 for (const auto& t : texts) {
                     if (!p.regex.is_match(t)) continue;
                     ++matched;
-                    if (p.literal) {
-                        EXPECT_TRUE(LiteralIndex(t).may_contain(*p.literal)) << p.regex.pattern();
+                    const LiteralIndex index(t);
+                    for (const auto& choice : p.literals) {
+                        EXPECT_TRUE(index.contains(choice)) << p.regex.pattern();
+                    }
+                    if (auto literal = required_literal(p.regex.pattern())) {
+                        EXPECT_TRUE(index.may_contain(*literal)) << p.regex.pattern();
                     }
                 }
             }

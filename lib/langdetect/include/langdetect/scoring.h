@@ -1,6 +1,7 @@
 // Weighted-pattern scoring of the languages of the candidate families, and the choice among them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,11 +18,13 @@ namespace vornalith::langdetect {
 struct CompiledPattern {
     text::Regex regex;
     std::int32_t weight;
-    std::optional<RequiredLiteral> literal;  // skips the search when absent from the text
+    std::vector<LiteralChoice> literals;  // the search is skipped when the text lacks one of them
 
     // `index` is the LiteralIndex of `text`.
     bool matches(std::string_view text, const LiteralIndex& index) const {
-        return (!literal || index.may_contain(*literal)) && regex.is_match(text);
+        return std::all_of(literals.begin(), literals.end(),
+                           [&](const LiteralChoice& c) { return index.contains(c); }) &&
+               regex.is_match(text);
     }
 };
 
