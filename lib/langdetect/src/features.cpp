@@ -1,6 +1,9 @@
 #include "langdetect/features.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "langdetect/line_views.h"
 #include "text/unicode.h"
@@ -11,15 +14,48 @@ using text::Regex;
 
 namespace {
 
+constexpr std::string_view kFunctionWords =
+    "the|is|are|was|were|be|been|being|have|has|had|do|does|did|will|would|could|should|shall|may|might|can|must|"
+    "a|an|and|but|or|not|no|so|if|then|than|that|this|these|those|it|its|of|in|on|at|to|for|with|from|by|about|as|"
+    "into|through|during|before|after|above|below|between|out|up|down|off|over|under|again|further|also|just|very|"
+    "too|more|most|other|each|some|such|only|own|same|all|both|few|many|any|every|much|what|which|who|how|when|"
+    "where|why";
+constexpr std::string_view kPronouns =
+    "I|you|we|they|he|she|my|your|our|their|his|her|me|us|them|mine|yours|ours|theirs|myself|yourself|ourselves|"
+    "themselves";
+
+// Counts, case-insensitively, the whole words of a list.
+Regex listed_words(std::string_view words) { return Regex::must("(?i)\\b(" + std::string(words) + ")\\b"); }
+
+// The same list, lower-cased, for the scan of ASCII texts.
+std::unordered_set<std::string> word_set(std::string_view words) {
+    std::unordered_set<std::string> out;
+    for (std::size_t start = 0; start <= words.size();) {
+        const std::size_t bar = std::min(words.find('|', start), words.size());
+        std::string word(words.substr(start, bar - start));
+        for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        out.insert(std::move(word));
+        start = bar + 1;
+    }
+    return out;
+}
+
 struct FeaturePatterns {
+    std::unordered_set<std::string> function_words = word_set(kFunctionWords);
+    std::unordered_set<std::string> pronouns = word_set(kPronouns);
+    std::size_t longest_listed_word = [this] {
+        std::size_t n = 0;
+        for (const auto* set : {&function_words, &pronouns}) {
+            for (const auto& w : *set) n = std::max(n, w.size());
+        }
+        return n;
+    }();
     Regex word = Regex::must(R"([a-zA-Z']+)");
-    Regex function_word = Regex::must(
-        R"((?i)\b(the|is|are|was|were|be|been|being|have|has|had|do|does|did|will|would|could|should|shall|may|might|can|must|a|an|and|but|or|not|no|so|if|then|than|that|this|these|those|it|its|of|in|on|at|to|for|with|from|by|about|as|into|through|during|before|after|above|below|between|out|up|down|off|over|under|again|further|also|just|very|too|more|most|other|each|some|such|only|own|same|all|both|few|many|any|every|much|what|which|who|how|when|where|why)\b)");
+    Regex function_word = listed_words(kFunctionWords);
     Regex contraction = Regex::must(R"((?i)\b\w+'(m|s|re|ll|t|ve|d)\b)");
     Regex greeting = Regex::must(R"((?im)^\s*(hi|hey|hello|dear|greetings)\b)");
     Regex sign_off = Regex::must(R"((?im)^\s*(thanks|thank you|regards|best|sincerely|cheers|take care)\b)");
-    Regex pronoun = Regex::must(
-        R"((?i)\b(I|you|we|they|he|she|my|your|our|their|his|her|me|us|them|mine|yours|ours|theirs|myself|yourself|ourselves|themselves)\b)");
+    Regex pronoun = listed_words(kPronouns);
     Regex sql_statement = Regex::must(
         R"((?i)^\s*(SELECT|FROM|WHERE|ORDER\s+BY|GROUP\s+BY|HAVING|INSERT\s+INTO|UPDATE\s+.*SET|DELETE\s+FROM|CREATE\s+(TABLE|INDEX|VIEW|DATABASE|SCHEMA)|ALTER\s+(TABLE|INDEX|VIEW|DATABASE|SCHEMA)|DROP\s+(TABLE|INDEX|VIEW|DATABASE|SCHEMA)|TRUNCATE|EXPLAIN|DESCRIBE|WITH\s+\w+\s+AS|MERGE)\b)");
     Regex import = Regex::must(R"((?m)^\s*(import|from\s+\S+\s+import|#include|require|use|using|\(:require|\(require)\b)");
@@ -38,6 +74,44 @@ struct FeaturePatterns {
 const FeaturePatterns& patterns() {
     static const FeaturePatterns p;
     return p;
+}
+
+bool is_word_byte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+struct ListedWordCounts {
+    std::size_t function_words = 0;
+    std::size_t pronouns = 0;
+};
+
+// In ASCII text \w is [A-Za-z0-9_] and a caseless letter pairs only with the same ASCII letter, so a
+// listed-word pattern matches exactly the maximal runs of word bytes that spell a listed word; one
+// scan counts them for both lists, far faster than the two searches. Nothing for other text.
+std::optional<ListedWordCounts> count_listed_words_ascii(std::string_view t, const FeaturePatterns& p) {
+    if (!std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::nullopt;
+    }
+    ListedWordCounts counts;
+    std::string word;
+    for (std::size_t i = 0; i < t.size();) {
+        if (!is_word_byte(t[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < t.size() && is_word_byte(t[end])) ++end;
+        if (end - i <= p.longest_listed_word) {
+            word.assign(t.substr(i, end - i));
+            for (char& c : word) c = ascii_lower(c);
+            counts.function_words += p.function_words.count(word);
+            counts.pronouns += p.pronouns.count(word);
+        }
+        i = end;
+    }
+    return counts;
 }
 
 double ratio(double count, double total) { return total == 0 ? 0.0 : count / total; }
@@ -86,11 +160,12 @@ TextFeatures compute_text_features(std::string_view t, const std::vector<std::st
     f.lines = lines.size();
     const double n = static_cast<double>(f.lines);
     const double w = static_cast<double>(f.words);
-    f.function_word_ratio = ratio(p.function_word.count(t), w);
+    const auto listed = count_listed_words_ascii(t, p);
+    f.function_word_ratio = ratio(listed ? listed->function_words : p.function_word.count(t), w);
     f.contractions = p.contraction.count(t);
     f.greeting = p.greeting.is_match(t);
     f.sign_off = p.sign_off.is_match(t);
-    f.pronoun_ratio = ratio(p.pronoun.count(t), w);
+    f.pronoun_ratio = ratio(listed ? listed->pronouns : p.pronoun.count(t), w);
     f.imports = p.import.count(t);
     f.function_definitions = p.function_definition.count(t);
     f.operators_per_line = ratio(p.operator_.count(t), n);

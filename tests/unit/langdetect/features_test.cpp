@@ -94,3 +94,23 @@ TEST(Features, ClearLeaderStandsAlone) {
     EXPECT_EQ(candidate_families({{F::Prose, 0.3}, {F::Code, 0.5}, {F::Data, 0.3}}),
               (std::vector<F>{F::Code, F::Prose, F::Data}));
 }
+
+// ASCII texts are measured by a scan instead of the patterns; a non-ASCII word added apart from the
+// others makes the patterns run, and must change none of the word measures.
+TEST(Features, AsciiScanCountsAsThePatterns) {
+    const char* texts[] = {
+        "The cat and I sat; THE end. Is it? it_is, is9 9is, x_the the_x",
+        "Don't you think we're done? Yes, I'm sure, and ourselves themselvesx.",
+        "def f(a, b): return a if b else None  # for the win",
+        "a-an-and/or:not, no.so; if(then) than=that 'this' \"these\" those\n\tit its of in on at to",
+        "WHERE who WHAT why HOW when; myself yourself Yours MINE hers his HER",
+    };
+    for (std::string text : texts) {
+        const auto ascii = measure(text).features;
+        const auto mixed = measure(text + " \xC3\xA9\xC3\xA9").features;  // " éé"
+        EXPECT_EQ(ascii.words, mixed.words) << text;
+        EXPECT_GT(ascii.function_word_ratio, 0) << text;
+        EXPECT_DOUBLE_EQ(ascii.function_word_ratio, mixed.function_word_ratio) << text;
+        EXPECT_DOUBLE_EQ(ascii.pronoun_ratio, mixed.pronoun_ratio) << text;
+    }
+}
