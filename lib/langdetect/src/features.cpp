@@ -50,7 +50,6 @@ struct FeaturePatterns {
         }
         return n;
     }();
-    Regex word = Regex::must(R"([a-zA-Z']+)");
     Regex function_word = listed_words(kFunctionWords);
     Regex contraction = Regex::must(R"((?i)\b\w+'(m|s|re|ll|t|ve|d)\b)");
     Regex greeting = Regex::must(R"((?im)^\s*(hi|hey|hello|dear|greetings)\b)");
@@ -76,10 +75,6 @@ const FeaturePatterns& patterns() {
     return p;
 }
 
-bool is_word_byte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 struct ListedWordCounts {
@@ -91,18 +86,16 @@ struct ListedWordCounts {
 // listed-word pattern matches exactly the maximal runs of word bytes that spell a listed word; one
 // scan counts them for both lists, far faster than the two searches. Nothing for other text.
 std::optional<ListedWordCounts> count_listed_words_ascii(std::string_view t, const FeaturePatterns& p) {
-    if (!std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return std::nullopt;
-    }
+    if (!is_ascii(t)) return std::nullopt;
     ListedWordCounts counts;
     std::string word;
     for (std::size_t i = 0; i < t.size();) {
-        if (!is_word_byte(t[i])) {
+        if (!is_ascii_word_byte(t[i])) {
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < t.size() && is_word_byte(t[end])) ++end;
+        while (end < t.size() && is_ascii_word_byte(t[end])) ++end;
         if (end - i <= p.longest_listed_word) {
             word.assign(t.substr(i, end - i));
             for (char& c : word) c = ascii_lower(c);
@@ -112,6 +105,19 @@ std::optional<ListedWordCounts> count_listed_words_ascii(std::string_view t, con
         i = end;
     }
     return counts;
+}
+
+// The matches of [a-zA-Z']+, counted without the engine: the class holds only ASCII bytes, which
+// are never part of a multi-byte character, so its matches are the maximal runs of those bytes.
+std::size_t count_words(std::string_view t) {
+    auto in_word = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\''; };
+    std::size_t n = 0;
+    bool inside = false;
+    for (char c : t) {
+        if (in_word(c) && !inside) ++n;
+        inside = in_word(c);
+    }
+    return n;
 }
 
 double ratio(double count, double total) { return total == 0 ? 0.0 : count / total; }
@@ -156,7 +162,7 @@ bool brackets_balanced(std::string_view text) {
 TextFeatures compute_text_features(std::string_view t, const std::vector<std::string_view>& lines) {
     const auto& p = patterns();
     TextFeatures f;
-    f.words = p.word.count(t);
+    f.words = count_words(t);
     f.lines = lines.size();
     const double n = static_cast<double>(f.lines);
     const double w = static_cast<double>(f.words);

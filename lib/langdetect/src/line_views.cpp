@@ -1,5 +1,7 @@
 #include "langdetect/line_views.h"
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 
 #include "text/unicode.h"
@@ -32,6 +34,10 @@ std::string_view trim_end(std::string_view s) {
         end = start;
     }
     return s.substr(0, end);
+}
+
+bool is_ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::string_view trim(std::string_view s) { return trim_end(trim_start(s)); }

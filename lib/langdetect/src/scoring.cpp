@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "langdetect/builtin_pattern.h"
+#include "langdetect/line_views.h"
 #include "text/unicode.h"
 
 namespace vornalith::langdetect {
@@ -99,7 +100,22 @@ std::unordered_set<std::string> identifier_tokens(std::string_view text) {
     static const Regex identifier = Regex::must(R"([a-zA-Z_][\w]*)");
     // Distinct spellings first, so that each is lower-cased once.
     std::unordered_set<std::string_view> spellings;
-    for (const auto& span : identifier.find_all(text)) spellings.insert(text.substr(span.start, span.size()));
+    if (is_ascii(text)) {
+        // On ASCII text the pattern's matches are found by a scan: a letter or "_" and the word bytes after it.
+        for (std::size_t i = 0; i < text.size();) {
+            const char c = text[i];
+            if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < text.size() && is_ascii_word_byte(text[end])) ++end;
+            spellings.insert(text.substr(i, end - i));
+            i = end;
+        }
+    } else {
+        for (const auto& span : identifier.find_all(text)) spellings.insert(text.substr(span.start, span.size()));
+    }
     std::unordered_set<std::string> tokens;
     tokens.reserve(spellings.size());
     for (auto s : spellings) tokens.insert(lower(s));

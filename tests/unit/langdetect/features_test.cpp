@@ -113,4 +113,6 @@ TEST(Features, AsciiScanCountsAsThePatterns) {
         EXPECT_DOUBLE_EQ(ascii.function_word_ratio, mixed.function_word_ratio) << text;
         EXPECT_DOUBLE_EQ(ascii.pronoun_ratio, mixed.pronoun_ratio) << text;
     }
+    // Words are runs of ASCII letters and apostrophes, also between other characters.
+    EXPECT_EQ(measure("don't x'y 'q' \xC3\xA9t\xC3\xA9 \xC3\xBC" "ber a1b").features.words, 7u);
 }

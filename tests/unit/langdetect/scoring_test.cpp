@@ -46,6 +46,15 @@ TEST(Scoring, IdentifierTokensAreLowerCased) {
     EXPECT_EQ(tokens.size(), 3u);
 }
 
+// ASCII texts are split into tokens by a scan instead of the pattern; an added non-ASCII word makes
+// the pattern run and must add no token.
+TEST(Scoring, IdentifierTokensOfAsciiTextsAsThePattern) {
+    for (std::string text : {"9lives a9b _x x_ __init__ a.b-c $v @Dec x2y3 ALL_CAPS\ttab\nnext", "", "_", "0x1F z"}) {
+        EXPECT_EQ(identifier_tokens(text), identifier_tokens(text + " \xC3\xA9\xC3\xA9")) << text;
+    }
+    EXPECT_EQ(identifier_tokens("9lives a9b x_1"), (std::unordered_set<std::string>{"lives", "a9b", "x_1"}));
+}
+
 TEST(Scoring, WordsCountOnlyWithAStrongMatch) {
     // Many Go keywords and builtins, no strong Go pattern.
     // Eight Go keywords and builtins and medium patterns (defer, range, var), no strong pattern.

@@ -15,6 +15,12 @@ namespace vornalith::langdetect {
 
 // Unicode White_Space.
 bool is_white_space(char32_t c);
+
+// On ASCII text a pattern's \w is exactly these bytes, which lets a scan stand in for a pattern.
+bool is_ascii(std::string_view s);
+inline bool is_ascii_word_byte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 std::string_view trim(std::string_view s);
 std::string_view trim_start(std::string_view s);
 std::string_view trim_end(std::string_view s);
