@@ -89,6 +89,20 @@ const failed = await withProgram({ binary }, (page, { driver }) =>
       assert.deepEqual(reply, [false, '"Command get_app_info not allowed by ACL"', 0]);
     }],
 
+    ['a frame inside the page cannot reach the bridge', async () => {
+      const reach = await page.evaluate(`(async () => {
+        // A frame of no address holds an empty document of the page's own origin.
+        const frame = document.createElement('iframe');
+        document.body.appendChild(frame);
+        const inner = frame.contentWindow;
+        const reach = [typeof inner.webkit.messageHandlers, typeof inner.__VORNALITH_IPC_RAW__];
+        frame.remove();
+        return reach;
+      })()`);
+      assert.deepEqual(reach, ['undefined', 'undefined']);
+      assert.equal((await page.evaluate(`window.testBridge.invoke('get_app_info')`)).appName, 'Vornalith');
+    }],
+
     ['an emitted event comes back to the page that sent it', async () => {
       const queued = await page.evaluate(`(async () => {
         await window.testBridge.invoke('plugin:event|emit', { event: 'test://ping', payload: { n: 1 } });

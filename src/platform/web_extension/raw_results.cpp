@@ -1,6 +1,7 @@
 // Loaded into the web process: gives the page `window.__VORNALITH_IPC_RAW__(token, callback)`, which
 // takes a raw result from the program as shared memory and calls back with an ArrayBuffer of its
 // bytes (or null): large results cross the process boundary as one memory file, not as messages.
+// It also keeps frames inside the page away from the program's script-message handler.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -96,9 +97,20 @@ void take_raw_result(const char* token, JSCValue* callback, gpointer page) {
     webkit_web_page_send_message_to_view(WEBKIT_WEB_PAGE(page), message, nullptr, on_reply, pending);
 }
 
+// The program's script-message handler cannot tell which frame posted, so frames other than the main
+// one lose the way to it: the accessor is removed from their own realm, which a frame of another
+// origin cannot reach past.
+constexpr const char* kCloseBridgeInFrame = R"JS((function () {
+  for (var o = window.webkit; o && o !== Object.prototype; o = Object.getPrototypeOf(o)) delete o.messageHandlers;
+})();)JS";
+
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-    if (!webkit_frame_is_main_frame(frame)) return;
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    if (!webkit_frame_is_main_frame(frame)) {
+        if (JSCValue* done = jsc_context_evaluate(context, kCloseBridgeInFrame, -1)) g_object_unref(done);
+        g_object_unref(context);
+        return;
+    }
     JSCValue* global = jsc_context_get_global_object(context);
     JSCValue* function = jsc_value_new_function(context, "__VORNALITH_IPC_RAW__", G_CALLBACK(take_raw_result), page,
                                                 nullptr, G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
