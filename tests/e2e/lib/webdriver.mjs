@@ -1,7 +1,7 @@
 // A small WebDriver client for driving the real program through WebKitWebDriver. Node 20, no
 // dependencies. See tests/e2e/README.md.
-import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readlinkSync, rmSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -118,8 +118,16 @@ export class Driver {
 
   /** Process id of the program the driver started (its only child). */
   programPid() {
-    const children = execFileSync('ps', ['-o', 'pid=', '--ppid', String(this.child.pid)], { encoding: 'utf8' });
-    return Number(children.trim().split(/\s+/)[0]);
+    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+      try {
+        // The parent's id is the second field after the command name, which may hold blanks.
+        const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+        if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === this.child.pid) return Number(pid);
+      } catch {
+        // ended meanwhile
+      }
+    }
+    throw new Error('the driver has started no program');
   }
 }
 
