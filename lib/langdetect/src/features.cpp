@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "langdetect/ascii_scan.h"
 #include "langdetect/line_views.h"
 #include "text/unicode.h"
 
@@ -60,13 +61,13 @@ struct FeaturePatterns {
     Regex import = Regex::must(R"((?m)^\s*(import|from\s+\S+\s+import|#include|require|use|using|\(:require|\(require)\b)");
     Regex function_definition = Regex::must(R"((?m)^\s*\(?(def[nun]?|fn|func|function|fun|sub|proc|method)\s+\w+)");
     Regex operator_ = Regex::must(R"((==|!=|>=|<=|&&|\|\||->|=>|::|\+=|-=|\*=|/=|%=))");
-    Regex call = Regex::must(R"(\b[a-zA-Z_]\w*\s*\()");
+    Regex call = Regex::must(kCallPattern);
     Regex block_end = Regex::must(R"((?m)^\s*(end|fi|done|esac)\s*$)");
-    Regex key_value = Regex::must(R"((?m)^\s*[\w][\w.\-/]*\s*[:=]\s*\S)");
+    Regex key_value = Regex::must(kKeyValuePattern);
     Regex ini_section = Regex::must(R"((?m)^\s*\[{1,2}[\w.\-/]+\]{1,2}\s*$)");
     Regex tag = Regex::must(R"(</?[a-zA-Z][\w\-]*[^>]*>)");
     Regex pipe = Regex::must(R"(\|\s*\w)");
-    Regex redirection = Regex::must(R"([12]?>>?\s|\s<\s)");
+    Regex redirection = Regex::must(kRedirectionPattern);
     Regex shell_variable = Regex::must(R"((\$\{?\w+\}?|\$env:\w+|%\w+%))");
 };
 
@@ -85,8 +86,8 @@ struct ListedWordCounts {
 // In ASCII text \w is [A-Za-z0-9_] and a caseless letter pairs only with the same ASCII letter, so a
 // listed-word pattern matches exactly the maximal runs of word bytes that spell a listed word; one
 // scan counts them for both lists, far faster than the two searches. Nothing for other text.
-std::optional<ListedWordCounts> count_listed_words_ascii(std::string_view t, const FeaturePatterns& p) {
-    if (!is_ascii(t)) return std::nullopt;
+std::optional<ListedWordCounts> count_listed_words_ascii(std::string_view t, bool ascii, const FeaturePatterns& p) {
+    if (!ascii) return std::nullopt;
     ListedWordCounts counts;
     std::string word;
     for (std::size_t i = 0; i < t.size();) {
@@ -162,11 +163,12 @@ bool brackets_balanced(std::string_view text) {
 TextFeatures compute_text_features(std::string_view t, const std::vector<std::string_view>& lines) {
     const auto& p = patterns();
     TextFeatures f;
+    const bool ascii = is_ascii(t);
     f.words = count_words(t);
     f.lines = lines.size();
     const double n = static_cast<double>(f.lines);
     const double w = static_cast<double>(f.words);
-    const auto listed = count_listed_words_ascii(t, p);
+    const auto listed = count_listed_words_ascii(t, ascii, p);
     f.function_word_ratio = ratio(listed ? listed->function_words : p.function_word.count(t), w);
     f.contractions = p.contraction.count(t);
     f.greeting = p.greeting.is_match(t);
@@ -182,7 +184,7 @@ TextFeatures compute_text_features(std::string_view t, const std::vector<std::st
     for (const auto& span : p.tag.find_all(t)) tag_bytes += span.size();
     f.tag_ratio = ratio(static_cast<double>(tag_bytes), static_cast<double>(t.size()));
     f.pipes = p.pipe.count(t);
-    f.redirections = p.redirection.count(t);
+    f.redirections = ascii ? ascii_count_redirections(t) : p.redirection.count(t);
     f.shell_variables = p.shell_variable.count(t);
 
     std::size_t questions = 0, sql_lines = 0, semicolons = 0, braces = 0, kv_lines = 0;
@@ -193,8 +195,13 @@ TextFeatures compute_text_features(std::string_view t, const std::vector<std::st
         if (trimmed.find_first_of("{}") != std::string_view::npos) ++braces;
         if (p.sql_statement.is_match(line)) ++sql_lines;
         // A call needs "(" and a key-value line ":" or "=": lines without them are not searched.
-        if (line.find('(') != std::string_view::npos && p.call.is_match(line)) ++f.call_lines;
-        if (line.find_first_of(":=") != std::string_view::npos && p.key_value.is_match(line)) ++kv_lines;
+        if (line.find('(') != std::string_view::npos && (ascii ? ascii_has_call(line) : p.call.is_match(line))) {
+            ++f.call_lines;
+        }
+        if (line.find_first_of(":=") != std::string_view::npos &&
+            (ascii ? ascii_is_key_value(line) : p.key_value.is_match(line))) {
+            ++kv_lines;
+        }
         f.max_indent = std::max(f.max_indent, indent_bytes(line) / 2);
     }
     f.question_ratio = ratio(questions, n);
