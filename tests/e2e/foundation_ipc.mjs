@@ -33,6 +33,23 @@ const failed = await withProgram({ binary }, (page, { driver }) =>
       assert.equal(memoryFiles().length, before);
     }],
 
+    ['a raw result is handed out once, to its token only', async () => {
+      const outcome = await page.evaluate(`(async () => {
+        // The host script's wrapper hides the token; the handler's own postMessage shows it.
+        const handler = window.webkit.messageHandlers.vornalith;
+        const post = Object.getPrototypeOf(handler).postMessage;
+        const reply = await post.call(handler, { cmd: 'test_bytes', args: JSON.stringify({ size: 16 }) });
+        const token = reply[3];
+        const status = async (path) => (await fetch(path)).status;
+        const guessed = await status('/__ipc__/result/' + token.replace(/^./, (c) => (c === '0' ? '1' : '0')));
+        const first = await status('/__ipc__/result/' + token);
+        const again = await status('/__ipc__/result/' + token);
+        const mapped = await new Promise((resolve) => window.__VORNALITH_IPC_RAW__(token, resolve));
+        return [typeof token, guessed, first, again, mapped];
+      })()`);
+      assert.deepEqual(outcome, ['string', 404, 200, 404, null]);
+    }],
+
     ['a channel delivers 1,000 messages in order before its answer resolves', async () => {
       const [answer, seen, inOrder] = await page.evaluate(`(async () => {
         const seen = [];
