@@ -192,13 +192,13 @@ TextFeatures compute_text_features(std::string_view t, const std::vector<std::st
         auto trimmed = trim(line);
         if (trimmed.ends_with('?')) ++questions;
         if (trimmed.ends_with(';')) ++semicolons;
-        if (trimmed.find_first_of("{}") != std::string_view::npos) ++braces;
+        if (contains_either(trimmed, '{', '}')) ++braces;
         if (p.sql_statement.is_match(line)) ++sql_lines;
         // A call needs "(" and a key-value line ":" or "=": lines without them are not searched.
         if (line.find('(') != std::string_view::npos && (ascii ? ascii_has_call(line) : p.call.is_match(line))) {
             ++f.call_lines;
         }
-        if (line.find_first_of(":=") != std::string_view::npos &&
+        if (contains_either(line, ':', '=') &&
             (ascii ? ascii_is_key_value(line) : p.key_value.is_match(line))) {
             ++kv_lines;
         }

@@ -21,6 +21,13 @@ bool is_ascii(std::string_view s);
 inline bool is_ascii_word_byte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
+// Whether `s` holds `a` or `b`: a plain loop, where find_first_of calls memchr once per byte.
+inline bool contains_either(std::string_view s, char a, char b) {
+    for (char c : s) {
+        if (c == a || c == b) return true;
+    }
+    return false;
+}
 std::string_view trim(std::string_view s);
 std::string_view trim_start(std::string_view s);
 std::string_view trim_end(std::string_view s);

@@ -54,7 +54,7 @@ bool looks_like_csv(std::string_view text, bool) {
     if (ratio(count_matching_lines(lines, p.yaml_key), n) > 0.5) return false;
     if (ratio(count_matching_lines(lines, p.statement), n) > 0.3) return false;
     const auto braces = std::count_if(lines.begin(), lines.end(), [](std::string_view l) {
-        return l.find_first_of("{}") != std::string_view::npos;
+        return contains_either(l, '{', '}');
     });
     if (ratio(static_cast<std::size_t>(braces), n) > 0.2) return false;
     return count_matching_lines(lines, p.at_rule) == 0;

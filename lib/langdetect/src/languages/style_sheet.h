@@ -26,7 +26,7 @@ inline SassCounts sass_counts(const std::vector<std::string_view>& lines) {
 
 inline bool has_brace(const std::vector<std::string_view>& lines) {
     for (auto l : lines) {
-        if (l.find_first_of("{}") != std::string_view::npos) return true;
+        if (contains_either(l, '{', '}')) return true;
     }
     return false;
 }
