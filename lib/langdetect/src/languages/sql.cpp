@@ -48,14 +48,15 @@ bool looks_like_sql(std::string_view text, bool) {
     if (statements.empty()) return false;
     int score = 5 * static_cast<int>(count_matching_lines(statements, p.definition)) +
                 3 * static_cast<int>(count_matching_lines(statements, p.data));
+    const bool comments = std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return l.starts_with("--"); });
+    const bool terminated =
+        std::count_if(statements.begin(), statements.end(), [](std::string_view l) { return l.ends_with(';'); }) >= 2;
+    // The two searches over the whole text are skipped when even their points could not reach 6.
+    if (score + 2 + 3 + (comments ? 2 : 0) + (terminated ? 1 : 0) < 6) return false;
     if (p.clauses.is_match(text)) score += 2;
     if (p.types.is_match(text)) score += 3;
-    if (score >= 3 && std::any_of(lines.begin(), lines.end(), [](std::string_view l) { return l.starts_with("--"); })) {
-        score += 2;
-    }
-    if (std::count_if(statements.begin(), statements.end(), [](std::string_view l) { return l.ends_with(';'); }) >= 2) {
-        score += 1;
-    }
+    if (score >= 3 && comments) score += 2;
+    if (terminated) score += 1;
     // The text is SQL only when the score reaches 6 and no refusal applies; the score is the cheaper part.
     if (score < 6) return false;
     const double m = static_cast<double>(statements.size());
