@@ -16,6 +16,12 @@ bool is_white_space(char32_t c) {
 std::string_view trim_start(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if (byte < 0x80) {  // a whole character: no decoding needed
+            if (!is_white_space(byte)) break;
+            ++i;
+            continue;
+        }
         std::size_t next = i;
         if (!is_white_space(text::next_code_point(s, next))) break;
         i = next;
@@ -26,6 +32,12 @@ std::string_view trim_start(std::string_view s) {
 std::string_view trim_end(std::string_view s) {
     std::size_t end = s.size();
     while (end > 0) {
+        const auto byte = static_cast<unsigned char>(s[end - 1]);
+        if (byte < 0x80) {
+            if (!is_white_space(byte)) break;
+            --end;
+            continue;
+        }
         std::size_t start = end - 1;
         while (start > 0 && end - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
         std::size_t i = start;
