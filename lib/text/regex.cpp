@@ -49,24 +49,31 @@ std::size_t next_char(std::string_view s, std::size_t i) {
     return i;
 }
 
-// Match data reused by every search of a thread, grown to the largest group count seen. A search
-// reads the ovector before the next search on the thread, so sharing it is safe even when a
-// visitor runs another pattern.
-PCRE2_SIZE* thread_search(const pcre2_code* code, std::size_t pairs, std::string_view subject, std::size_t start,
-                          std::uint32_t flags, int& rc) {
+// Runs one search and hands PCRE2's result and ovector to `read`, whose answer it returns. JIT
+// searches share one match data per thread, grown to the largest group count seen; `read` runs
+// before any other search of the thread, so sharing is safe even when a visitor searches again.
+// The interpreter (no JIT code, or the JIT stack exhausted) keeps its backtracking frames in the
+// match data, so it gets match data of its own that is freed at once.
+template <class Read>
+auto search(const pcre2_code* code, bool jitted, std::size_t pairs, std::string_view subject, std::size_t start,
+            Read&& read) {
+    const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    auto interpret = [&] {
+        std::unique_ptr<pcre2_match_data, MatchDataDeleter> own(pcre2_match_data_create_from_pattern(code, nullptr));
+        const int rc = pcre2_match(code, s, subject.size(), start, PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, own.get(),
+                                   thread_context());
+        return read(rc, pcre2_get_ovector_pointer(own.get()));
+    };
+    if (!jitted) return interpret();
     thread_local std::unique_ptr<pcre2_match_data, MatchDataDeleter> data;
     thread_local std::size_t capacity = 0;
     if (pairs > capacity) {
         capacity = std::max<std::size_t>(pairs, 16);
         data.reset(pcre2_match_data_create(static_cast<std::uint32_t>(capacity), nullptr));
     }
-    const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    rc = pcre2_match(code, s, subject.size(), start, flags | PCRE2_NO_UTF_CHECK, data.get(), thread_context());
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
-        rc = pcre2_match(code, s, subject.size(), start, flags | PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, data.get(),
-                         thread_context());
-    }
-    return pcre2_get_ovector_pointer(data.get());
+    const int rc = pcre2_match(code, s, subject.size(), start, PCRE2_NO_UTF_CHECK, data.get(), thread_context());
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT) return interpret();
+    return read(rc, pcre2_get_ovector_pointer(data.get()));
 }
 
 }  // namespace
@@ -75,29 +82,32 @@ struct Regex::Impl {
     std::string pattern;
     std::unique_ptr<pcre2_code, CodeDeleter> code;
     std::size_t groups = 0;
+    bool jitted = false;
 
     // The whole match only: no list of groups is built.
     std::optional<Span> find(std::string_view subject, std::size_t start) const {
         if (start > subject.size()) return std::nullopt;
-        int rc = 0;
-        const PCRE2_SIZE* ov = thread_search(code.get(), groups + 1, subject, start, 0, rc);
-        if (rc <= 0) return std::nullopt;
-        return Span{ov[0], ov[1]};
+        return search(code.get(), jitted, groups + 1, subject, start,
+                      [](int rc, const PCRE2_SIZE* ov) -> std::optional<Span> {
+                          if (rc <= 0) return std::nullopt;
+                          return Span{ov[0], ov[1]};
+                      });
     }
 
-    // Runs one search; answers the ovector of a match, or nothing (no match, limit hit or error).
+    // Runs one search; answers the groups of a match, or nothing (no match, limit hit or error).
     std::optional<std::vector<std::optional<Span>>> match(std::string_view subject, std::size_t start) const {
         if (start > subject.size()) return std::nullopt;
-        int rc = 0;
-        const PCRE2_SIZE* ov = thread_search(code.get(), groups + 1, subject, start, 0, rc);
-        if (rc <= 0) return std::nullopt;
-        std::vector<std::optional<Span>> out(groups + 1);
-        for (std::size_t i = 0; i <= groups; ++i) {
-            if (i < static_cast<std::size_t>(rc) && ov[2 * i] != PCRE2_UNSET) {
-                out[i] = Span{ov[2 * i], ov[2 * i + 1]};
-            }
-        }
-        return out;
+        return search(code.get(), jitted, groups + 1, subject, start,
+                      [&](int rc, const PCRE2_SIZE* ov) -> std::optional<std::vector<std::optional<Span>>> {
+                          if (rc <= 0) return std::nullopt;
+                          std::vector<std::optional<Span>> out(groups + 1);
+                          for (std::size_t i = 0; i <= groups; ++i) {
+                              if (i < static_cast<std::size_t>(rc) && ov[2 * i] != PCRE2_UNSET) {
+                                  out[i] = Span{ov[2 * i], ov[2 * i + 1]};
+                              }
+                          }
+                          return out;
+                      });
     }
 
     // Visits the whole spans of successive matches, as for_each does.
@@ -145,8 +155,8 @@ std::optional<Regex> Regex::compile(std::string_view pattern, const RegexOptions
         }
         return std::nullopt;
     }
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // without JIT the interpreter still works
     auto impl = std::make_shared<Impl>();
+    impl->jitted = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;  // without JIT the interpreter still works
     impl->pattern = std::string(pattern);
     impl->code.reset(code);
     std::uint32_t count = 0;
