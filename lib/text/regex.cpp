@@ -278,14 +278,4 @@ std::optional<std::size_t> Regex::group_index(std::string_view name) const {
 
 const std::string& Regex::pattern() const { return impl_->pattern; }
 
-std::string regex_escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (std::string_view("\\^$.|?*+()[]{}-/#&~ \t\n").find(c) != std::string_view::npos) out.push_back('\\');
-        out.push_back(c);
-    }
-    return out;
-}
-
 }  // namespace vornalith::text

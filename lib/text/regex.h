@@ -86,7 +86,4 @@ private:
     std::shared_ptr<const Impl> impl_;
 };
 
-// Escapes every character that has a meaning in a pattern.
-std::string regex_escape(std::string_view text);
-
 }  // namespace vornalith::text

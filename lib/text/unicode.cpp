@@ -50,25 +50,6 @@ std::size_t floor_char_boundary(std::string_view s, std::size_t n) {
     return n;
 }
 
-std::size_t utf16_length(std::string_view s) {
-    std::size_t units = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80) units += (c >= 0xF0) ? 2 : 1;
-    }
-    return units;
-}
-
-std::size_t byte_offset_of_utf16(std::string_view s, std::size_t units) {
-    std::size_t i = 0;
-    std::size_t seen = 0;
-    while (i < s.size() && seen < units) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        seen += (c >= 0xF0) ? 2 : 1;
-        next_code_point(s, i);
-    }
-    return i;
-}
-
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -91,14 +72,6 @@ std::string to_lower(std::string_view s) {
     std::string out;
     icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())))
         .toLower(icu::Locale::getRoot())
-        .toUTF8String(out);
-    return out;
-}
-
-std::string to_upper(std::string_view s) {
-    std::string out;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())))
-        .toUpper(icu::Locale::getRoot())
         .toUTF8String(out);
     return out;
 }

@@ -10,14 +10,9 @@ namespace vornalith::text {
 bool is_valid_utf8(std::string_view s);
 // The largest index <= n that does not fall inside a UTF-8 sequence (n is clamped to the size).
 std::size_t floor_char_boundary(std::string_view s, std::size_t n);
-// Number of UTF-16 code units of valid UTF-8 text.
-std::size_t utf16_length(std::string_view s);
-// Byte offset of the UTF-16 unit offset `units` (clamped to the end).
-std::size_t byte_offset_of_utf16(std::string_view s, std::size_t units);
 
 // Full Unicode case mapping (root locale).
 std::string to_lower(std::string_view s);
-std::string to_upper(std::string_view s);
 
 // Decodes the code point at `i` and advances `i`; invalid bytes answer U+FFFD and advance by one.
 char32_t next_code_point(std::string_view s, std::size_t& i);

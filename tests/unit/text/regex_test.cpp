@@ -41,6 +41,5 @@ TEST(Unicode, BoundariesAndCase) {
     EXPECT_EQ(vornalith::text::floor_char_boundary(s, 5), 5u);
     EXPECT_TRUE(vornalith::text::is_valid_utf8(s));
     EXPECT_FALSE(vornalith::text::is_valid_utf8("\xC0\xAF"));
-    EXPECT_EQ(vornalith::text::utf16_length("a\xF0\x9F\x98\x80"), 3u);
     EXPECT_EQ(vornalith::text::to_lower("ÄBC"), "äbc");
 }
