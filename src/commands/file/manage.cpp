@@ -28,27 +28,33 @@ struct DocumentArgs {
 // library by the next synchronisation.
 constexpr const char* kHiddenName = "A jotta's file name cannot begin with a dot.";
 
+// The window's grant to manage the document. Given `expected_path` (checked again once the save lock
+// is held), the document must still be there.
+Result<GrantSnapshot> resolve_managed(CommandCall& call, const AppStorage& storage, DocumentRegistry& documents,
+                                      const DocumentArgs& args, const std::filesystem::path* expected_path = nullptr) {
+    auto grant = resolve_tracked_document(documents, storage, call.app().paths(), call.window(), args.id,
+                                          args.generation, GrantOperation::Manage);
+    if (grant && expected_path && !paths_equal(grant->path, *expected_path)) {
+        return Failure{expired_authorization_error()};
+    }
+    return grant;
+}
+
 }  // namespace
 
 Outcome delete_file(CommandCall& call) {
     auto storage = call.state<AppStorage>("storage");
     auto documents = call.state<DocumentRegistry>("documents");
     const auto args = DocumentArgs::from(call);
-    const AppPaths& paths = call.app().paths();
-    auto resolve = [&] {
-        return resolve_tracked_document(*documents, *storage, paths, call.window(), args.id, args.generation,
-                                        GrantOperation::Manage);
-    };
-    auto grant = resolve();
+    auto grant = resolve_managed(call, *storage, *documents, args);
     if (!grant) return Outcome::fail(grant.error());
 
     // Under the document's save lock, so that no writer that waits for it can bring the file back.
     const SaveLockHandle lock = call.state<SaveCoordinator>("saveCoordinator")->save_lock_for_path(grant->path);
     {
         const SaveGuard guard(*lock);
-        auto again = resolve();
+        auto again = resolve_managed(call, *storage, *documents, args, &grant->path);
         if (!again) return Outcome::fail(again.error());
-        if (!paths_equal(again->path, grant->path)) return Outcome::fail(expired_authorization_error());
         if (auto error = delete_document_file(grant->path)) return Outcome::fail(*error);
         (void)delete_tracked_file_row(*storage, grant->path);  // the next synchronisation drops it otherwise
         documents->revoke_document_grant(call.window(), args.id);
@@ -79,12 +85,7 @@ Outcome rename_file(CommandCall& call) {
     auto coordinator = call.state<SaveCoordinator>("saveCoordinator");
     const auto args = DocumentArgs::from(call);
     const auto new_name = call.arg<std::string>("newName");
-    const AppPaths& paths = call.app().paths();
-    auto resolve = [&] {
-        return resolve_tracked_document(*documents, *storage, paths, call.window(), args.id, args.generation,
-                                        GrantOperation::Manage);
-    };
-    auto grant = resolve();
+    auto grant = resolve_managed(call, *storage, *documents, args);
     if (!grant) return Outcome::fail(grant.error());
     auto cleaned = sanitize_file_name(new_name);
     if (!cleaned) return Outcome::fail(cleaned.error());
@@ -99,9 +100,8 @@ Outcome rename_file(CommandCall& call) {
     GrantSnapshot renamed;
     {
         const SaveGuard guard(*lock);
-        auto again = resolve();
+        auto again = resolve_managed(call, *storage, *documents, args, &old_path);
         if (!again) return Outcome::fail(again.error());
-        if (!paths_equal(again->path, old_path)) return Outcome::fail(expired_authorization_error());
         auto target = unique_file_path(old_path.parent_path(), *cleaned, old_path);
         if (!target) return Outcome::fail(target.error());
         if (paths_equal(*target, old_path)) return Outcome::json(describe_document(*again).to_json());
