@@ -1,0 +1,8 @@
+// Encoding actions. Not built yet: their actions answer "not available yet".
+#include "transform/families.h"
+
+namespace vornalith::transform {
+
+void register_encoding_actions(ActionTable&) {}
+
+}  // namespace vornalith::transform

@@ -1,0 +1,8 @@
+// Escaping, URL and defang actions. Not built yet: their actions answer "not available yet".
+#include "transform/families.h"
+
+namespace vornalith::transform {
+
+void register_escaping_actions(ActionTable&) {}
+
+}  // namespace vornalith::transform

@@ -1,0 +1,7 @@
+#include "transform/families.h"
+
+namespace vornalith::transform {
+
+void register_generate_actions(ActionTable&) {}
+
+}  // namespace vornalith::transform

@@ -1,0 +1,8 @@
+// Line and whitespace actions. Not built yet: their actions answer "not available yet".
+#include "transform/families.h"
+
+namespace vornalith::transform {
+
+void register_line_actions(ActionTable&) {}
+
+}  // namespace vornalith::transform
