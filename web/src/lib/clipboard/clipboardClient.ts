@@ -5,6 +5,7 @@ import type { Command, EditorView } from '@codemirror/view';
 import { invokeCommand } from '$lib/bridge';
 import { appToast } from '$lib/notices/appToast';
 import { editorState } from '$lib/state/editorState.svelte';
+import { copyState } from './copyState.svelte';
 
 export const copyChunkUnits = 1_048_576;
 export const immediateProgressSize = 52_428_800;
@@ -66,7 +67,7 @@ export class CopyProgressToast {
     if (this.toastId !== undefined) return;
     this.toastId = appToast.loading('Preparing copy…');
     this.ownsProgressState = true;
-    editorState.copyInProgress = true;
+    copyState.inProgress = true;
   }
 
   succeed(bytes: number): void {
@@ -84,7 +85,7 @@ export class CopyProgressToast {
   private finishProgress(): void {
     if (!this.ownsProgressState) return;
     this.ownsProgressState = false;
-    editorState.copyInProgress = false;
+    copyState.inProgress = false;
   }
 }
 

@@ -13,7 +13,6 @@ import { resetColorSwatchCache } from '$lib/editor/swatches';
 import { appToast } from '$lib/notices/appToast';
 import { dialogStore } from '$lib/state/dialogs.svelte';
 import { editorState } from '$lib/state/editorState.svelte';
-import { unsavedChangesGuard } from '$lib/state/guard';
 import { hideLoader, setLoaderMessage, showProgressLoader, stopProgressLoader } from '$lib/state/loader.svelte';
 import { closePopup, openPopup } from '$lib/state/popups.svelte';
 import {
@@ -26,6 +25,7 @@ import {
   type DocumentEncoding,
   type LineEnding
 } from '$lib/state/settings.svelte';
+import { documentState } from './documentState.svelte';
 import { reportExternalOpenResult, type ExternalOpenRequest } from './externalOpen';
 import { releaseMemoryAfterShrink } from './memoryPressure';
 import { cutAtCodePoint, fileNameOf, lineCountOf, normaliseLineBreaks } from './text';
@@ -38,6 +38,8 @@ import {
   type SavedSession,
   type UntitledSession
 } from './types';
+import { unsavedChangesGuard } from './unsavedGuard';
+import { goToLineRequest } from '$lib/editor-dialogs/goToLineRequest';
 
 const DETECT_DELAY = 1000;
 const NAMING_SAMPLE_UNITS = 8192;
@@ -476,7 +478,7 @@ export class DocumentController {
   }
 
   private async runSaves(first: SaveRequest): Promise<boolean> {
-    editorState.saveInProgress = true;
+    documentState.saveInProgress = true;
     let result = false;
     try {
       let request: SaveRequest | undefined = first;
@@ -488,7 +490,7 @@ export class DocumentController {
     } finally {
       this.saveQueue = [];
       this.runningSave = undefined;
-      editorState.saveInProgress = false;
+      documentState.saveInProgress = false;
     }
   }
 
@@ -611,7 +613,7 @@ export class DocumentController {
         closePopup('encoding-picker');
         if (!(await unsavedChangesGuard({ hasUnsavedLocalChanges: () => this.hasUnsavedChanges() }))) return false;
       }
-    } else if (this.hasUnsavedChanges() || editorState.saveInProgress) {
+    } else if (this.hasUnsavedChanges() || documentState.saveInProgress) {
       if (!(await this.requestSave({ kind: 'save' }))) return false;
     }
     const now = this.session;
@@ -729,8 +731,8 @@ export class DocumentController {
 
   /** Installs the listeners, the lent operations and the start-up sequence. */
   async start(): Promise<void> {
-    editorState.requestSaveCurrentDocument = this.requestSaveCurrent;
-    editorState.goToLine.requestOpen = this.requestGoToLine;
+    documentState.requestSave = this.requestSaveCurrent;
+    goToLineRequest.open = this.requestGoToLine;
     await Promise.all([
       this.listen<null>('files://external-open-pending', () => {
         this.externalOpenSeen = true;
@@ -798,8 +800,8 @@ export class DocumentController {
     this.cancelRead();
     this.cancelDetection();
     this.unlisteners.splice(0).forEach((unlisten) => unlisten());
-    if (editorState.requestSaveCurrentDocument === this.requestSaveCurrent) editorState.requestSaveCurrentDocument = undefined;
-    if (editorState.goToLine.requestOpen === this.requestGoToLine) editorState.goToLine.requestOpen = undefined;
+    if (documentState.requestSave === this.requestSaveCurrent) documentState.requestSave = undefined;
+    if (goToLineRequest.open === this.requestGoToLine) goToLineRequest.open = undefined;
     resetEditorSession(this.editorSession);
     resetColorSwatchCache();
     this.text = '';

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { EditorView } from '@codemirror/view';
 import { installCore, settle } from '../../test/core';
 import { applyEditorChange, attachEditorBindings, createEditorState } from '$lib/editor/session';
-import { editorState } from '$lib/state/editorState.svelte';
+import { documentState } from './documentState.svelte';
 import { appToast } from '$lib/notices/appToast';
 import { DocumentController } from './documentController.svelte';
 import { reportExternalOpenResult } from './externalOpen';
@@ -45,7 +45,7 @@ describe('document session', () => {
     expect(await second).toBe(true);
     expect(calls.filter((call) => call.cmd === 'save_untitled_jotta')).toHaveLength(1);
     expect(controller.session).toMatchObject({ kind: 'saved', documentId: 'doc-1', lastSavedValue: 'print("hello")' });
-    expect(editorState.saveInProgress).toBe(false);
+    expect(documentState.saveInProgress).toBe(false);
   });
 
   it('raises the edit generation of a jotta with every change and never of a local file', async () => {

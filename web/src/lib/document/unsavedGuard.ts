@@ -1,5 +1,5 @@
-import { editorState } from './editorState.svelte';
-import { closeDialog, dialogStore, openUnsavedChangesDialog, type UnsavedChangesChoice } from './dialogs.svelte';
+import { closeDialog, dialogStore, openUnsavedChangesDialog, type UnsavedChangesChoice } from '$lib/state/dialogs.svelte';
+import { documentState } from './documentState.svelte';
 
 /** Asks "Save changes?"; the dialog closes before the choice is passed on, so it settles once. */
 export function askUnsavedChanges(): Promise<UnsavedChangesChoice> {
@@ -18,15 +18,15 @@ export function askUnsavedChanges(): Promise<UnsavedChangesChoice> {
 }
 
 async function saveCurrentDocument(): Promise<boolean> {
-  const save = editorState.requestSaveCurrentDocument;
+  const save = documentState.requestSave;
   return save ? save() : false;
 }
 
 /** Whether the page may leave the current document: true means go on. */
 export async function unsavedChangesGuard(options: { hasUnsavedLocalChanges?: () => boolean } = {}): Promise<boolean> {
-  if (editorState.saveInProgress && !(await saveCurrentDocument())) return false;
-  const unsaved = options.hasUnsavedLocalChanges ? options.hasUnsavedLocalChanges() : editorState.isDirty;
-  if (!unsaved || editorState.currentFileSource !== 'local') return true;
+  if (documentState.saveInProgress && !(await saveCurrentDocument())) return false;
+  const unsaved = options.hasUnsavedLocalChanges ? options.hasUnsavedLocalChanges() : documentState.isDirty;
+  if (!unsaved || documentState.source !== 'local') return true;
   if (dialogStore.active.type === 'unsaved-changes') return false;
   const choice = await askUnsavedChanges();
   if (choice === 'cancel') return false;

@@ -15,6 +15,7 @@ import {
 import { EditorView, gutters, keymap, scrollPastEnd, type KeyBinding } from '@codemirror/view';
 import { editorState } from '$lib/state/editorState.svelte';
 import { openFindReplace, openGoToLine } from '$lib/state/popups.svelte';
+import { viewState } from '$lib/state/view.svelte';
 import { basicSetup } from './basicSetup';
 import { editorContextMenuHandlers } from './contextMenu';
 import { languageSupportFor } from './languages';
@@ -208,7 +209,7 @@ export function createEditorState(session: EditorSession, initialText: string, l
       session.themeCompartment.of(editorThemeExtensions(rootIsDark() ? darkEditorTheme : lightEditorTheme)),
       session.fontSizeCompartment.of(editorFontSizeTheme(editorState.fontSize)),
       session.langCompartment.of(languageSupportFor(language)),
-      session.wordWrapCompartment.of(editorState.wordWrap ? EditorView.lineWrapping : []),
+      session.wordWrapCompartment.of(viewState.wordWrap ? EditorView.lineWrapping : []),
       session.decorationCompartment.of(manyLines ? [] : colorSwatches),
       session.indentCompartment.of(editorIndentExtensions(defaultIndentConfig)),
       editorContextMenuHandlers,

@@ -3,7 +3,7 @@ import { registerHotkey } from '$lib/hotkeys/hotkeys';
 import { editorState } from '$lib/state/editorState.svelte';
 import { openSettingsDialog } from '$lib/state/dialogs.svelte';
 import { openTransformationsPalette } from '$lib/state/popups.svelte';
-import { setWordWrap } from '$lib/state/view.svelte';
+import { setWordWrap, viewState } from '$lib/state/view.svelte';
 import { applyEditActionToFocusedInput, routeViewAction } from './editActions';
 
 function emit(event: string) {
@@ -26,7 +26,7 @@ export function registerAppHotkeys(): () => void {
     registerHotkey('Mod+S', act(() => emit('menu://save-file'))),
     registerHotkey('Mod+Shift+S', act(() => emit('menu://save-file-as'))),
     registerHotkey('Mod+,', macConsumes(openSettingsDialog)),
-    registerHotkey('Alt+Z', macConsumes(() => setWordWrap(!editorState.wordWrap))),
+    registerHotkey('Alt+Z', macConsumes(() => setWordWrap(!viewState.wordWrap))),
     registerHotkey(['Mod+=', 'Mod+Shift+='], act(() => routeViewAction('increaseFontSize'))),
     registerHotkey('Mod+-', act(() => routeViewAction('decreaseFontSize'))),
     registerHotkey('Mod+0', act(() => routeViewAction('resetFontSize'))),

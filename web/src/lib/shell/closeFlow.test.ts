@@ -4,9 +4,9 @@ import { installCore, settle } from '../../test/core';
 vi.mock('$lib/notices/appToast', () => ({ appToast: { error: vi.fn() } }));
 
 const { appToast } = await import('$lib/notices/appToast');
-const { editorState } = await import('$lib/state/editorState.svelte');
 const { dialogStore, openSettingsDialog } = await import('$lib/state/dialogs.svelte');
-const { unsavedChangesGuard } = await import('$lib/state/guard');
+const { documentState } = await import('$lib/document/documentState.svelte');
+const { unsavedChangesGuard } = await import('$lib/document/unsavedGuard');
 const { onWindowCloseRequested } = await import('./closeFlow');
 
 function answerDialog(choice: 'save' | 'discard' | 'cancel') {
@@ -16,8 +16,8 @@ function answerDialog(choice: 'save' | 'discard' | 'cancel') {
 }
 
 beforeEach(() => {
-  Object.assign(editorState, { isDirty: true, currentFileSource: 'local', saveInProgress: false });
-  editorState.requestSaveCurrentDocument = undefined;
+  Object.assign(documentState, { isDirty: true, source: 'local', saveInProgress: false });
+  documentState.requestSave = undefined;
   dialogStore.active = { type: 'none' };
   vi.mocked(appToast.error).mockClear();
 });
@@ -25,9 +25,9 @@ beforeEach(() => {
 describe('unsavedChangesGuard', () => {
   it.each([
     ['a clean local file', { isDirty: false }],
-    ['an edited jotta', { currentFileSource: 'jottas' }]
+    ['an edited jotta', { source: 'jottas' }]
   ])('lets %s go without asking', async (_, state) => {
-    Object.assign(editorState, state);
+    Object.assign(documentState, state);
     await expect(unsavedChangesGuard()).resolves.toBe(true);
     expect(dialogStore.active.type).toBe('none');
   });
@@ -39,7 +39,7 @@ describe('unsavedChangesGuard', () => {
     ['save', false, false],
     ['save', 'missing', false]
   ] as const)('answers %s (save succeeds: %s) with %s and closes the dialog', async (choice, saved, expected) => {
-    if (saved !== undefined && saved !== 'missing') editorState.requestSaveCurrentDocument = vi.fn(async () => saved);
+    if (saved !== undefined && saved !== 'missing') documentState.requestSave = vi.fn(async () => saved);
     const guard = unsavedChangesGuard();
     await settle();
     answerDialog(choice);
@@ -64,8 +64,8 @@ describe('unsavedChangesGuard', () => {
   });
 
   it('waits for a running save and refuses without asking when it fails', async () => {
-    editorState.saveInProgress = true;
-    editorState.requestSaveCurrentDocument = vi.fn(async () => false);
+    documentState.saveInProgress = true;
+    documentState.requestSave = vi.fn(async () => false);
     await expect(unsavedChangesGuard()).resolves.toBe(false);
     expect(dialogStore.active.type).toBe('none');
   });
@@ -74,7 +74,7 @@ describe('unsavedChangesGuard', () => {
 describe('window close flow', () => {
   it('closes through prepare_close once the guard agrees', async () => {
     const calls = installCore();
-    editorState.isDirty = false;
+    documentState.isDirty = false;
     await onWindowCloseRequested();
     expect(calls.map((call) => call.cmd)).toEqual(['prepare_close']);
   });
@@ -96,7 +96,7 @@ describe('window close flow', () => {
     installCore(() => {
       throw error;
     });
-    editorState.isDirty = false;
+    documentState.isDirty = false;
     await onWindowCloseRequested();
     expect(appToast.error).toHaveBeenCalledWith(shown);
     expect(console.error).toHaveBeenCalledWith('Close: prepare_close failed:', error);

@@ -1,6 +1,6 @@
 import { invokeCommand } from '$lib/bridge';
 import { appToast } from '$lib/notices/appToast';
-import { unsavedChangesGuard } from '$lib/state/guard';
+import { unsavedChangesGuard } from '$lib/document/unsavedGuard';
 
 /**
  * The window's close request: the page asks about unsaved local changes first, then the core

@@ -1,6 +1,7 @@
 import { redo, selectAll, undo } from '@codemirror/commands';
 import { csvTableShown, editorState } from '$lib/state/editorState.svelte';
 import { openFindReplace, openGoToLine } from '$lib/state/popups.svelte';
+import { copyState } from '$lib/clipboard/copyState.svelte';
 import { decreaseFontSize, increaseFontSize, resetFontSize } from '$lib/state/view.svelte';
 import { libraryStore, neighbourServices } from '$lib/slots/services.svelte';
 
@@ -54,7 +55,7 @@ function runOnEditor(command: typeof undo): void {
 
 /** Sends an edit action to whichever surface has focus: a text field, the preview, the table or the editor. */
 export async function routeEditAction(action: EditAction | string): Promise<void> {
-  if (action === 'copy' && editorState.copyInProgress) return;
+  if (action === 'copy' && copyState.inProgress) return;
   const view = editorState.activeView;
   const table = csvTableShown();
   const focused = document.activeElement;

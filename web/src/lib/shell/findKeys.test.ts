@@ -2,6 +2,7 @@ import { EditorView } from '@codemirror/view';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformInfo } from '$lib/bridge';
 import { createEditorSession, createEditorState } from '$lib/editor/session';
+import { goToLineRequest } from '$lib/editor-dialogs/goToLineRequest';
 import { editorState } from '$lib/state/editorState.svelte';
 import { registerPopup } from '$lib/state/popups.svelte';
 import { registerFindKeys } from './findKeys';
@@ -23,7 +24,7 @@ beforeEach(() => {
   view = new EditorView({ parent: document.body, state: createEditorState(createEditorSession(), 'a\nb', 'text') });
   field = document.body.appendChild(document.createElement('input'));
   editorState.activeView = view;
-  editorState.goToLine.requestOpen = goToLine;
+  goToLineRequest.open = goToLine;
   unregisterFind = registerPopup('find-replace', { open: findOpen, close: () => {} });
   release = registerFindKeys();
 });
@@ -35,7 +36,7 @@ afterEach(() => {
   view.destroy();
   field.remove();
   editorState.activeView = undefined;
-  editorState.goToLine.requestOpen = undefined;
+  goToLineRequest.open = undefined;
   editorState.popup.active = undefined;
   goToLine.mockClear();
   findOpen.mockClear();

@@ -1,16 +1,16 @@
 import { formatShortcutTooltip } from '$lib/shortcuts/format';
-import type { editorState as EditorStateType } from '$lib/state/editorState.svelte';
-
-type EditorState = typeof EditorStateType;
+import { copyState } from '$lib/clipboard/copyState.svelte';
+import { documentState } from '$lib/document/documentState.svelte';
+import { editorState as state } from '$lib/state/editorState.svelte';
 
 /** The copy button's tooltip: the first reason that applies, else what Ctrl+C would copy. */
-export function copyTooltip(state: EditorState, feedbackVisible: boolean, osType: string | undefined): string {
+export function copyTooltip(feedbackVisible: boolean, osType: string | undefined): string {
   const tableShown = state.fileType === 'csv' && state.csv.showTable;
-  if (state.copyInProgress) return 'Copy in progress';
+  if (copyState.inProgress) return 'Copy in progress';
   if (feedbackVisible) return 'Copied';
   if (state.loader.visible) return 'Unavailable while loading';
   if (tableShown) return formatShortcutTooltip('Copy CSV content', 'copy', osType);
-  if (state.currentDocumentLength === 0) return 'Nothing to copy';
+  if (documentState.length === 0) return 'Nothing to copy';
   const markdownPreview = state.fileType === 'markdown' && state.markdown.showPreview;
   const label =
     state.currentSelectionSize > 0
@@ -23,15 +23,15 @@ export function copyTooltip(state: EditorState, feedbackVisible: boolean, osType
   return formatShortcutTooltip(label, 'copy', osType);
 }
 
-export function copyDisabled(state: EditorState): boolean {
-  if (state.copyInProgress || state.loader.visible) return true;
+export function copyDisabled(): boolean {
+  if (copyState.inProgress || state.loader.visible) return true;
   if (state.fileType === 'csv' && state.csv.showTable) return state.csv.copy === undefined;
-  return state.currentDocumentLength === 0;
+  return documentState.length === 0;
 }
 
-export function saveDisabledTooltip(state: EditorState): string | undefined {
-  if (state.saveInProgress) return 'Saving…';
+export function saveDisabledTooltip(): string | undefined {
+  if (documentState.saveInProgress) return 'Saving…';
   if (state.loader.visible) return 'Unavailable while loading';
-  if (!state.isDirty) return 'No changes to save';
+  if (!documentState.isDirty) return 'No changes to save';
   return undefined;
 }

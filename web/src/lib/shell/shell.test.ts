@@ -1,19 +1,15 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { copyState } from '$lib/clipboard/copyState.svelte';
+import { documentState } from '$lib/document/documentState.svelte';
 import { editorState } from '$lib/state/editorState.svelte';
 import { applyEditActionToFocusedInput, routeEditAction } from './editActions';
 import { copyDisabled, copyTooltip, saveDisabledTooltip } from './headerActions';
 import { fileNameForQuestion, titleForPath } from './title';
 
 beforeEach(() => {
-  Object.assign(editorState, {
-    fileType: 'text',
-    copyInProgress: false,
-    currentDocumentLength: 10,
-    currentSelectionSize: 0,
-    activeSurface: 'editor',
-    saveInProgress: false,
-    isDirty: true
-  });
+  Object.assign(editorState, { fileType: 'text', currentSelectionSize: 0, activeSurface: 'editor' });
+  Object.assign(documentState, { length: 10, saveInProgress: false, isDirty: true });
+  copyState.inProgress = false;
   Object.assign(editorState.csv, { showTable: false, copy: undefined, undo: undefined });
   Object.assign(editorState.loader, { visible: false });
   editorState.markdown.showPreview = true;
@@ -33,25 +29,27 @@ describe('titles', () => {
 
 describe('header actions', () => {
   it.each([
-    ['a running copy', { copyInProgress: true }, false, 'Copy in progress'],
+    ['a running copy', {}, false, 'Copy in progress', true],
     ['the feedback', {}, true, 'Copied'],
-    ['an empty document', { currentDocumentLength: 0 }, false, 'Nothing to copy'],
+    ['an empty document', {}, false, 'Nothing to copy', false, 0],
     ['a selection', { currentSelectionSize: 3 }, false, 'Copy selection (Ctrl+C)'],
     ['the focused preview', { fileType: 'markdown', activeSurface: 'markdown-preview' }, false, 'Copy preview text (Ctrl+C)'],
     ['Markdown source', { fileType: 'markdown' }, false, 'Copy markdown source (Ctrl+C)'],
     ['plain text', {}, false, 'Copy all content (Ctrl+C)']
-  ])('copy tooltip for %s', (_, state, feedback, tooltip) => {
+  ])('copy tooltip for %s', (_, state, feedback, tooltip, copying = false, length = 10) => {
     Object.assign(editorState, state);
-    expect(copyTooltip(editorState, feedback, 'linux')).toBe(tooltip);
+    copyState.inProgress = copying;
+    documentState.length = length;
+    expect(copyTooltip(feedback, 'linux')).toBe(tooltip);
   });
 
   it('disables copy in table mode until the table lends its copy', () => {
     Object.assign(editorState, { fileType: 'csv' });
     editorState.csv.showTable = true;
-    expect(copyTooltip(editorState, false, 'linux')).toBe('Copy CSV content (Ctrl+C)');
-    expect(copyDisabled(editorState)).toBe(true);
+    expect(copyTooltip(false, 'linux')).toBe('Copy CSV content (Ctrl+C)');
+    expect(copyDisabled()).toBe(true);
     editorState.csv.copy = async () => true;
-    expect(copyDisabled(editorState)).toBe(false);
+    expect(copyDisabled()).toBe(false);
   });
 
   it.each([
@@ -60,9 +58,9 @@ describe('header actions', () => {
     [{ isDirty: false }, false, 'No changes to save'],
     [{}, false, undefined]
   ])('save reason for %j (loading %s)', (state, loading, reason) => {
-    Object.assign(editorState, state);
+    Object.assign(documentState, state);
     editorState.loader.visible = loading;
-    expect(saveDisabledTooltip(editorState)).toBe(reason);
+    expect(saveDisabledTooltip()).toBe(reason);
   });
 });
 
@@ -86,7 +84,7 @@ describe('edit routing', () => {
     (document.activeElement as HTMLElement | null)?.blur();
     await routeEditAction('undo');
     await routeEditAction('copy');
-    editorState.copyInProgress = true;
+    copyState.inProgress = true;
     await routeEditAction('copy');
     expect(editorState.csv.undo).toHaveBeenCalledTimes(1);
     expect(editorState.csv.copy).toHaveBeenCalledTimes(1);

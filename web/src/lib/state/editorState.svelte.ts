@@ -1,25 +1,21 @@
 import type { EditorView } from '@codemirror/view';
 
 export type ActiveSurface = 'editor' | 'markdown-preview';
-export type FileSource = 'jottas' | 'local';
 
-/** What the page's components must agree on; every field is reactive. */
+/**
+ * What the page's features must agree on; every field is reactive. A feature keeps the rest of its
+ * state in its own module.
+ */
 export const editorState = $state({
   activeSurface: undefined as ActiveSurface | undefined,
   popup: { active: undefined as string | undefined },
   isUntitledDocument: true,
-  isDirty: false,
-  saveInProgress: false,
   currentFilePath: undefined as string | undefined,
   currentDocumentId: undefined as string | undefined,
   currentDocumentGeneration: undefined as number | undefined,
-  currentFileSource: undefined as FileSource | undefined,
-  currentDocumentLength: 0,
   currentSelectionSize: 0,
-  copyInProgress: false,
   fileType: 'text',
   fontSize: 14,
-  wordWrap: false,
   csv: {
     showTable: false,
     copy: undefined as (() => Promise<boolean>) | undefined,
@@ -42,9 +38,7 @@ export const editorState = $state({
     useRegex: false,
     searchError: ''
   },
-  goToLine: { requestOpen: undefined as (() => boolean) | undefined },
-  activeView: undefined as EditorView | undefined,
-  requestSaveCurrentDocument: undefined as (() => Promise<boolean>) | undefined
+  activeView: undefined as EditorView | undefined
 });
 
 /** The CSV table replaces the text editor. */

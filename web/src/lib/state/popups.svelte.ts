@@ -1,3 +1,4 @@
+import { goToLineRequest } from '$lib/editor-dialogs/goToLineRequest';
 import { editorState } from './editorState.svelte';
 
 export interface PopupRequest {
@@ -59,7 +60,7 @@ export function openFindReplace(replaceMode: boolean, { seedSelection = true } =
 
 export function openGoToLine(): boolean {
   if (editorState.csv.showTable) return false;
-  return editorState.goToLine.requestOpen?.() ?? false;
+  return goToLineRequest.open?.() ?? false;
 }
 
 export const openLanguagePicker = () => openPopup({ id: 'language-picker' });

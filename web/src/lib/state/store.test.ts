@@ -9,12 +9,13 @@ const { appToast } = await import('$lib/notices/appToast');
 const { editorState } = await import('./editorState.svelte');
 const popups = await import('./popups.svelte');
 const view = await import('./view.svelte');
+const { goToLineRequest } = await import('$lib/editor-dialogs/goToLineRequest');
 
 beforeEach(() => {
   editorState.popup.active = undefined;
   editorState.csv.showTable = false;
   editorState.activeView = undefined;
-  editorState.goToLine.requestOpen = undefined;
+  goToLineRequest.open = undefined;
   editorState.fontSize = 14;
   vi.mocked(appToast.error).mockClear();
 });
@@ -98,18 +99,18 @@ describe('popup registry', () => {
   it('refuses the find panel, go-to-line and the palette while the CSV table is shown', () => {
     const find = registerSpy('find-replace');
     const palette = registerSpy('transformations');
-    editorState.goToLine.requestOpen = vi.fn(() => true);
+    goToLineRequest.open = vi.fn(() => true);
     editorState.findReplace.findText = 'kept';
     editorState.csv.showTable = true;
     expect(popups.openFindReplace(false)).toBe(false);
     expect(popups.openGoToLine()).toBe(false);
     expect(popups.openTransformationsPalette()).toBe(false);
     expect(editorState.findReplace.findText).toBe('kept');
-    expect(editorState.goToLine.requestOpen).not.toHaveBeenCalled();
+    expect(goToLineRequest.open).not.toHaveBeenCalled();
     editorState.csv.showTable = false;
     expect(popups.openGoToLine()).toBe(true);
     expect(popups.openTransformationsPalette()).toBe(true);
-    editorState.goToLine.requestOpen = undefined;
+    goToLineRequest.open = undefined;
     expect(popups.openGoToLine()).toBe(false);
     find.unregister();
     palette.unregister();
@@ -137,7 +138,7 @@ describe('font size and word wrap', () => {
     view.setWordWrap(true);
     await settle();
     expect(editorState.fontSize).toBe(24);
-    expect(editorState.wordWrap).toBe(true);
+    expect(view.viewState.wordWrap).toBe(true);
     expect(savedSettings(calls)).toEqual([
       ['font_size', '24'],
       ['word_wrap', 'true']

@@ -13,8 +13,11 @@ export const increaseFontSize = () => setFontSize(editorState.fontSize + 1);
 export const decreaseFontSize = () => setFontSize(editorState.fontSize - 1);
 export const resetFontSize = () => setFontSize(FONT_SIZE_DEFAULT);
 
+/** View settings of the editor that no other feature reads. */
+export const viewState = $state({ wordWrap: false });
+
 export function setWordWrap(on: boolean): void {
-  persistSetting('word_wrap', on ? 'true' : 'false', () => editorState.wordWrap, (v) => (editorState.wordWrap = v), on);
+  persistSetting('word_wrap', on ? 'true' : 'false', () => viewState.wordWrap, (v) => (viewState.wordWrap = v), on);
 }
 
 /** The local-storage theme when it is valid, else the system preference. */
