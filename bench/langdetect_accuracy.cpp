@@ -1,7 +1,11 @@
-// Accuracy of content detection on real files that Debian packages install on this machine: each file
-// is labelled by where it lies and by its extension, detected from its content alone (no file name),
-// and the hits are counted per language. Prints one line per language and the overall figure.
-//   ninja -C build bench_langdetect_accuracy && build/bench/bench_langdetect_accuracy [files per language]
+// Accuracy of content detection on real files that Debian packages install on this machine, and on
+// the files that bench/collect_langdetect_corpus.sh fetches from npm for the languages Debian lacks:
+// each file is labelled by where it lies and by its extension, detected from its content alone (no
+// file name), and the hits are counted per language. Prints one line per language and the overall
+// figure; --answers writes every file's answer, to compare two versions file for file.
+//   bench/collect_langdetect_corpus.sh /tmp/langdetect-corpus
+//   ninja -C build bench_langdetect_accuracy && build/bench/bench_langdetect_accuracy \
+//       [files per language] [--corpus /tmp/langdetect-corpus] [--answers answers.tsv]
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -20,13 +24,13 @@ namespace {
 
 struct Source {
     const char* language;
-    const char* root;
+    std::string root;
     const char* extension;  // "" takes every regular file
     const char* skip;       // a path part that excludes a file, or ""
 };
 
 // Folders that Debian packages fill; the label is the language the files are written in.
-const Source kSources[] = {
+const std::vector<Source> kSources = {
     {"python", "/usr/lib/python3.11", ".py", "/test"},
     {"perl", "/usr/share/perl/5.36", ".pm", ""},
     {"perl", "/usr/share/perl5", ".pm", ""},
@@ -49,6 +53,14 @@ const Source kSources[] = {
     {"go", "/usr/share/doc", ".go", ""},
     {"csv", "/usr/share", ".csv", ""},
 };
+
+// Folders under the collected corpus, by extension.
+std::vector<Source> corpus_sources(const std::string& corpus) {
+    return {
+        {"dart", corpus, ".dart", ""},     {"java", corpus, ".java", ""},   {"kotlin", corpus, ".kt", ""},
+        {"sass", corpus, ".sass", ""},     {"svelte", corpus, ".svelte", ""}, {"vue", corpus, ".vue", ""},
+    };
+}
 
 constexpr std::uintmax_t kMaxFileSize = 1'000'000;
 
@@ -87,10 +99,26 @@ std::vector<fs::path> spread(const std::vector<fs::path>& all, std::size_t count
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::size_t per_language = argc > 1 ? std::stoul(argv[1]) : 100;
+    std::size_t per_language = 100;
+    std::vector<Source> sources = kSources;
+    std::FILE* answers = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--corpus" && i + 1 < argc) {
+            for (auto& s : corpus_sources(argv[++i])) sources.push_back(std::move(s));
+        } else if (arg == "--answers" && i + 1 < argc) {
+            answers = std::fopen(argv[++i], "w");
+            if (!answers) {
+                std::fprintf(stderr, "cannot write %s\n", argv[i]);
+                return 1;
+            }
+        } else {
+            per_language = std::stoul(arg);
+        }
+    }
 
     std::map<std::string, std::vector<fs::path>> labelled;
-    for (const auto& s : kSources) {
+    for (const auto& s : sources) {
         auto& list = labelled[s.language];
         for (auto& p : files_of(s)) list.push_back(std::move(p));
     }
@@ -107,6 +135,10 @@ int main(int argc, char** argv) {
             if (!vornalith::text::is_valid_utf8(content)) continue;  // the editor would decode it first
             const auto found = vornalith::langdetect::detect_text_language(content);
             ++n;
+            if (answers) {
+                std::fprintf(answers, "%s\t%s\t%s\n", language.c_str(), path.c_str(),
+                             found.value_or("(none)").c_str());
+            }
             if (found == language) ++hits;
             else ++others[found.value_or("(none)")];
         }
@@ -123,5 +155,6 @@ int main(int argc, char** argv) {
         correct += hits;
     }
     std::printf("%-12s %6zu %6zu %7.1f%%\n", "all", total, correct, total ? 100.0 * correct / total : 0.0);
+    if (answers) std::fclose(answers);
     return 0;
 }
