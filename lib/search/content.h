@@ -1,0 +1,67 @@
+// The content pass: every listed file is searched line by line for every term; matching lines are
+// counted and the first 50 kept, with the term and document frequencies the content score needs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "search/records.h"
+#include "text/regex.h"
+
+namespace vornalith::search {
+
+inline constexpr std::uint64_t kMaxSearchedFileBytes = 10 * 1024 * 1024;
+inline constexpr std::size_t kKeptLinesPerFile = 50;
+inline constexpr std::size_t kKeptLineBytes = 500;
+
+struct FileContentHits {
+    std::vector<RawMatchedLine> matched_lines;
+    TermCounts term_frequencies;
+    TermCounts document_frequencies;
+    std::uint64_t match_count = 0;
+};
+
+using PathKeyFn = std::function<Outcome<std::string>(const std::string& path)>;
+using ContentHitMap = std::unordered_map<std::string, FileContentHits>;
+
+struct TermMatcher {
+    std::string term;
+    text::Regex regex;
+};
+
+// One matcher per term, in term order; fails with the first pattern that does not compile.
+Outcome<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query);
+
+// A regular-expression pattern that matches `text` literally.
+std::string escape_regex(std::string_view text);
+
+// Reads a file for searching: opened without following a final link and without blocking, only a
+// regular file of at most 10 MiB; a UTF-16 byte-order mark is decoded to UTF-8 and a UTF-8 one
+// dropped. Nothing when the file is skipped.
+std::optional<std::string> read_searchable_file(const std::string& path);
+
+// Per term and file: the kept lines and the count of occurrences.
+struct ContentHitSink {
+    std::string term_key;
+    std::vector<RawMatchedLine> lines;
+    std::vector<std::uint64_t> seen_line_numbers;
+    std::uint64_t total = 0;
+    bool case_sensitive = false;
+    bool use_regex = false;
+};
+
+void record_matched_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view line);
+
+// Searches one decoded text with one matcher, calling record_matched_line for every matching line.
+void search_text_lines(std::string_view text, const TermMatcher& matcher, ContentHitSink& sink);
+
+// The pass over `paths` in order (a path listed twice is searched twice). Files are searched on
+// several threads; results merge in list order, so the answer does not depend on the threads.
+Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
+                                            const SearchCancelToken& cancel, const PathKeyFn& path_key);
+
+}  // namespace vornalith::search

@@ -1,0 +1,216 @@
+#include "search/find_scan.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <optional>
+
+#include "search/content.h"
+#include "text/regex.h"
+#include "text/unicode.h"
+
+namespace vornalith::search {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// UTF-16 code units of a UTF-8 run: one per lead byte, two for four-byte sequences.
+std::uint64_t utf16_units(const unsigned char* p, std::size_t n) {
+    std::uint64_t units = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        units += static_cast<std::uint64_t>((p[i] & 0xC0) != 0x80) + static_cast<std::uint64_t>(p[i] >= 0xF0);
+    }
+    return units;
+}
+
+// The engine's \w with Unicode properties: letters, numbers and "_".
+bool engine_word_char(char32_t c) {
+    if (c < 0x80) return std::isalnum(static_cast<int>(c)) || c == '_';
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool word_before(std::string_view s, std::size_t pos) {
+    if (pos == 0) return false;
+    std::size_t start = pos - 1;
+    while (start > 0 && pos - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    return engine_word_char(text::next_code_point(s, start));
+}
+
+bool word_at(std::string_view s, std::size_t pos) {
+    if (pos >= s.size()) return false;
+    return engine_word_char(text::next_code_point(s, pos));
+}
+
+// Walks successive matches, keeping positions, counts and the checks of cancel and budget.
+class Walk {
+public:
+    Walk(std::string_view text, const SearchCancelToken& cancel, const FindScanLimits& limits)
+        : text_(text), cancel_(cancel), limits_(limits), start_(Clock::now()),
+          next_byte_check_(limits.check_every_bytes) {}
+
+    enum class Step { Go, Stop, Cancelled };
+
+    // Records a match; says whether to go on.
+    Step match(std::size_t start, std::size_t end) {
+        if (cache.ranges.size() < limits_.max_ranges) {
+            const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
+            u16_ += utf16_units(p + byte_, start - byte_);
+            const std::uint64_t from = u16_;
+            u16_ += utf16_units(p + start, end - start);
+            byte_ = end;
+            cache.ranges.emplace_back(from, u16_);
+        }
+        ++cache.match_count;
+        if (cache.match_count % limits_.check_every_matches == 0) return check();
+        return reached(end);
+    }
+
+    // Called as the search advances without matches.
+    Step reached(std::size_t pos) {
+        if (pos < next_byte_check_) return Step::Go;
+        next_byte_check_ = pos + limits_.check_every_bytes;
+        return check();
+    }
+
+    FindScanCache cache;
+
+private:
+    Step check() {
+        if (cancel_.is_cancelled()) return Step::Cancelled;
+        if (Clock::now() - start_ > limits_.budget) {
+            cache.approximate = true;
+            return Step::Stop;
+        }
+        return Step::Go;
+    }
+
+    std::string_view text_;
+    const SearchCancelToken& cancel_;
+    const FindScanLimits& limits_;
+    Clock::time_point start_;
+    std::size_t next_byte_check_;
+    std::size_t byte_ = 0;
+    std::uint64_t u16_ = 0;
+};
+
+// ASCII letters other than k and s have no case partner outside ASCII, so such a needle can be
+// matched caselessly byte by byte.
+bool plain_ascii_needle(std::string_view needle, bool case_sensitive) {
+    for (char c : needle) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) return false;
+        if (!case_sensitive && (b == 'k' || b == 'K' || b == 's' || b == 'S')) return false;
+    }
+    return true;
+}
+
+unsigned char ascii_lower(unsigned char b) { return b >= 'A' && b <= 'Z' ? b + 32 : b; }
+
+// Literal scan: the text is lower-cased a block at a time (when caseless) and searched with memmem.
+Walk::Step scan_literal(std::string_view text, std::string needle, bool case_sensitive, bool whole_word,
+                        Walk& walk) {
+    constexpr std::size_t kBlock = 256 * 1024;
+    if (!case_sensitive) {
+        for (char& c : needle) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
+    }
+    const std::size_t n = needle.size();
+    std::string lowered;
+    std::size_t pos = 0;  // next byte a match may start at
+    while (pos + n <= text.size()) {
+        const std::size_t block_end = std::min(text.size(), pos + kBlock + n - 1);
+        const char* hay = text.data() + pos;
+        const std::size_t hay_len = block_end - pos;
+        if (!case_sensitive) {
+            lowered.resize(hay_len);
+            const auto* src = reinterpret_cast<const unsigned char*>(hay);
+            auto* dst = reinterpret_cast<unsigned char*>(lowered.data());
+            for (std::size_t i = 0; i < hay_len; ++i) dst[i] = ascii_lower(src[i]);
+            hay = lowered.data();
+        }
+        std::size_t off = 0;
+        while (off + n <= hay_len) {
+            const void* hit = ::memmem(hay + off, hay_len - off, needle.data(), n);
+            if (!hit) break;
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - hay);
+            const std::size_t start = pos + at;
+            if (whole_word && (word_before(text, start) == word_at(text, start) ||
+                               word_before(text, start + n) == word_at(text, start + n))) {
+                off = at + 1;
+                continue;
+            }
+            if (auto step = walk.match(start, start + n); step != Walk::Step::Go) return step;
+            off = at + n;
+        }
+        // Starts up to `covered` were examined; a match may have ended beyond them.
+        const std::size_t covered = hay_len - n + 1;
+        pos += std::max(off, covered);
+        if (auto step = walk.reached(pos); step != Walk::Step::Go) return step;
+    }
+    return Walk::Step::Go;
+}
+
+Walk::Step scan_regex(std::string_view text, const text::Regex& re, Walk& walk) {
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        auto m = re.find(text, pos);
+        if (!m) return Walk::Step::Go;
+        if (auto step = walk.match(m->start, m->end); step != Walk::Step::Go) return step;
+        if (m->end == m->start) {
+            if (m->end >= text.size()) return Walk::Step::Go;
+            pos = m->end + 1;
+            while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+        } else {
+            pos = m->end;
+        }
+    }
+    return Walk::Step::Go;
+}
+
+}  // namespace
+
+Outcome<FindScanResult> scan_editor_find(const FindScanRequest& r, const SearchCancelToken& cancel,
+                                         const FindScanLimits& limits) {
+    using Result = Outcome<FindScanResult>;
+    if (cancel.is_cancelled()) return Result::fail(std::string(kFindCancelled));
+    if (r.search.empty()) return Result::fail("Empty search string");
+
+    Walk walk(r.text, cancel, limits);
+    Walk::Step step;
+    if (!r.use_regex && plain_ascii_needle(r.search, r.case_sensitive)) {
+        step = scan_literal(r.text, std::string(r.search), r.case_sensitive, r.whole_word, walk);
+    } else {
+        std::string pattern = r.use_regex ? std::string(r.search) : escape_regex(r.search);
+        if (r.whole_word) pattern = "\\b(?:" + pattern + ")\\b";
+        text::RegexOptions options;
+        options.case_insensitive = !r.case_sensitive;
+        std::string error;
+        auto re = text::Regex::compile(pattern, options, &error);
+        if (!re) return Result::fail("Invalid regex: " + error);
+        step = scan_regex(r.text, *re, walk);
+    }
+    if (step == Walk::Step::Cancelled || cancel.is_cancelled()) return Result::fail(std::string(kFindCancelled));
+
+    FindScanResult out;
+    out.cache = std::move(walk.cache);
+    out.current_match = out.cache.approximate ? 0 : cached_current_match(out.cache, r.selection_from, r.selection_to);
+    return Result::ok(std::move(out));
+}
+
+std::uint64_t current_match_index(const std::vector<FindRange>& ranges, std::uint64_t from, std::uint64_t to) {
+    if (ranges.empty()) return 0;
+    const auto it = std::upper_bound(ranges.begin(), ranges.end(), to,
+                                     [](std::uint64_t v, const FindRange& r) { return v < r.first; });
+    const auto d = static_cast<std::uint64_t>(it - ranges.begin());
+    if (d > 0 && ranges[d - 1].second > from) return d;
+    return d < ranges.size() ? d + 1 : 1;
+}
+
+std::uint64_t cached_current_match(const FindScanCache& cache, std::uint64_t from, std::uint64_t to) {
+    if (cache.approximate || cache.ranges.size() != cache.match_count) return 0;
+    return current_match_index(cache.ranges, from, to);
+}
+
+}  // namespace vornalith::search

@@ -1,0 +1,151 @@
+#include "search/library.h"
+
+#include <sys/stat.h>
+
+#include <unordered_map>
+
+#include "search/scoring.h"
+#include "text/unicode.h"
+
+namespace vornalith::search {
+
+namespace {
+
+using Rows = std::vector<SearchResultRow>;
+
+struct DiskFacts {
+    std::optional<std::uint64_t> size;
+    std::optional<std::int64_t> modified_ms;
+};
+
+DiskFacts disk_facts(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    DiskFacts f;
+    f.size = static_cast<std::uint64_t>(st.st_size);
+    if (st.st_mtim.tv_sec >= 0) {
+        f.modified_ms = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+    }
+    return f;
+}
+
+std::string file_name_of(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.empty() ? path : name;
+}
+
+}  // namespace
+
+std::optional<std::string> file_extension(std::string_view name) {
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
+    return std::string(name.substr(dot + 1));
+}
+
+Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& store,
+                             const SearchCancelToken& cancel) {
+    const SearchQuery query = build_search_query(request.query, request.flags);
+    if (query.terms.empty()) return Outcome<Rows>::ok({});
+
+    auto tracked = store.list_tracked_files();
+    if (!tracked) return Outcome<Rows>::fail(tracked.error);
+    std::unordered_map<std::string, const TrackedFile*> by_key;
+    std::vector<std::string> keys;  // candidate keys in first-seen order
+    std::unordered_map<std::string, bool> key_seen;
+    auto add_key = [&](const std::string& key) {
+        if (key_seen.emplace(key, true).second) keys.push_back(key);
+    };
+    std::vector<std::string> tracked_keys;
+    for (const auto& row : *tracked.value) {
+        auto key = store.make_path_key(row.path);
+        if (!key) return Outcome<Rows>::fail(key.error);
+        by_key[*key.value] = &row;
+        tracked_keys.push_back(std::move(*key.value));
+    }
+
+    const std::string& mode = request.filter_mode;
+    CandidateSources sources;
+    if (mode == "local" || mode == "unified") {
+        for (const auto& row : *tracked.value) {
+            if (row.source == "local") sources.local_paths.push_back(row.path);
+        }
+    }
+    if (mode == "jottas" || mode == "unified") {
+        auto root = store.configured_notes_root();
+        if (!root) return Outcome<Rows>::fail(root.error);
+        struct stat st {};
+        if (::stat(root.value->c_str(), &st) == 0) sources.notes_root = *root.value;
+    }
+    auto listed = list_notes_files(sources, cancel, request.walk);
+    if (!listed) return Outcome<Rows>::fail(listed.error);
+    for (const auto& path : *listed.value) {
+        auto key = store.make_path_key(path);
+        if (!key) return Outcome<Rows>::fail(key.error);
+        add_key(*key.value);
+    }
+    for (const auto& key : tracked_keys) add_key(key);
+    if (keys.empty()) return Outcome<Rows>::ok({});
+
+    ContentHitMap hits;
+    if (!query.is_glob) {
+        auto pass = search_file_contents(*listed.value, query, cancel, store.make_path_key);
+        if (!pass) return Outcome<Rows>::fail(pass.error);
+        hits = std::move(*pass.value);
+    }
+    for (const auto& [key, h] : hits) add_key(key);
+
+    std::vector<SearchCandidate> candidates;
+    candidates.reserve(keys.size());
+    for (const auto& key : keys) {
+        const auto row_it = by_key.find(key);
+        const TrackedFile* row = row_it == by_key.end() ? nullptr : row_it->second;
+        SearchCandidate c;
+        if (row) {
+            c.path = row->path;
+        } else if (!key.empty() && key.front() == '/') {
+            c.path = key;
+        } else {
+            return Outcome<Rows>::fail("Failed to resolve search result path: " + key);
+        }
+        c.path = text::to_valid_utf8(c.path);
+        const DiskFacts disk = disk_facts(c.path);
+        c.size_bytes = disk.size ? disk.size : row ? row->size_bytes : std::nullopt;
+        c.file_modified_disk_at = disk.modified_ms ? disk.modified_ms : row ? row->file_modified_disk_at : std::nullopt;
+        if (row) c.file_modified_app_at = row->file_modified_app_at;
+        c.source = row ? row->source : "jottas";
+        c.file_name = file_name_of(c.path);
+        c.extension = file_extension(c.file_name);
+        c.document_length = c.size_bytes ? static_cast<float>(std::max<std::uint64_t>(*c.size_bytes, 1)) : 1.0f;
+        if (auto h = hits.find(key); h != hits.end()) {
+            c.matched_lines = std::move(h->second.matched_lines);
+            c.term_frequencies = std::move(h->second.term_frequencies);
+            c.document_frequencies = std::move(h->second.document_frequencies);
+            c.match_count = h->second.match_count;
+        }
+        candidates.push_back(std::move(c));
+    }
+
+    double total_length = 0.0;
+    for (const auto& c : candidates) total_length += c.document_length;
+    const CorpusStats corpus{query, candidates.size(), static_cast<float>(total_length / static_cast<double>(candidates.size()))};
+    const Scorer scorer(query);
+    const std::int64_t now = store.now_millis();
+    Rows ranked;
+    std::vector<std::size_t> origin;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (auto row = scorer.rank(candidates[i], corpus, now)) {
+            ranked.push_back(std::move(*row));
+            origin.push_back(i);
+        }
+    }
+    const auto order = search_result_order(ranked);
+    Rows out;
+    for (std::size_t k = 0; k < order.size() && out.size() < request.limit; ++k) {
+        out.push_back(std::move(ranked[order[k]]));
+        scorer.highlight(out.back(), candidates[origin[order[k]]]);
+    }
+    return Outcome<Rows>::ok(std::move(out));
+}
+
+}  // namespace vornalith::search
