@@ -11,10 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_paths.h"
-#include "app/json.h"
 #include "app/state_registry.h"
 #include "app/task_runtime.h"
+#include "base/app_paths.h"
+#include "base/event_sink.h"
+#include "base/json.h"
 
 namespace vornalith {
 
@@ -47,7 +48,7 @@ public:
     virtual bool confirm(std::string_view window, std::string_view title, std::string_view message) = 0;
 };
 
-class AppHandle {
+class AppHandle : public EventSink {
 public:
     virtual ~AppHandle() = default;
 
@@ -55,15 +56,13 @@ public:
     TaskRuntime& runtime() { return runtime_; }
     const AppPaths& paths() const { return paths_; }
 
-    // Events to the page of one window, or of every window.
-    virtual void emit_to(std::string_view window, std::string_view event, const Json& payload) = 0;
-    virtual void emit_all(std::string_view event, const Json& payload) = 0;
+    // Events to the page of one window or of every window, and whether a window is there, come from
+    // `EventSink`.
     // One message of a command's channel; `seq` counts from 0 per command.
     virtual void send_channel_message(std::string_view window, std::uint64_t channel, std::uint64_t seq,
                                       const Json& message) = 0;
 
     // Windows, by label.
-    virtual bool has_window(std::string_view label) = 0;
     virtual void destroy_window(std::string_view label) = 0;
     virtual void focus_window(std::string_view label) = 0;
 

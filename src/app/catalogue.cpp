@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "commands/families.h"
 
 namespace vornalith {
 
@@ -102,15 +101,6 @@ const CommandSpec* CommandTable::find(std::string_view name) const {
         if (spec.name == name) return &spec;
     }
     return nullptr;
-}
-
-const CommandTable& command_table() {
-    static const CommandTable table = [] {
-        CommandTable t;
-        commands::register_all(t);
-        return t;
-    }();
-    return table;
 }
 
 }  // namespace vornalith

@@ -34,7 +34,4 @@ private:
     std::array<CommandSpec, kCommandCount> specs_;
 };
 
-// The process-wide table with every family's handlers registered.
-const CommandTable& command_table();
-
 }  // namespace vornalith

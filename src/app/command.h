@@ -14,8 +14,8 @@
 #include <string_view>
 #include <variant>
 
-#include "app/json.h"
 #include "app/state_registry.h"
+#include "base/json.h"
 
 namespace vornalith {
 

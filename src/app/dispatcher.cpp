@@ -37,8 +37,8 @@ void run_command(const CommandSpec& spec, CommandRequest&& request) {
     owned->app->runtime().spawn([spec, owned] { run(spec, *owned); });
 }
 
-bool invoke_dispatcher(CommandRequest&& request) {
-    const CommandSpec* spec = command_table().find(request.name);
+bool invoke_dispatcher(const CommandTable& table, CommandRequest&& request) {
+    const CommandSpec* spec = table.find(request.name);
     if (!spec) return false;
     run_command(*spec, std::move(request));
     return true;

@@ -9,7 +9,7 @@ namespace vornalith {
 
 // Answers false, without answering the request, when the name is no command; the bridge then
 // answers "Command <name> not found".
-bool invoke_dispatcher(CommandRequest&& request);
+bool invoke_dispatcher(const CommandTable& table, CommandRequest&& request);
 
 // Runs the command `spec` describes, on this thread or as a task as the spec says, and answers
 // exactly once. The dispatcher uses it for the catalogue; test builds for commands of their own.

@@ -1,5 +1,6 @@
 #include "app/setup.h"
 
+#include "app/external_open_hooks.h"
 #include "app/shell_hooks.h"
 #include "app/update_operations.h"
 #include "autosave/autosave_registry.h"
@@ -10,7 +11,6 @@
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
 #include "external_open/external_open_state.h"
-#include "external_open/intake.h"
 #include "markdown/preview_state.h"
 #include "search/search_state.h"
 #include "storage/app_storage.h"
@@ -34,11 +34,12 @@ std::optional<std::string> setup_core(AppHandle& app) {
     states.manage(std::make_shared<MarkdownPreviewState>());
     states.manage(std::make_shared<CsvSessionRegistry>());
     states.manage(std::make_shared<ClipboardChunkRegistry>());
-    states.manage(std::make_shared<AutosaveRegistry>());
+    auto autosave = std::make_shared<AutosaveRegistry>();
+    states.manage(autosave);
     states.manage(std::make_shared<SaveCoordinator>());
     states.manage(std::make_shared<UpdateOperations>());
-
-    start_autosave_worker(app);
+    // Registered too, so that it lives as long as the application's state.
+    states.manage(std::make_shared<AutosaveWorker>(app, std::move(autosave)));
 
     ShellHooks& hooks = shell_hooks();
     hooks.launched = open_launch_files;

@@ -33,7 +33,7 @@ AutosaveSnapshot snapshot_of(const AutosaveEntry& entry) {
 
 }  // namespace
 
-AutosaveRegistry::AutosaveRegistry(std::shared_ptr<const AutosaveClock> clock) : clock_(std::move(clock)) {}
+AutosaveRegistry::AutosaveRegistry(std::shared_ptr<const MonoClock> clock) : clock_(std::move(clock)) {}
 
 AutosaveEntry* AutosaveRegistry::find(std::string_view label) {
     auto it = entries_.find(label);

@@ -18,9 +18,9 @@
 #include <variant>
 #include <vector>
 
-#include "autosave/clock.h"
-#include "documents/formats.h"
-#include "documents/registry/document_source.h"
+#include "base/clock.h"
+#include "base/document_source.h"
+#include "base/formats.h"
 
 namespace vornalith {
 
@@ -86,9 +86,9 @@ using CloseFlushProgress = std::variant<CloseFlushSaved, CloseFlushFailed, Close
 // Shared state object `registry` / `autosave`.
 class AutosaveRegistry {
 public:
-    explicit AutosaveRegistry(std::shared_ptr<const AutosaveClock> clock = steady_autosave_clock());
+    explicit AutosaveRegistry(std::shared_ptr<const MonoClock> clock = steady_mono_clock());
 
-    const AutosaveClock& clock() const { return *clock_; }
+    const MonoClock& clock() const { return *clock_; }
 
     // A fresh untitled entry, unless the window already has a jotta or untitled entry (kept as it is).
     void activate_untitled(std::string_view label, std::string language_hint, LineEnding line_ending,
@@ -146,7 +146,7 @@ private:
     void note_change_locked(AutosaveEntry& entry, std::uint64_t generation);
     static void clear_request_locked(AutosaveEntry& entry);
 
-    std::shared_ptr<const AutosaveClock> clock_;
+    std::shared_ptr<const MonoClock> clock_;
     mutable std::mutex mutex_;
     std::map<std::string, AutosaveEntry, std::less<>> entries_;
 };

@@ -7,33 +7,26 @@
 
 namespace vornalith {
 
-Status close_flush(const AutosaveServices& s, std::string_view window) {
-    const auto entry = s.autosave.autosave_entry_snapshot(window);
+Status close_flush(EventSink& events, AutosaveRegistry& autosave, std::string_view window) {
+    const auto entry = autosave.autosave_entry_snapshot(window);
     if (!entry || !entry->dirty || entry->source == DocumentSource::Local) return std::nullopt;
     // A window in the table view is asked like any other; its page answers with the table's text.
-    const auto request_id = s.autosave.begin_close_request(window);
+    const auto request_id = autosave.begin_close_request(window);
     if (!request_id) return std::nullopt;
-    emit_autosave_request(s.app, window, kFlushBeforeCloseEvent, *request_id);
+    emit_autosave_request(events, window, kFlushBeforeCloseEvent, *request_id);
 
-    const AutosaveClock& clock = s.autosave.clock();
+    const MonoClock& clock = autosave.clock();
     const MonoTime started = clock.now();
     for (;;) {
         clock.sleep_for(kCloseFlushPoll);
-        const CloseFlushProgress progress = s.autosave.close_flush_progress(window);
+        const CloseFlushProgress progress = autosave.close_flush_progress(window);
         if (std::holds_alternative<CloseFlushSaved>(progress)) return std::nullopt;
         if (const auto* failed = std::get_if<CloseFlushFailed>(&progress)) return failed->message;
         if (clock.now() - started >= kCloseFlushLimit) {
-            s.autosave.clear_autosave_request(window);
+            autosave.clear_autosave_request(window);
             return std::string("Vornalith could not finish saving this jotta. The window was kept open.");
         }
     }
-}
-
-Status prepare_close(const AutosaveServices& s, std::string_view window) {
-    if (auto error = close_flush(s, window)) return error;
-    s.autosave.remove_autosave_entry(window);
-    s.app.destroy_window(window);
-    return std::nullopt;
 }
 
 }  // namespace vornalith

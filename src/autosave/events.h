@@ -1,22 +1,18 @@
-// The events of the autosave conversation with the page.
+// The events through which autosave asks a page for its text.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "app/app_handle.h"
+#include "base/event_sink.h"
 
 namespace vornalith {
 
 inline constexpr std::string_view kRequestContentEvent = "autosave://request-content";
 inline constexpr std::string_view kFlushBeforeCloseEvent = "autosave://flush-before-close";
-inline constexpr std::string_view kDocumentCreatedEvent = "autosave://document-created";
-
-struct CreatedJotta;
 
 // {requestId} to the window.
-void emit_autosave_request(AppHandle& app, std::string_view window, std::string_view event, std::uint64_t request_id);
-// {path, documentId, documentGeneration, detectedLanguage} to the window.
-void emit_document_created(AppHandle& app, std::string_view window, const CreatedJotta& created);
+void emit_autosave_request(EventSink& events, std::string_view window, std::string_view event,
+                           std::uint64_t request_id);
 
 }  // namespace vornalith

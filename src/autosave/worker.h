@@ -9,19 +9,19 @@
 #include <mutex>
 #include <thread>
 
-#include "app/app_handle.h"
 #include "autosave/autosave_registry.h"
+#include "base/event_sink.h"
 
 namespace vornalith {
 
 // One pass at the registry clock's now; what `AutosaveWorker` runs every tick.
-void run_autosave_pass(AppHandle& app, AutosaveRegistry& registry);
+void run_autosave_pass(EventSink& events, AutosaveRegistry& registry);
 
 // Owns the worker thread. It runs until the object is destroyed, which stops it at the next tick
 // and waits for it; the program keeps it for the life of the process.
 class AutosaveWorker {
 public:
-    AutosaveWorker(AppHandle& app, std::shared_ptr<AutosaveRegistry> registry);
+    AutosaveWorker(EventSink& events, std::shared_ptr<AutosaveRegistry> registry);
     AutosaveWorker(const AutosaveWorker&) = delete;
     AutosaveWorker& operator=(const AutosaveWorker&) = delete;
     ~AutosaveWorker();
@@ -29,16 +29,12 @@ public:
 private:
     void run();
 
-    AppHandle& app_;
+    EventSink& events_;
     std::shared_ptr<AutosaveRegistry> registry_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
     std::thread thread_;
 };
-
-// Starts the worker for the application's registered `AutosaveRegistry` and registers the worker
-// itself, so that it lives as long as the application's state.
-void start_autosave_worker(AppHandle& app);
 
 }  // namespace vornalith

@@ -1,28 +1,33 @@
-// The monotonic clock of autosave. Idle times, save intervals, request lifetimes and the close-flush
-// limit are all measured on it; tests replace it with a clock they move by hand.
+// The program's two clocks: wall-clock milliseconds for what is stored (tracked files, settings,
+// identifiers), and a monotonic clock for what is timed (autosave idle times, save intervals,
+// request lifetimes, the close-flush limit), which tests replace with a clock they move by hand.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace vornalith {
 
+// Wall-clock milliseconds since the Unix epoch; 0 before the epoch.
+std::int64_t now_millis();
+
 using MonoTime = std::chrono::steady_clock::time_point;
 
-class AutosaveClock {
+class MonoClock {
 public:
-    virtual ~AutosaveClock() = default;
+    virtual ~MonoClock() = default;
     virtual MonoTime now() const = 0;
     // Waits `duration` of this clock's time.
     virtual void sleep_for(std::chrono::milliseconds duration) const = 0;
 };
 
-class SteadyAutosaveClock final : public AutosaveClock {
+class SteadyMonoClock final : public MonoClock {
 public:
     MonoTime now() const override { return std::chrono::steady_clock::now(); }
     void sleep_for(std::chrono::milliseconds duration) const override;
 };
 
-std::shared_ptr<const AutosaveClock> steady_autosave_clock();
+std::shared_ptr<const MonoClock> steady_mono_clock();
 
 }  // namespace vornalith

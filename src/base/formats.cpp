@@ -1,4 +1,4 @@
-#include "documents/formats.h"
+#include "base/formats.h"
 
 #include <array>
 #include <string>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "storage/result.h"
+#include "base/result.h"
 
 namespace vornalith {
 

@@ -1,4 +1,4 @@
-#include "storage/path_rules.h"
+#include "base/path_rules.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "storage/recent_files.h"
+#include "documents/recent_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,8 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "base/path_rules.h"
+#include "documents/registry/document_access.h"
 #include "storage/notes_root.h"
-#include "storage/path_rules.h"
 #include "storage/tracked_files.h"
 #include "text/unicode.h"
 
@@ -263,5 +264,9 @@ Result<nlohmann::ordered_json> sync_notes_tracking(const AppStorage& storage, co
     }
     return entries;
 }
+
+void emit_recent_updated(EventSink& events) { events.emit_all("files://recent-updated", "saved"); }
+
+void emit_recent_changed(EventSink& events) { events.emit_all("files://recent-updated", nullptr); }
 
 }  // namespace vornalith

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "storage/path_rules.h"
+#include "base/path_rules.h"
 
 namespace vornalith {
 

@@ -1,30 +1,15 @@
 #include "external_open/intake.h"
 
-#include <deque>
 #include <iostream>
-#include <mutex>
 
-#include "documents/registry/document_registry.h"
-#include "external_open/cli_paths.h"
-#include "external_open/external_open_state.h"
-#include "storage/app_storage.h"
+#include "base/path_rules.h"
+#include "documents/io/codecs.h"
+#include "documents/recent_files.h"
 #include "storage/tracked_files.h"
 
 namespace vornalith {
 
 namespace {
-
-constexpr std::uintmax_t kMaxDocumentBytes = 209'715'200;
-
-struct PendingPaths {
-    std::mutex mutex;
-    std::deque<PathBatch> batches;
-};
-
-PendingPaths& pending_external_paths() {
-    static PendingPaths pending;
-    return pending;
-}
 
 struct Accepted {
     std::filesystem::path path;
@@ -51,52 +36,15 @@ std::vector<Accepted> accept_paths(const AppStorage& storage, const AppPaths& pa
     return {kept.rbegin(), kept.rend()};
 }
 
-void run_external_open_queue(AppHandle& app, std::shared_ptr<ExternalOpenState> state) {
-    while (auto batch = state->pop_drop()) {
-        process_external_open_batch(app, batch->window, batch->paths);
-    }
-}
-
 }  // namespace
 
-bool external_open_ready(AppHandle& app) {
-    StateRegistry& states = app.states();
-    return states.try_get<AppStorage>() && states.try_get<DocumentRegistry>() && states.try_get<ExternalOpenState>();
-}
-
-std::vector<PathBatch> drain_pending_external_paths(bool ready) {
-    if (!ready) return {};
-    PendingPaths& pending = pending_external_paths();
-    std::lock_guard lock(pending.mutex);
-    std::vector<PathBatch> out(std::make_move_iterator(pending.batches.begin()),
-                               std::make_move_iterator(pending.batches.end()));
-    pending.batches.clear();
-    return out;
-}
-
-void enqueue_external_paths(AppHandle& app, PathBatch paths) {
+void process_external_open_batch(const ExternalOpenServices& s, const std::string& window, const PathBatch& paths) {
     if (paths.empty()) return;
-    {
-        PendingPaths& pending = pending_external_paths();
-        std::lock_guard lock(pending.mutex);
-        pending.batches.push_back(std::move(paths));
-    }
-    for (const PathBatch& batch : drain_pending_external_paths(external_open_ready(app))) {
-        process_external_open_batch(app, "main", batch);
-    }
-}
-
-void process_external_open_batch(AppHandle& app, const std::string& window, const PathBatch& paths) {
-    if (paths.empty()) return;
-    auto storage = app.states().try_get<AppStorage>();
-    auto registry = app.states().try_get<DocumentRegistry>();
-    auto state = app.states().try_get<ExternalOpenState>();
-    if (!storage || !registry || !state) return;
 
     std::vector<Accepted> tracked;
     std::uint64_t newly_tracked = 0;
-    for (Accepted& file : accept_paths(*storage, app.paths(), paths)) {
-        auto result = track_opened_file(*storage, file.path, file.source);
+    for (Accepted& file : accept_paths(s.storage, s.paths, paths)) {
+        auto result = track_opened_file(s.storage, file.path, file.source);
         if (!result) {
             std::cerr << "[External Open] Failed to track an incoming file: " << result.error() << std::endl;
             continue;
@@ -109,7 +57,7 @@ void process_external_open_batch(AppHandle& app, const std::string& window, cons
     request.document = nullptr;
     if (!tracked.empty()) {
         const Accepted& last = tracked.back();
-        auto grant = registry->authorize_document_path(window, last.path, last.source,
+        auto grant = s.documents.authorize_document_path(window, last.path, last.source,
                                                        DocumentPermissions::for_source(last.source));
         if (grant) {
             request.document = describe_document(*grant).to_json();
@@ -117,42 +65,14 @@ void process_external_open_batch(AppHandle& app, const std::string& window, cons
             std::cerr << "[External Open] Failed to authorize an incoming file: " << grant.error() << std::endl;
         }
     }
-    if (newly_tracked > 0) emit_recent_changed(app);
+    if (newly_tracked > 0) emit_recent_changed(s.events);
 
     request.requested_count = paths.size();
     request.accepted_count = tracked.size();
     request.newly_tracked_count = newly_tracked;
     request.skipped_count = paths.size() > tracked.size() ? paths.size() - tracked.size() : 0;
-    state->push_result(std::move(request));
-    app.emit_all("files://external-open-pending", nullptr);
-}
-
-void queue_external_open(AppHandle& app, const std::string& window, PathBatch paths) {
-    if (paths.empty()) return;
-    auto state = app.states().try_get<ExternalOpenState>();
-    if (!state) return;
-    if (state->push_drop({window, std::move(paths)})) {
-        app.runtime().spawn([&app, state] { run_external_open_queue(app, state); });
-    }
-}
-
-void focus_main_window(AppHandle& app) { app.focus_window("main"); }
-
-void handle_second_instance(AppHandle& app, const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
-    focus_main_window(app);
-    std::vector<std::string> args(argv.size() > 1 ? argv.begin() + 1 : argv.end(), argv.end());
-    enqueue_external_paths(app, cli_args_to_paths(args, cwd));
-}
-
-void open_launch_files(AppHandle& app, const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
-    for (const PathBatch& batch : drain_pending_external_paths(external_open_ready(app))) {
-        process_external_open_batch(app, "main", batch);
-    }
-    std::vector<std::string> args(argv.size() > 1 ? argv.begin() + 1 : argv.end(), argv.end());
-    PathBatch paths = cli_args_to_paths(args, cwd);
-    const bool any = !paths.empty();
-    enqueue_external_paths(app, std::move(paths));
-    if (any) focus_main_window(app);
+    s.state.push_result(std::move(request));
+    s.events.emit_all("files://external-open-pending", nullptr);
 }
 
 }  // namespace vornalith

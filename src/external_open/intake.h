@@ -7,27 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "app/app_handle.h"
+#include "base/app_paths.h"
+#include "base/event_sink.h"
+#include "documents/registry/document_registry.h"
+#include "external_open/external_open_state.h"
+#include "storage/app_storage.h"
 
 namespace vornalith {
 
 using PathBatch = std::vector<std::filesystem::path>;
 
-// True once the store, the document registry and the external-open state are registered.
-bool external_open_ready(AppHandle& app);
-// Every batch that waited for the state objects, oldest first; nothing when not ready.
-std::vector<PathBatch> drain_pending_external_paths(bool ready);
-// Queues a batch for the window "main" and processes every waiting batch when the state is ready.
-void enqueue_external_paths(AppHandle& app, PathBatch paths);
-void process_external_open_batch(AppHandle& app, const std::string& window, const PathBatch& paths);
+struct ExternalOpenServices {
+    EventSink& events;
+    const AppPaths& paths;
+    const AppStorage& storage;
+    DocumentRegistry& documents;
+    ExternalOpenState& state;
+};
 
-// Files dropped on a window: processed one batch at a time, in arrival order, on a task.
-void queue_external_open(AppHandle& app, const std::string& window, PathBatch paths);
-
-void focus_main_window(AppHandle& app);
-// A second launch: its arguments (program path first) and working directory.
-void handle_second_instance(AppHandle& app, const std::vector<std::string>& argv, const std::filesystem::path& cwd);
-// After the window "main" exists: batches that arrived early, then the program's own launch arguments.
-void open_launch_files(AppHandle& app, const std::vector<std::string>& argv, const std::filesystem::path& cwd);
+void process_external_open_batch(const ExternalOpenServices& services, const std::string& window,
+                                 const PathBatch& paths);
 
 }  // namespace vornalith

@@ -1,8 +1,9 @@
-#include "app/headless_app.h"
+#include "headless/headless_app.h"
 
 #include <future>
 
 #include "app/dispatcher.h"
+#include "commands/command_table.h"
 
 namespace vornalith {
 
@@ -21,7 +22,7 @@ public:
 
 HeadlessApp::HeadlessApp(AppPaths paths) : AppHandle(std::move(paths)), dialogs_(std::make_shared<CancellingDialogs>()) {}
 
-void HeadlessApp::set_event_sink(EventSink sink) {
+void HeadlessApp::set_event_sink(EventRecorder sink) {
     std::lock_guard lock(mutex_);
     sink_ = std::move(sink);
 }
@@ -64,7 +65,7 @@ HeadlessApp::Answer HeadlessApp::invoke_request(CommandRequest request) {
         promise->set_value(std::move(answer));
     };
     const std::string name = request.name;
-    if (!invoke_dispatcher(std::move(request))) {
+    if (!invoke_dispatcher(command_table(), std::move(request))) {
         Answer answer;
         answer.found = false;
         answer.outcome = Outcome::fail("Command " + name + " not found");
@@ -74,7 +75,7 @@ HeadlessApp::Answer HeadlessApp::invoke_request(CommandRequest request) {
 }
 
 void HeadlessApp::emit_to(std::string_view window, std::string_view event, const Json& payload) {
-    EventSink sink;
+    EventRecorder sink;
     {
         std::lock_guard lock(mutex_);
         if (!windows_.count(window)) return;
@@ -84,7 +85,7 @@ void HeadlessApp::emit_to(std::string_view window, std::string_view event, const
 }
 
 void HeadlessApp::emit_all(std::string_view event, const Json& payload) {
-    EventSink sink;
+    EventRecorder sink;
     {
         std::lock_guard lock(mutex_);
         sink = sink_;

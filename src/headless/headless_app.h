@@ -17,12 +17,12 @@ namespace vornalith {
 class HeadlessApp : public AppHandle {
 public:
     // Receives every event and channel message: (window or "" for all, name, payload).
-    using EventSink = std::function<void(const std::string& window, const std::string& event, const Json& payload)>;
+    using EventRecorder = std::function<void(const std::string& window, const std::string& event, const Json& payload)>;
 
     explicit HeadlessApp(AppPaths paths = AppPaths::from_environment());
     ~HeadlessApp() override { shutdown(); }
 
-    void set_event_sink(EventSink sink);
+    void set_event_sink(EventRecorder sink);
     void set_dialogs(std::shared_ptr<DialogService> dialogs);
     void add_window(const std::string& label);
 
@@ -57,7 +57,7 @@ private:
     Answer invoke_request(CommandRequest request);
 
     std::mutex mutex_;
-    EventSink sink_;
+    EventRecorder sink_;
     std::shared_ptr<DialogService> dialogs_;
     std::set<std::string, std::less<>> windows_{"main"};
 };

@@ -5,6 +5,7 @@
 
 #include "app/dispatcher.h"
 #include "app/permissions.h"
+#include "commands/command_table.h"
 #include "platform/gtk_app.h"
 #include "platform/main_thread.h"
 #include "platform/page_scheme.h"
@@ -158,7 +159,7 @@ void route(GtkApp& app, WebWindow& window, CommandRequest&& request, Answer answ
     };
     if (const CommandSpec* extra = app.extra_command(name)) {
         run_command(*extra, std::move(request));
-    } else if (!invoke_dispatcher(std::move(request))) {
+    } else if (!invoke_dispatcher(command_table(), std::move(request))) {
         answer(not_found(name), 0);
     }
 }

@@ -1,6 +1,7 @@
-#include "autosave/activation.h"
+#include "saving/activation.h"
 
 #include "documents/io/reader.h"
+#include "documents/registry/document_access.h"
 #include "storage/settings.h"
 
 namespace vornalith {
@@ -16,14 +17,14 @@ DocumentEncoding default_encoding_setting(const AppStorage& storage) {
 
 }  // namespace
 
-Result<std::pair<LineEnding, DocumentEncoding>> activate_document_entry(const AutosaveServices& s,
+Result<std::pair<LineEnding, DocumentEncoding>> activate_document_entry(const SavingServices& s,
                                                                       std::string_view window,
                                                                       std::string_view document_id,
                                                                       std::uint64_t document_generation,
                                                                       std::string language_hint) {
     auto grant = s.documents.authorize_document(window, document_id, document_generation, GrantOperation::Read);
     if (!grant) return grant.failure();
-    if (auto error = ensure_managed_in_notes_root(s.app.paths(), s.storage, *grant)) return Failure{*error};
+    if (auto error = ensure_managed_in_notes_root(s.paths, s.storage, *grant)) return Failure{*error};
     const std::pair<LineEnding, DocumentEncoding> format =
         grant->read_format ? std::pair{grant->read_format->line_ending, grant->read_format->encoding}
                            : std::pair{default_line_ending_setting(s.storage), default_encoding_setting(s.storage)};

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
-#include "autosave/services.h"
-#include "storage/result.h"
+#include "base/result.h"
+#include "saving/services.h"
 
 namespace vornalith {
 
-Result<std::pair<LineEnding, DocumentEncoding>> activate_document_entry(const AutosaveServices& services,
+Result<std::pair<LineEnding, DocumentEncoding>> activate_document_entry(const SavingServices& services,
                                                                       std::string_view window,
                                                                       std::string_view document_id,
                                                                       std::uint64_t document_generation,

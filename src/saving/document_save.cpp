@@ -1,9 +1,11 @@
-#include "autosave/document_save.h"
+#include "saving/document_save.h"
 
-#include "autosave/jotta_file.h"
+#include "base/path_rules.h"
 #include "documents/io/atomic_writer.h"
+#include "documents/recent_files.h"
+#include "documents/registry/document_access.h"
 #include "langnaming/langnaming.h"
-#include "storage/path_rules.h"
+#include "saving/jotta_file.h"
 #include "storage/tracked_files.h"
 
 namespace vornalith {
@@ -35,14 +37,14 @@ Result<std::pair<LineEnding, DocumentEncoding>> resolve_save_format(const Autosa
     return format;
 }
 
-Result<DocumentDescriptor> save_open_document(const AutosaveServices& s, std::string_view window,
+Result<DocumentDescriptor> save_open_document(const SavingServices& s, std::string_view window,
                                               const OpenDocumentSave& save) {
     auto format = resolve_save_format(s.autosave, window, save.eol, save.encoding);
     if (!format) return format.failure();
     const auto [line_ending, encoding] = *format;
 
     auto authorize = [&] {
-        return authorize_document_access(s.app.paths(), s.storage, s.documents, window, save.document_id,
+        return authorize_document_access(s.paths, s.storage, s.documents, window, save.document_id,
                                          save.document_generation, GrantOperation::Write);
     };
     auto first = authorize();
@@ -60,18 +62,18 @@ Result<DocumentDescriptor> save_open_document(const AutosaveServices& s, std::st
     if (written) return Failure{*written};
     auto confirmed = s.documents.confirm_document_created(window, save.document_id, save.document_generation);
     if (!confirmed) return confirmed.failure();
-    if (auto error = ensure_managed_in_notes_root(s.app.paths(), s.storage, *confirmed)) return Failure{*error};
+    if (auto error = ensure_managed_in_notes_root(s.paths, s.storage, *confirmed)) return Failure{*error};
     if (auto error = upsert_tracked_file(s.storage, confirmed->path, confirmed->source)) return Failure{*error};
     s.autosave.bind_autosave_document(window, confirmed->path, confirmed->source, "auto", confirmed->document_id,
                                       confirmed->generation, line_ending, encoding, kWrittenGenerationUnknown);
-    emit_recent_updated(s.app);
+    emit_recent_updated(s.events);
     return describe_document(*confirmed);
 }
 
 namespace {
 
 // The jotta that autosave already made of the buffer is written in place.
-Result<SavedUntitledJotta> rewrite_bound_jotta(const AutosaveServices& s, std::string_view window,
+Result<SavedUntitledJotta> rewrite_bound_jotta(const SavingServices& s, std::string_view window,
                                                const UntitledSave& save, const AutosaveSnapshot& entry,
                                                LineEnding line_ending, DocumentEncoding encoding) {
     if (!entry.bound_document_id || !entry.bound_generation) return Failure{"Saved jotta authorization is missing."};
@@ -80,7 +82,7 @@ Result<SavedUntitledJotta> rewrite_bound_jotta(const AutosaveServices& s, std::s
     auto grant = s.documents.authorize_document(window, *entry.bound_document_id, *entry.bound_generation,
                                                 GrantOperation::Write);
     if (!grant) return grant.failure();
-    if (auto error = ensure_managed_in_notes_root(s.app.paths(), s.storage, *grant)) return Failure{*error};
+    if (auto error = ensure_managed_in_notes_root(s.paths, s.storage, *grant)) return Failure{*error};
     if (!paths_equal(grant->path, *entry.bound_path) || grant->source != DocumentSource::Jottas) {
         return Failure{"Saved jotta authorization changed during save."};
     }
@@ -90,14 +92,14 @@ Result<SavedUntitledJotta> rewrite_bound_jotta(const AutosaveServices& s, std::s
                                       grant->document_id, grant->generation, line_ending, encoding,
                                       kWrittenGenerationUnknown);
     std::string language = langnaming::suggest_name_for_content(save.content, save.language_hint).language;
-    emit_recent_updated(s.app);
+    emit_recent_updated(s.events);
     return SavedUntitledJotta{lossy_path_text(grant->path), grant->document_id, grant->generation,
                               std::move(language)};
 }
 
 }  // namespace
 
-Result<SavedUntitledJotta> save_untitled_buffer(const AutosaveServices& s, std::string_view window,
+Result<SavedUntitledJotta> save_untitled_buffer(const SavingServices& s, std::string_view window,
                                                 const UntitledSave& save) {
     auto format = resolve_save_format(s.autosave, window, save.eol, save.encoding);
     if (!format) return format.failure();
@@ -115,8 +117,7 @@ Result<SavedUntitledJotta> save_untitled_buffer(const AutosaveServices& s, std::
         return rewrite_bound_jotta(s, window, save, *entry, line_ending, encoding);
     }
 
-    auto created = create_jotta_file(s.app, s.storage, s.documents, s.saves,
-                                     {window, save.content, save.language_hint, line_ending, encoding});
+    auto created = create_jotta_file(s, {window, save.content, save.language_hint, line_ending, encoding});
     if (!created) return created.failure();
     s.autosave.bind_autosave_document(window, created->path, DocumentSource::Jottas, std::string(save.language_hint),
                                       created->document_id, created->document_generation, line_ending, encoding,

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "autosave/services.h"
+#include "base/result.h"
 #include "documents/registry/document_registry.h"
-#include "storage/result.h"
+#include "saving/services.h"
 
 namespace vornalith {
 
@@ -28,7 +28,7 @@ struct OpenDocumentSave {
     std::optional<std::string> encoding;
 };
 
-Result<DocumentDescriptor> save_open_document(const AutosaveServices& services, std::string_view window,
+Result<DocumentDescriptor> save_open_document(const SavingServices& services, std::string_view window,
                                               const OpenDocumentSave& save);
 
 struct UntitledSave {
@@ -45,7 +45,7 @@ struct SavedUntitledJotta {
     std::string detected_language;
 };
 
-Result<SavedUntitledJotta> save_untitled_buffer(const AutosaveServices& services, std::string_view window,
+Result<SavedUntitledJotta> save_untitled_buffer(const SavingServices& services, std::string_view window,
                                                 const UntitledSave& save);
 
 }  // namespace vornalith

@@ -1,12 +1,13 @@
-#include "autosave/jotta_file.h"
+#include "saving/jotta_file.h"
 
 #include <chrono>
 
-#include "autosave/file_names.h"
+#include "base/path_rules.h"
 #include "documents/io/atomic_writer.h"
+#include "documents/io/file_names.h"
+#include "documents/recent_files.h"
 #include "langnaming/langnaming.h"
 #include "storage/notes_root.h"
-#include "storage/path_rules.h"
 #include "storage/tracked_files.h"
 
 namespace vornalith {
@@ -35,9 +36,8 @@ std::pair<std::string, std::string> jotta_file_name(std::string_view content, st
 
 }  // namespace
 
-Result<CreatedJotta> create_jotta_file(AppHandle& app, const AppStorage& storage, DocumentRegistry& documents,
-                                       SaveCoordinator& saves, const JottaRequest& request) {
-    auto root = ensure_notes_root(storage, app.paths(), true);
+Result<CreatedJotta> create_jotta_file(const SavingServices& s, const JottaRequest& request) {
+    auto root = ensure_notes_root(s.storage, s.paths, true);
     if (!root) return root.failure();
     auto [name, language] = jotta_file_name(request.content, request.language_hint);
 
@@ -49,7 +49,7 @@ Result<CreatedJotta> create_jotta_file(AppHandle& app, const AppStorage& storage
     for (;;) {
         auto candidate = unique_file_path(*root, name);
         if (!candidate) return candidate.failure();
-        lock = saves.save_lock_for_path(*candidate);
+        lock = s.saves.save_lock_for_path(*candidate);
         guard = SaveGuard(*lock);
         auto again = unique_file_path(*root, name);
         if (!again) return again.failure();
@@ -61,16 +61,16 @@ Result<CreatedJotta> create_jotta_file(AppHandle& app, const AppStorage& storage
         lock.reset();
     }
 
-    auto grant = documents.grant_new_document_path(request.window, path, DocumentSource::Jottas,
+    auto grant = s.documents.grant_new_document_path(request.window, path, DocumentSource::Jottas,
                                                    DocumentPermissions::for_source(DocumentSource::Jottas));
     if (!grant) return grant.failure();
     if (auto error = create_new_document(path, request.content, request.line_ending, request.encoding)) {
         return Failure{*error};
     }
-    auto confirmed = documents.confirm_document_created(request.window, grant->document_id, grant->generation);
+    auto confirmed = s.documents.confirm_document_created(request.window, grant->document_id, grant->generation);
     if (!confirmed) return confirmed.failure();
-    if (auto error = upsert_tracked_file(storage, path, DocumentSource::Jottas)) return Failure{*error};
-    emit_recent_changed(app);
+    if (auto error = upsert_tracked_file(s.storage, path, DocumentSource::Jottas)) return Failure{*error};
+    emit_recent_changed(s.events);
 
     CreatedJotta created;
     created.path = confirmed->path;
@@ -79,6 +79,15 @@ Result<CreatedJotta> create_jotta_file(AppHandle& app, const AppStorage& storage
     created.document_generation = confirmed->generation;
     created.detected_language = std::move(language);
     return created;
+}
+
+void emit_document_created(EventSink& events, std::string_view window, const CreatedJotta& created) {
+    Json payload;
+    payload["path"] = created.path_text;
+    payload["documentId"] = created.document_id;
+    payload["documentGeneration"] = created.document_generation;
+    payload["detectedLanguage"] = created.detected_language;
+    events.emit_to(window, kDocumentCreatedEvent, payload);
 }
 
 }  // namespace vornalith

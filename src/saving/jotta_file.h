@@ -7,12 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_handle.h"
-#include "documents/formats.h"
-#include "documents/registry/document_registry.h"
-#include "documents/save_coordinator.h"
-#include "storage/app_storage.h"
-#include "storage/result.h"
+#include "base/formats.h"
+#include "base/result.h"
+#include "saving/services.h"
 
 namespace vornalith {
 
@@ -32,9 +29,13 @@ struct JottaRequest {
     DocumentEncoding encoding = DocumentEncoding::Utf8;
 };
 
+inline constexpr std::string_view kDocumentCreatedEvent = "autosave://document-created";
+
 // Creates the jotta under the save lock of its path. Emits `files://recent-updated` (null). Leaves
 // the window's autosave entry alone: callers bind it.
-Result<CreatedJotta> create_jotta_file(AppHandle& app, const AppStorage& storage, DocumentRegistry& documents,
-                                       SaveCoordinator& saves, const JottaRequest& request);
+Result<CreatedJotta> create_jotta_file(const SavingServices& services, const JottaRequest& request);
+
+// {path, documentId, documentGeneration, detectedLanguage} to the window.
+void emit_document_created(EventSink& events, std::string_view window, const CreatedJotta& created);
 
 }  // namespace vornalith

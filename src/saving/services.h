@@ -1,19 +1,19 @@
-// The shared state objects that the saving and autosave operations work with, gathered once by a
-// command (or a test) and passed along.
+// The shared state objects that the saving operations work with, gathered once by a command (or a
+// test) and passed along, with the paths of the program and the sink of its events.
 #pragma once
 
-#include <string>
-
-#include "app/app_handle.h"
 #include "autosave/autosave_registry.h"
+#include "base/app_paths.h"
+#include "base/event_sink.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
 #include "storage/app_storage.h"
 
 namespace vornalith {
 
-struct AutosaveServices {
-    AppHandle& app;
+struct SavingServices {
+    EventSink& events;
+    const AppPaths& paths;
     const AppStorage& storage;
     DocumentRegistry& documents;
     AutosaveRegistry& autosave;

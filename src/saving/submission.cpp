@@ -1,12 +1,13 @@
-#include "autosave/submission.h"
+#include "saving/submission.h"
 
 #include <functional>
 #include <optional>
 
-#include "autosave/events.h"
-#include "autosave/jotta_file.h"
+#include "base/path_rules.h"
 #include "documents/io/atomic_writer.h"
-#include "storage/path_rules.h"
+#include "documents/recent_files.h"
+#include "documents/registry/document_access.h"
+#include "saving/jotta_file.h"
 #include "storage/tracked_files.h"
 
 namespace vornalith {
@@ -31,7 +32,7 @@ struct HeldBinding {
 
 // Waits for the lock of the entry's binding, following the binding while a rename or a first save
 // keeps changing it. `still_wanted` is asked after every wait; false ends with nothing held.
-std::optional<HeldBinding> hold_binding(const AutosaveServices& s, std::string_view window,
+std::optional<HeldBinding> hold_binding(const SavingServices& s, std::string_view window,
                                         std::optional<std::filesystem::path> path,
                                         const std::function<bool()>& still_wanted) {
     for (;;) {
@@ -46,25 +47,24 @@ std::optional<HeldBinding> hold_binding(const AutosaveServices& s, std::string_v
 }
 
 // Writes `text` into the jotta the entry is bound to, after authorizing its grant again.
-Status write_bound_jotta(const AutosaveServices& s, std::string_view window, const AutosaveSnapshot& entry,
+Status write_bound_jotta(const SavingServices& s, std::string_view window, const AutosaveSnapshot& entry,
                          std::string_view text) {
     if (!entry.bound_document_id || !entry.bound_generation) return kNoAuthorization;
     auto grant = s.documents.authorize_document(window, *entry.bound_document_id, *entry.bound_generation,
                                                 GrantOperation::Write);
     if (!grant) return grant.error();
-    if (auto error = ensure_managed_in_notes_root(s.app.paths(), s.storage, *grant)) return error;
+    if (auto error = ensure_managed_in_notes_root(s.paths, s.storage, *grant)) return error;
     if (!paths_equal(grant->path, *entry.bound_path) || grant->source != DocumentSource::Jottas) return kMismatch;
     if (auto error = write_document_atomic(grant->path, text, entry.line_ending, entry.encoding)) return error;
     if (auto error = upsert_tracked_file(s.storage, grant->path, DocumentSource::Jottas)) return error;
-    emit_recent_updated(s.app);
+    emit_recent_updated(s.events);
     return std::nullopt;
 }
 
 // The untitled buffer's first non-empty write: a new jotta, bound in place and announced.
-Status create_bound_jotta(const AutosaveServices& s, std::string_view window, const AutosaveSnapshot& entry,
+Status create_bound_jotta(const SavingServices& s, std::string_view window, const AutosaveSnapshot& entry,
                           std::string_view text, std::uint64_t generation) {
-    auto created = create_jotta_file(s.app, s.storage, s.documents, s.saves,
-                                     {window, text, entry.language_hint, entry.line_ending, entry.encoding});
+    auto created = create_jotta_file(s, {window, text, entry.language_hint, entry.line_ending, entry.encoding});
     if (!created) return created.error();
     // A Save As that bound the window to its own file while the jotta was made wins: the text is
     // in the new jotta, but the generation is not on the window's file.
@@ -72,13 +72,13 @@ Status create_bound_jotta(const AutosaveServices& s, std::string_view window, co
         return std::nullopt;
     }
     s.autosave.mark_autosave_saved(window, generation);
-    emit_document_created(s.app, window, *created);
+    emit_document_created(s.events, window, *created);
     return std::nullopt;
 }
 
 }  // namespace
 
-Status submit_autosave_content(const AutosaveServices& s, std::string_view window, std::uint64_t request_id,
+Status submit_autosave_content(const SavingServices& s, std::string_view window, std::uint64_t request_id,
                                std::uint64_t generation, std::string_view content) {
     if (!s.autosave.request_is_current(window, request_id)) return std::nullopt;
     auto fail = [&](std::string message) -> Status {
@@ -106,7 +106,7 @@ Status submit_autosave_content(const AutosaveServices& s, std::string_view windo
     return std::nullopt;
 }
 
-Status flush_before_switch(const AutosaveServices& s, std::string_view window, std::string_view content,
+Status flush_before_switch(const SavingServices& s, std::string_view window, std::string_view content,
                            std::uint64_t generation) {
     const auto first = s.autosave.autosave_entry_snapshot(window);
     if (!first) return std::nullopt;

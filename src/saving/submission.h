@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <string_view>
 
-#include "autosave/services.h"
-#include "storage/result.h"
+#include "base/result.h"
+#include "saving/services.h"
 
 namespace vornalith {
 
 // Null when the request is no longer current or the text was written; else the error, which is also
 // recorded in the entry for `generation`.
-Status submit_autosave_content(const AutosaveServices& services, std::string_view window, std::uint64_t request_id,
+Status submit_autosave_content(const SavingServices& services, std::string_view window, std::uint64_t request_id,
                                std::uint64_t generation, std::string_view content);
 
 // Writes what is unsaved and removes the window's entry; on failure the entry stays.
-Status flush_before_switch(const AutosaveServices& services, std::string_view window, std::string_view content,
+Status flush_before_switch(const SavingServices& services, std::string_view window, std::string_view content,
                            std::uint64_t generation);
 
 }  // namespace vornalith

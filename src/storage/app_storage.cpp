@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <system_error>
 
 namespace vornalith {
@@ -39,13 +38,6 @@ Status seed_setting(sqlite::Connection& connection, std::string_view key, std::s
 }
 
 }  // namespace
-
-std::int64_t now_millis() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec < 0) return 0;
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
 
 Result<sqlite::Connection> open_connection(const std::filesystem::path& database) {
     sqlite3* handle = nullptr;

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app/app_paths.h"
-#include "storage/result.h"
+#include "base/app_paths.h"
+#include "base/clock.h"
+#include "base/result.h"
 #include "storage/sqlite.h"
 
 namespace vornalith {
@@ -18,9 +19,6 @@ inline constexpr const char* kDatabaseFileName = "vornalith.sqlite3";
 struct AppStorage {
     std::filesystem::path database_path;
 };
-
-// Wall-clock milliseconds since the Unix epoch; 0 before the epoch.
-std::int64_t now_millis();
 
 // Opens (creating when missing) and tunes one connection: WAL, foreign keys, synchronous NORMAL,
 // 5000 ms busy timeout.

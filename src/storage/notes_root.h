@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "app/app_paths.h"
+#include "base/app_paths.h"
+#include "base/path_rules.h"
+#include "base/result.h"
 #include "storage/app_storage.h"
-#include "storage/path_rules.h"
-#include "storage/result.h"
 
 namespace vornalith {
 

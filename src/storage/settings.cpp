@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "documents/formats.h"
+#include "base/formats.h"
 
 namespace vornalith {
 

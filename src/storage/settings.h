@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "storage/app_storage.h"
-#include "storage/result.h"
 
 namespace vornalith {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "storage/result.h"
+#include "base/result.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

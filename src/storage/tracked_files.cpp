@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "base/path_rules.h"
 #include "langdetect/langdetect.h"
 #include "storage/notes_root.h"
-#include "storage/path_rules.h"
 #include "text/unicode.h"
 
 namespace vornalith {
@@ -224,35 +224,5 @@ Result<std::pair<std::filesystem::path, DocumentSource>> classify_document_path(
     if (!inside) return inside.failure();
     return std::pair{std::move(*canonical), *inside ? DocumentSource::Jottas : DocumentSource::Local};
 }
-
-Result<GrantSnapshot> resolve_tracked_document(DocumentRegistry& registry, const AppStorage& storage,
-                                               const AppPaths& paths, std::string_view window,
-                                               std::string_view document_id, std::uint64_t generation,
-                                               GrantOperation operation) {
-    auto snapshot = authorize_document_access(paths, storage, registry, window, document_id, generation, operation);
-    if (!snapshot) return snapshot;
-    auto row = read_tracked_file(storage, snapshot->path);
-    if (!row) return row.failure();
-    if (!*row) return Failure{"Document is not tracked by Vornalith."};
-    auto source = parse_tracked_source((*row)->source);
-    if (!source) return source.failure();
-    if (*source != snapshot->source) return Failure{"Tracked document source does not match its grant."};
-    return snapshot;
-}
-
-Result<GrantSnapshot> check_tracked_file_authorized(const AppStorage& storage, const AppPaths& paths,
-                                                    DocumentRegistry& registry, std::string_view window,
-                                                    const TrackedFileRow& row) {
-    auto source = parse_tracked_source(row.source);
-    if (!source) return source.failure();
-    auto classified = classify_document_path(storage, paths, row.path);
-    if (!classified) return classified.failure();
-    if (classified->second != *source) return Failure{"Tracked file no longer matches its authorized source."};
-    return registry.authorize_document_path(window, classified->first, *source, DocumentPermissions::for_source(*source));
-}
-
-void emit_recent_updated(AppHandle& app) { app.emit_all("files://recent-updated", "saved"); }
-
-void emit_recent_changed(AppHandle& app) { app.emit_all("files://recent-updated", nullptr); }
 
 }  // namespace vornalith

@@ -12,11 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_handle.h"
-#include "documents/registry/document_registry.h"
-#include "documents/registry/document_source.h"
+#include "base/document_source.h"
+#include "base/result.h"
 #include "storage/app_storage.h"
-#include "storage/result.h"
 
 namespace vornalith {
 
@@ -70,21 +68,5 @@ Result<DocumentSource> parse_tracked_source(std::string_view text);
 Result<std::pair<std::filesystem::path, DocumentSource>> classify_document_path(const AppStorage& storage,
                                                                                const AppPaths& paths,
                                                                                const std::filesystem::path& path);
-
-// Authorizes the document and checks that it is tracked under its grant's source.
-Result<GrantSnapshot> resolve_tracked_document(DocumentRegistry& registry, const AppStorage& storage,
-                                               const AppPaths& paths, std::string_view window,
-                                               std::string_view document_id, std::uint64_t generation,
-                                               GrantOperation operation);
-
-// Classifies a row's file again, refuses it when its source changed, and grants it to the window
-// (read and write; manage for jottas).
-Result<GrantSnapshot> check_tracked_file_authorized(const AppStorage& storage, const AppPaths& paths,
-                                                    DocumentRegistry& registry, std::string_view window,
-                                                    const TrackedFileRow& row);
-
-// `files://recent-updated` to every window: "saved" after a save, null after other changes.
-void emit_recent_updated(AppHandle& app);
-void emit_recent_changed(AppHandle& app);
 
 }  // namespace vornalith

@@ -1,6 +1,6 @@
-#include "documents/io/tracked_rename.h"
+#include "storage/tracked_rename.h"
 
-#include "storage/path_rules.h"
+#include "base/path_rules.h"
 #include "storage/tracked_files.h"
 
 namespace vornalith {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "base/result.h"
 #include "storage/app_storage.h"
-#include "storage/result.h"
 
 namespace vornalith {
 

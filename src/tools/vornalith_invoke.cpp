@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/headless_app.h"
 #include "app/setup.h"
+#include "headless/headless_app.h"
 
 using vornalith::HeadlessApp;
 using vornalith::Json;

@@ -1,12 +1,12 @@
 // Saving and autosave: the explicit saves, the page's reports to the window's autosave entry, the
 // content it submits, and the flushes before switching documents and before closing.
 #include "app/catalogue.h"
-#include "autosave/activation.h"
 #include "autosave/close_flush.h"
-#include "autosave/document_save.h"
-#include "autosave/submission.h"
 #include "commands/autosave/services.h"
 #include "commands/families.h"
+#include "saving/activation.h"
+#include "saving/document_save.h"
+#include "saving/submission.h"
 
 namespace vornalith::commands {
 
@@ -107,9 +107,14 @@ Outcome autosave_flush_before_switch(CommandCall& call) {
     return Outcome::from_error_text(flush_before_switch(services.get(), call.window(), content, generation));
 }
 
+// The close flush, then the entry is removed and the window destroyed.
 Outcome prepare_close(CommandCall& call) {
     CallServices services(call, "registry");
-    return Outcome::from_error_text(vornalith::prepare_close(services.get(), call.window()));
+    AutosaveRegistry& autosave = services.get().autosave;
+    if (auto error = close_flush(call.app(), autosave, call.window())) return Outcome::fail(*error);
+    autosave.remove_autosave_entry(call.window());
+    call.app().destroy_window(call.window());
+    return Outcome::null();
 }
 
 }  // namespace

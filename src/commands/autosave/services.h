@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/command.h"
-#include "autosave/services.h"
+#include "saving/services.h"
 
 namespace vornalith::commands {
 
@@ -17,16 +17,16 @@ public:
           documents_(call.state<DocumentRegistry>("documents")),
           autosave_(call.state<AutosaveRegistry>(autosave_key)),
           saves_(call.state<SaveCoordinator>("saveCoordinator")),
-          services_{call.app(), *storage_, *documents_, *autosave_, *saves_} {}
+          services_{call.app(), call.app().paths(), *storage_, *documents_, *autosave_, *saves_} {}
 
-    const AutosaveServices& get() const { return services_; }
+    const SavingServices& get() const { return services_; }
 
 private:
     std::shared_ptr<AppStorage> storage_;
     std::shared_ptr<DocumentRegistry> documents_;
     std::shared_ptr<AutosaveRegistry> autosave_;
     std::shared_ptr<SaveCoordinator> saves_;
-    AutosaveServices services_;
+    SavingServices services_;
 };
 
 }  // namespace vornalith::commands

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_handle.h"
-#include "storage/result.h"
+#include "base/result.h"
 
 namespace vornalith::commands {
 

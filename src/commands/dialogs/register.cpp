@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "app/catalogue.h"
-#include "autosave/file_names.h"
+#include "base/path_rules.h"
 #include "commands/families.h"
 #include "documents/io/file_names.h"
+#include "documents/registry/document_access.h"
 #include "documents/registry/document_registry.h"
 #include "storage/notes_root.h"
-#include "storage/path_rules.h"
 #include "storage/settings.h"
 #include "storage/tracked_files.h"
 

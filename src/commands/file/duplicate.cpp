@@ -1,11 +1,13 @@
 #include <filesystem>
 
+#include "base/path_rules.h"
 #include "commands/file/handlers.h"
 #include "documents/io/file_names.h"
 #include "documents/io/file_operations.h"
+#include "documents/recent_files.h"
+#include "documents/registry/document_access.h"
 #include "documents/registry/document_registry.h"
 #include "storage/notes_root.h"
-#include "storage/path_rules.h"
 #include "storage/tracked_files.h"
 
 namespace vornalith::commands::file {

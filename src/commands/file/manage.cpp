@@ -1,15 +1,16 @@
 #include <filesystem>
 
 #include "autosave/autosave_registry.h"
-#include "autosave/file_names.h"
+#include "base/path_rules.h"
 #include "commands/file/handlers.h"
 #include "documents/io/file_names.h"
 #include "documents/io/file_operations.h"
-#include "documents/io/tracked_rename.h"
+#include "documents/recent_files.h"
+#include "documents/registry/document_access.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
-#include "storage/path_rules.h"
 #include "storage/tracked_files.h"
+#include "storage/tracked_rename.h"
 
 namespace vornalith::commands::file {
 

@@ -8,6 +8,8 @@
 #include "documents/io/codecs.h"
 #include "documents/io/posix_file.h"
 #include "documents/io/reader.h"
+#include "documents/recent_files.h"
+#include "documents/registry/document_access.h"
 #include "documents/registry/document_registry.h"
 #include "storage/tracked_files.h"
 

@@ -1,6 +1,6 @@
 #include "commands/file/handlers.h"
+#include "documents/recent_files.h"
 #include "documents/registry/document_registry.h"
-#include "storage/recent_files.h"
 
 namespace vornalith::commands::file {
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "documents/registry/document_access.h"
 #include "text/unicode.h"
 
 namespace vornalith::commands {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "documents/registry/document_registry.h"
+#include "documents/registry/document_access.h"
 
 namespace vornalith::commands {
 

@@ -1,4 +1,6 @@
 #include "commands/settings/handlers.h"
+#include "documents/recent_files.h"
+#include "documents/registry/document_access.h"
 #include "documents/registry/document_registry.h"
 #include "storage/settings.h"
 #include "storage/tracked_files.h"

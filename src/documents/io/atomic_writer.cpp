@@ -13,9 +13,9 @@
 #include <cstring>
 #include <optional>
 
+#include "base/path_rules.h"
 #include "documents/io/codecs.h"
 #include "documents/io/posix_file.h"
-#include "storage/path_rules.h"
 
 namespace vornalith {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "documents/formats.h"
-#include "storage/result.h"
+#include "base/formats.h"
+#include "base/result.h"
 
 namespace vornalith {
 

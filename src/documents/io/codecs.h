@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "documents/io/utf8_validation.h"
-#include "storage/result.h"
 
 namespace vornalith {
 

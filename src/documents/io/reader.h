@@ -10,11 +10,11 @@
 #include <string>
 #include <variant>
 
-#include "documents/formats.h"
+#include "base/formats.h"
+#include "base/result.h"
 #include "documents/io/posix_file.h"
 #include "documents/io/text_decoding.h"
 #include "storage/app_storage.h"
-#include "storage/result.h"
 
 namespace vornalith {
 

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "documents/formats.h"
-#include "storage/result.h"
+#include "base/formats.h"
+#include "base/result.h"
 
 namespace vornalith {
 

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "documents/registry/uuid7.h"
-#include "storage/notes_root.h"
 
 namespace vornalith {
 
@@ -208,26 +207,6 @@ void DocumentRegistry::record_read_format(std::string_view window, std::string_v
 std::size_t DocumentRegistry::grant_count() const {
     std::lock_guard lock(mutex_);
     return grants_.size();
-}
-
-Status ensure_managed_in_notes_root(const AppPaths& paths, const AppStorage& storage, const GrantSnapshot& snapshot) {
-    if (snapshot.source == DocumentSource::Local) return std::nullopt;
-    auto root = ensure_notes_root(storage, paths, false);
-    if (!root) return root.error();
-    auto inside = is_inside_root(snapshot.path, *root);
-    if (!inside) return inside.error();
-    if (!*inside || paths_equal(snapshot.path, *root)) return "Managed document escaped the authorized notes root.";
-    return std::nullopt;
-}
-
-Result<GrantSnapshot> authorize_document_access(const AppPaths& paths, const AppStorage& storage,
-                                                DocumentRegistry& registry, std::string_view window,
-                                                std::string_view document_id, std::uint64_t generation,
-                                                GrantOperation operation) {
-    auto snapshot = registry.authorize_document(window, document_id, generation, operation);
-    if (!snapshot) return snapshot;
-    if (auto error = ensure_managed_in_notes_root(paths, storage, *snapshot)) return Failure{*error};
-    return snapshot;
 }
 
 }  // namespace vornalith

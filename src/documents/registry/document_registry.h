@@ -13,12 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_paths.h"
-#include "documents/formats.h"
-#include "documents/registry/document_source.h"
-#include "storage/app_storage.h"
-#include "storage/path_rules.h"
-#include "storage/result.h"
+#include "base/document_source.h"
+#include "base/formats.h"
+#include "base/path_rules.h"
+#include "base/result.h"
 
 namespace vornalith {
 
@@ -140,14 +138,5 @@ private:
     std::unordered_map<std::string, DocumentGrant> grants_;
     std::unordered_map<LocationKey, std::string, LocationHash, LocationEqual> locations_;
 };
-
-// A jotta must lie strictly below the notes folder; local documents pass.
-Status ensure_managed_in_notes_root(const AppPaths& paths, const AppStorage& storage, const GrantSnapshot& snapshot);
-
-// `authorize_document`, then `ensure_managed_in_notes_root`.
-Result<GrantSnapshot> authorize_document_access(const AppPaths& paths, const AppStorage& storage,
-                                                DocumentRegistry& registry, std::string_view window,
-                                                std::string_view document_id, std::uint64_t generation,
-                                                GrantOperation operation);
 
 }  // namespace vornalith

@@ -1,7 +1,7 @@
 // Cleaning proposed file names and finding free paths for them.
 #include <unistd.h>
 
-#include "autosave/file_names.h"
+#include "documents/io/file_names.h"
 #include "harness.h"
 
 namespace vornalith::testing {

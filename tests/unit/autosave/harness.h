@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/headless_app.h"
 #include "autosave/autosave_registry.h"
-#include "autosave/services.h"
 #include "autosave/worker.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
+#include "headless/headless_app.h"
+#include "saving/services.h"
 #include "storage/app_storage.h"
 #include "unit/storage/temp_home.h"
 
@@ -27,7 +27,7 @@ namespace vornalith::testing {
 
 using namespace std::chrono_literals;
 
-class FakeClock final : public AutosaveClock {
+class FakeClock final : public MonoClock {
 public:
     MonoTime now() const override {
         std::lock_guard lock(mutex_);
@@ -73,7 +73,7 @@ protected:
         });
     }
 
-    AutosaveServices services() { return {*app_, *storage_, *documents_, *registry_, *saves_}; }
+    SavingServices services() { return {*app_, app_->paths(), *storage_, *documents_, *registry_, *saves_}; }
 
     // The page's edit: new text and the next edit generation, reported to the core.
     void type(const std::string& text, const std::string& window = "main") {

@@ -3,9 +3,9 @@
 #include <future>
 #include <set>
 
-#include "autosave/submission.h"
 #include "harness.h"
 #include "langnaming/langnaming.h"
+#include "saving/submission.h"
 
 namespace vornalith::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "external_open/intake.h"
+#include "app/external_open_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "documents/formats.h"
+#include "base/formats.h"
 
 namespace vornalith {
 namespace {

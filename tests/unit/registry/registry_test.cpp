@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "documents/registry/document_access.h"
 #include "documents/registry/document_registry.h"
 #include "documents/registry/uuid7.h"
 #include "storage/notes_root.h"

@@ -29,3 +29,21 @@ export async function settle(rounds = 10): Promise<void> {
 
 export const savedSettings = (calls: ReturnType<typeof installCore>) =>
   calls.filter((call) => call.cmd === 'set_app_setting').map((call) => [call.args.key, call.args.value]);
+
+/** `installCore` with one handler per command; any other command answers null. */
+export const installCoreCommands = (handlers: Record<string, (args: Record<string, unknown>) => unknown>) =>
+  installCore((cmd, args) => handlers[cmd]?.(args) ?? null);
+
+/** Delivers a core event to the page as the core does. */
+export const emitCoreEvent = (name: string, payload: unknown) => window.__VORNALITH_IPC__!.event!(name, JSON.stringify(payload));
+
+/** A command whose handler answers `marker` answers the UTF-8 bytes of `text` instead, as a raw result does. */
+export function answerRawText(marker: string, text: string): void {
+  const handler = window.webkit!.messageHandlers!.vornalith!;
+  const answer = handler.postMessage;
+  const bytes = new TextEncoder().encode(text).buffer as ArrayBuffer;
+  handler.postMessage = async (message) => {
+    const reply = await answer(message);
+    return reply[0] && reply[1] === JSON.stringify(marker) ? [true, bytes, 0] : reply;
+  };
+}

@@ -1,8 +1,11 @@
+import { Text } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
-import { detectByFilename, errorMessage, invokeCommand, invokeForText, listenAppEvent, type Unlisten } from '$lib/bridge';
+import { detectByFilename, errorMessage, invokeCommand, listenAppEvent, type Unlisten } from '$lib/bridge';
 import { goToEditorLine } from '$lib/editor-dialogs/goToEditorLine';
+import { goToLineRequest } from '$lib/editor-dialogs/goToLineRequest';
 import {
   createEditorSession,
+  createEditorState,
   flushPendingValuePush,
   holdEditorText,
   resetEditorSession,
@@ -11,38 +14,37 @@ import {
 } from '$lib/editor/session';
 import { resetColorSwatchCache } from '$lib/editor/swatches';
 import { appToast } from '$lib/notices/appToast';
-import { dialogStore } from '$lib/state/dialogs.svelte';
 import { editorState } from '$lib/state/editorState.svelte';
-import { hideLoader, setLoaderMessage, showProgressLoader, stopProgressLoader } from '$lib/state/loader.svelte';
+import { hideLoader, stopProgressLoader } from '$lib/state/loader.svelte';
 import { closePopup, openPopup } from '$lib/state/popups.svelte';
 import {
   getDefaultEncoding,
   getDefaultLineEnding,
-  isDocumentEncoding,
   loadSettings,
   setLastActiveDocument,
   settingsStore,
   type DocumentEncoding,
   type LineEnding
 } from '$lib/state/settings.svelte';
+import { AutosaveClient } from './autosaveClient';
 import { documentState } from './documentState.svelte';
-import { reportExternalOpenResult, type ExternalOpenRequest } from './externalOpen';
+import { ExternalOpenDrain } from './externalOpen';
+import { LanguageChoice } from './languageChoice.svelte';
 import { releaseMemoryAfterShrink } from './memoryPressure';
-import { cutAtCodePoint, fileNameOf, lineCountOf, normaliseLineBreaks } from './text';
+import { DocumentReader } from './reader.svelte';
+import { SaveQueue } from './saveQueue';
+import { fileNameOf, lineCountOf } from './text';
 import {
   sessionKey,
   type DocumentDescriptor,
   type DocumentSession,
   type IndentSelection,
+  type OpenDocument,
   type SaveRequest,
   type SavedSession,
   type UntitledSession
 } from './types';
 import { unsavedChangesGuard } from './unsavedGuard';
-import { goToLineRequest } from '$lib/editor-dialogs/goToLineRequest';
-
-const DETECT_DELAY = 1000;
-const NAMING_SAMPLE_UNITS = 8192;
 
 interface OpenOptions {
   forceReload?: boolean;
@@ -50,31 +52,7 @@ interface OpenOptions {
   silent?: boolean;
 }
 
-interface EncodingChoiceRequired {
-  kind: 'encodingChoiceRequired';
-  suggestedEncoding: string;
-  reason: string;
-}
-
-interface PendingConfirmation {
-  encoding: DocumentEncoding;
-  reason: string;
-  resolve: (answer: boolean) => void;
-}
-
-interface PendingSubmission {
-  key: string;
-  content: string;
-  eol: LineEnding;
-  encoding: DocumentEncoding;
-}
-
 const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
-const yieldToPage = () => pause(0);
-
-function isEncodingChoice(error: unknown): error is EncodingChoiceRequired {
-  return !!error && typeof error === 'object' && (error as { kind?: unknown }).kind === 'encodingChoiceRequired';
-}
 
 export function newUntitledSession(): UntitledSession {
   const createdAt = Date.now();
@@ -82,7 +60,7 @@ export function newUntitledSession(): UntitledSession {
     kind: 'untitled',
     key: `untitled:${createdAt}`,
     createdAt,
-    lastSavedValue: '',
+    lastSavedDoc: Text.empty,
     lastSavedEol: getDefaultLineEnding(),
     lastSavedEncoding: getDefaultEncoding(),
     source: 'jottas'
@@ -90,11 +68,11 @@ export function newUntitledSession(): UntitledSession {
 }
 
 /**
- * The window's one open document: its text and settings, and every flow that opens, saves,
- * autosaves or replaces it. Flows remember the session key when they start and drop their result
- * when the window has moved on to another document meanwhile.
+ * The window's one open document: its text and settings, and the wiring of the flows that read,
+ * save, autosave or replace it. Flows remember the session key when they start and drop their
+ * result when the window has moved on to another document meanwhile.
  */
-export class DocumentController {
+export class DocumentController implements OpenDocument {
   session: DocumentSession = $state(newUntitledSession());
   text = $state('');
   documentLength = $state(0);
@@ -104,33 +82,26 @@ export class DocumentController {
   selectionSize = $state(0);
   editorView: EditorView | undefined = $state.raw();
   editorSession: EditorSession = $state.raw(this.newEditorSession());
-  language = $state('auto');
-  detectedLanguage = $state('text');
   eol: LineEnding = $state('lf');
   encoding: DocumentEncoding = $state('utf-8');
   indentSelection: IndentSelection = $state({ indentMode: 'default', indentSize: settingsStore.defaultIndentSize });
   viewRevision = $state(0);
-  pendingConfirmation: PendingConfirmation | undefined = $state.raw();
   goToLineOpen = $state(false);
+  indentPickerOpen = $state(false);
   // The editor holds edits whose text has not been pushed to `text` yet (large documents).
   private textAhead = $state(false);
-  indentPickerOpen = $state(false);
 
-  editGeneration = 0;
-  private lastSeenText = '';
-  private pendingUntitledSubmission: PendingSubmission | undefined;
-  private readCounter = 0;
-  private detectTimer: ReturnType<typeof setTimeout> | undefined;
-  private saveQueue: SaveRequest[] = [];
-  private runningSave: Promise<boolean> | undefined;
-  private ready = false;
-  private externalOpenSeen = false;
-  private heldExternalResult: ExternalOpenRequest | undefined;
-  private drainChain: Promise<void> = Promise.resolve();
+  readonly reader = new DocumentReader();
+  readonly autosave = new AutosaveClient(this);
+  readonly languages = new LanguageChoice(this, (language) => this.autosave.setLanguageHint(language));
+  private readonly saves = new SaveQueue(this, () => this.hasUnsavedChanges());
+  private readonly externalOpen = new ExternalOpenDrain({
+    isCurrentDocument: (document) => this.isCurrentDocument(document),
+    openDocument: (document) => this.openDocument(document)
+  });
+  private lastSeenDoc: Text = Text.empty;
   private unlisteners: Unlisten[] = [];
   private gone = false;
-
-  effectiveLanguage = $derived(this.language === 'auto' ? this.detectedLanguage : this.language);
 
   indentConfig: IndentConfig = $derived(
     this.indentSelection.indentMode === 'default'
@@ -138,14 +109,30 @@ export class DocumentController {
       : { indentMode: this.indentSelection.indentMode, indentSize: this.indentSelection.indentSize }
   );
 
-  isDirty = $derived(
-    this.session.kind === 'saved' &&
-      this.session.source === 'local' &&
-      (this.textAhead || this.text !== this.session.lastSavedValue || this.eol !== this.session.lastSavedEol)
-  );
+  /** Unsaved changes of a local file: every push of the editor's text reaches `text`, and reruns this. */
+  isDirty = $derived.by(() => {
+    const session = this.session;
+    if (session.kind !== 'saved' || session.source !== 'local') return false;
+    if (this.textAhead || this.eol !== session.lastSavedEol) return true;
+    return !this.docOf(this.text).eq(session.lastSavedDoc);
+  });
 
   get key(): string {
     return sessionKey(this.session);
+  }
+
+  get language(): string {
+    return this.languages.choice;
+  }
+
+  // The editor's own document while it has one: the saved one shares its unchanged parts, so that
+  // comparing them costs what was edited, not the whole text.
+  private docOf(text: string): Text {
+    return this.editorSession.state?.doc ?? Text.of(text.split('\n'));
+  }
+
+  currentDoc(): Text {
+    return this.docOf(this.text);
   }
 
   /** The editor's text: the session's state when it has one, else the pushed value. */
@@ -155,30 +142,31 @@ export class DocumentController {
 
   hasUnsavedChanges(): boolean {
     if (editorState.csv.showTable || this.session.kind === 'untitled') return true;
-    return this.currentText() !== this.session.lastSavedValue || this.eol !== this.session.lastSavedEol;
+    return !this.currentDoc().eq(this.session.lastSavedDoc) || this.eol !== this.session.lastSavedEol;
   }
 
   focusEditor(): void {
     this.editorSession.view?.focus();
   }
 
-  // ----- change tracking and language -----
-
-  /** Called with every text the editor pushes; resolves once autosave has heard of the change. */
-  trackTextChange(text: string): Promise<void> {
-    if (text === this.lastSeenText) return Promise.resolve();
-    this.lastSeenText = text;
-    this.scheduleDetection(text);
-    return this.noteJottaChanged();
+  adoptSaved(saved: Omit<SavedSession, 'kind'>): void {
+    this.session = { kind: 'saved', ...saved };
+    this.encoding = saved.lastSavedEncoding;
+    flushPendingValuePush(this.editorSession);
   }
 
-  private noteJottaChanged(): Promise<void> {
-    if (this.session.source !== 'jottas') return Promise.resolve();
-    this.editGeneration += 1;
-    return invokeCommand('autosave_notify_changed', { generation: this.editGeneration }).then(
-      () => {},
-      () => {}
-    );
+  adoptSavedLanguage(path: string, guessed?: string | null): void {
+    this.languages.adoptGuess(guessed);
+    const key = this.key;
+    void this.languages.followFileName(path, () => this.key === key);
+  }
+
+  /** Called with every document the editor pushes; resolves once autosave has heard of the change. */
+  trackTextChange(doc: Text = this.currentDoc()): Promise<void> {
+    if (doc === this.lastSeenDoc || doc.eq(this.lastSeenDoc)) return Promise.resolve();
+    this.lastSeenDoc = doc;
+    this.languages.schedule();
+    return this.autosave.noteChanged();
   }
 
   // A large document's text reaches `text` only after a pause in typing; its edits count at once,
@@ -188,67 +176,26 @@ export class DocumentController {
     session.onTextPending = (pending) => {
       if (session !== this.editorSession) return;
       this.textAhead = pending;
-      if (pending) void this.noteJottaChanged();
+      if (pending) void this.autosave.noteChanged();
     };
     return session;
   }
 
-  private cancelDetection(): void {
-    clearTimeout(this.detectTimer);
-    this.detectTimer = undefined;
-  }
-
-  private scheduleDetection(text: string): void {
-    this.cancelDetection();
-    if (this.language !== 'auto' || text === '') return;
-    const key = this.key;
-    this.detectTimer = setTimeout(async () => {
-      this.detectTimer = undefined;
-      try {
-        const detected = await invokeCommand<string | null>('detect_language', { content: this.currentText(), filename: null });
-        if (detected && this.key === key && this.language === 'auto') this.detectedLanguage = detected;
-      } catch (error) {
-        console.warn('[Language] Detection failed:', error);
-      }
-    }, DETECT_DELAY);
-  }
-
   setLanguageChoice(language: string): void {
-    if (language === this.language) return;
-    this.language = language;
-    invokeCommand('autosave_set_language_hint', { languageHint: language }).catch(() => {});
-    if (language === 'auto') this.scheduleDetection(this.currentText());
-    else this.cancelDetection();
+    this.languages.choose(language);
   }
 
-  private async detectLanguageFromFileName(path: string, stillCurrent: () => boolean): Promise<void> {
-    try {
-      const language = await detectByFilename(fileNameOf(path));
-      if (!language || !stillCurrent()) return;
-      this.detectedLanguage = language;
-      this.setLanguageChoice(language);
-    } catch (error) {
-      console.warn('[Language] File-name detection failed:', error);
-    }
-  }
+  changeLineEnding = (eol: LineEnding): void => {
+    if (eol === this.eol) return;
+    this.eol = eol;
+    this.autosave.setEol(eol);
+  };
 
-  private activateUntitled(): void {
-    if (this.session.kind !== 'untitled') return;
-    invokeCommand('autosave_activate_untitled', {
-      languageHint: this.language,
-      eol: this.eol,
-      encoding: this.encoding
-    }).catch(() => {});
-  }
-
-  // The core keeps the first format a buffer was activated with, so the window's first buffer is
-  // activated only once the settings have given it its own; edits made before that are reported then.
-  private activateFirstBuffer(): void {
-    if (this.session.kind !== 'untitled') return;
-    this.activateUntitled();
-    if (this.editGeneration > 0) {
-      invokeCommand('autosave_notify_changed', { generation: this.editGeneration }).catch(() => {});
-    }
+  isCurrentDocument(descriptor: Pick<DocumentDescriptor, 'documentId' | 'displayPath'>): boolean {
+    return (
+      this.session.kind === 'saved' &&
+      (this.session.documentId === descriptor.documentId || this.session.path === descriptor.displayPath)
+    );
   }
 
   // ----- switching documents -----
@@ -258,11 +205,11 @@ export class DocumentController {
     // read-only until the flush has answered; a failed flush keeps the document open and editable.
     const release = holdEditorText(this.editorSession);
     try {
-      const content = this.currentText();
+      const doc = this.currentDoc();
       // The editor may hold edits that the change tracking has not seen: autosave must hear of them
       // first, or it finds the entry clean and writes nothing.
-      await this.trackTextChange(content);
-      await invokeCommand('autosave_flush_before_switch', { content, generation: this.editGeneration });
+      await this.trackTextChange(doc);
+      await this.autosave.flushBeforeSwitch(doc);
     } catch (error) {
       release();
       throw error;
@@ -271,7 +218,6 @@ export class DocumentController {
 
   private async switchDocument(text: string, next: DocumentSession, language = 'auto', detected = 'text'): Promise<EditorSession> {
     if (this.session.source === 'jottas') await this.flushBeforeSwitch();
-    this.cancelDetection();
     closePopup();
     this.goToLineOpen = false;
     this.indentPickerOpen = false;
@@ -281,10 +227,14 @@ export class DocumentController {
     find.findText = find.replaceText = find.searchError = '';
     find.matchCount = find.currentMatch = 0;
     resetColorSwatchCache();
-    this.session.lastSavedValue = '';
+    this.session.lastSavedDoc = Text.empty;
     const previous = this.editorSession;
-    this.session = next;
+    this.languages.reset(language, detected);
     this.editorSession = this.newEditorSession();
+    // The editor's document is built here rather than when the view mounts, so that the saved
+    // document is the very same and shares its tree with every later edit.
+    next.lastSavedDoc = createEditorState(this.editorSession, text, this.languages.effective).doc;
+    this.session = next;
     this.textAhead = false;
     this.viewRevision += 1;
     this.text = text;
@@ -292,22 +242,19 @@ export class DocumentController {
     this.lineCount = lineCountOf(text);
     this.line = this.col = 1;
     this.selectionSize = 0;
-    this.language = language;
-    this.detectedLanguage = detected;
     this.indentSelection = { indentMode: 'default', indentSize: settingsStore.defaultIndentSize };
     this.eol = next.lastSavedEol;
     this.encoding = next.lastSavedEncoding;
     editorState.csv.showTable = false;
     editorState.activeSurface = 'editor';
-    this.editGeneration = 0;
-    this.lastSeenText = text;
-    this.pendingUntitledSubmission = undefined;
-    this.activateUntitled();
+    this.autosave.reset();
+    this.lastSeenDoc = next.lastSavedDoc;
+    this.autosave.activateUntitled();
     return previous;
   }
 
   async startUntitledDocument(): Promise<void> {
-    this.cancelRead();
+    this.reader.cancel();
     const oldLength = this.documentLength;
     const previous = await this.switchDocument('', newUntitledSession());
     setLastActiveDocument(null);
@@ -326,40 +273,10 @@ export class DocumentController {
     }
   }
 
-  isCurrentDocument(descriptor: Pick<DocumentDescriptor, 'documentId' | 'displayPath'>): boolean {
-    return (
-      this.session.kind === 'saved' &&
-      (this.session.documentId === descriptor.documentId || this.session.path === descriptor.displayPath)
-    );
-  }
-
-  // ----- reading -----
-
-  private newRead(): number {
-    this.resolveEncodingConfirmation(false);
-    this.readCounter += 1;
-    return this.readCounter;
-  }
+  // ----- opening -----
 
   cancelRead(): void {
-    this.newRead();
-    invokeCommand('cancel_file_read').catch(() => {});
-    stopProgressLoader();
-    hideLoader();
-  }
-
-  requestEncodingConfirmation(encoding: DocumentEncoding, reason: string): Promise<boolean> {
-    this.resolveEncodingConfirmation(false);
-    return new Promise((resolve) => {
-      this.pendingConfirmation = { encoding, reason, resolve };
-    });
-  }
-
-  resolveEncodingConfirmation(answer: boolean): void {
-    const pending = this.pendingConfirmation;
-    if (!pending) return;
-    this.pendingConfirmation = undefined;
-    pending.resolve(answer);
+    this.reader.cancel();
   }
 
   async openDocument(descriptor: DocumentDescriptor, lineNumber?: number, options: OpenOptions = {}): Promise<void> {
@@ -367,86 +284,45 @@ export class DocumentController {
       if (lineNumber !== undefined) goToEditorLine(this.editorSession.view, lineNumber);
       return;
     }
-    const readId = this.newRead();
-    const current = () => readId === this.readCounter;
-    const fileName = fileNameOf(descriptor.displayPath);
-    let encoding = options.encoding;
-    const read = () => {
-      showProgressLoader('Reading file…', fileName, { ceiling: 65, factor: 0.06, minStep: 0.3, interval: 80, startAt: 5 });
-      return invokeForText('read_file_content', {
-        documentId: descriptor.documentId,
-        documentGeneration: descriptor.generation,
-        requestId: readId,
-        encoding: encoding ?? null
-      });
-    };
+    const ticket = this.reader.begin();
     try {
-      let raw: string;
-      try {
-        raw = await read();
-      } catch (error) {
-        if (
-          !isEncodingChoice(error) ||
-          encoding !== undefined ||
-          !isDocumentEncoding(error.suggestedEncoding) ||
-          (error.reason !== 'legacySingleByte' && error.reason !== 'bomlessUtf16')
-        ) {
-          throw error;
-        }
-        if (!current()) return;
-        stopProgressLoader();
-        hideLoader();
-        const confirmed = await this.requestEncodingConfirmation(error.suggestedEncoding, error.reason);
-        if (!confirmed || !current()) return;
-        encoding = error.suggestedEncoding;
-        raw = await read();
-      }
-      if (!current()) return;
-      stopProgressLoader();
-      setLoaderMessage('Loading into editor…', fileName, 80);
-      await yieldToPage();
-      if (!current()) return;
-      const language = (await detectByFilename(fileName).catch(() => null)) ?? 'text';
-      if (!current()) return;
-      const text = normaliseLineBreaks(raw);
-      raw = '';
+      const read = await this.reader.read(descriptor, ticket, options.encoding);
+      if (!read) return;
+      const language = (await detectByFilename(fileNameOf(descriptor.displayPath)).catch(() => null)) ?? 'text';
+      if (!ticket.current()) return;
       const oldLength = this.documentLength;
       const previous = await this.switchDocument(
-        text,
+        read.text,
         {
           kind: 'saved',
           documentId: descriptor.documentId,
           documentGeneration: descriptor.generation,
           path: descriptor.displayPath,
           source: descriptor.source,
-          lastSavedValue: text,
+          lastSavedDoc: Text.empty,
           lastSavedEol: getDefaultLineEnding(),
-          lastSavedEncoding: encoding ?? getDefaultEncoding()
+          lastSavedEncoding: read.encoding ?? getDefaultEncoding()
         },
         language,
         language
       );
-      const format = await invokeCommand<{ eol: LineEnding; encoding: DocumentEncoding }>('autosave_activate_document', {
-        documentId: descriptor.documentId,
-        documentGeneration: descriptor.generation,
-        languageHint: language
-      });
-      if (current() && this.session.kind === 'saved') {
+      const format = await this.autosave.activateDocument(descriptor, language);
+      if (ticket.current() && this.session.kind === 'saved') {
         this.eol = this.session.lastSavedEol = format.eol;
         this.encoding = this.session.lastSavedEncoding = format.encoding;
       }
       setLastActiveDocument(descriptor);
       await pause(10);
-      if (lineNumber !== undefined && current()) goToEditorLine(this.editorSession.view, lineNumber);
+      if (lineNumber !== undefined && ticket.current()) goToEditorLine(this.editorSession.view, lineNumber);
       resetEditorSession(previous);
-      releaseMemoryAfterShrink(oldLength, text.length);
+      releaseMemoryAfterShrink(oldLength, read.text.length);
     } catch (error) {
       const message = errorMessage(error, 'Failed to open file.');
-      if (!current() || message === 'File read cancelled.') return;
+      if (!ticket.current() || message === 'File read cancelled.') return;
       if (options.silent) console.warn(`[Startup] Could not reopen last file "${descriptor.displayPath}":`, error);
       else appToast.error(message);
     } finally {
-      if (current()) {
+      if (ticket.current()) {
         stopProgressLoader();
         hideLoader();
       }
@@ -466,141 +342,10 @@ export class DocumentController {
   // ----- saving -----
 
   requestSave(request: SaveRequest): Promise<boolean> {
-    if (this.runningSave) {
-      const last = this.saveQueue[this.saveQueue.length - 1];
-      if (request.kind === 'save' && last?.kind === 'save') return this.runningSave;
-      if (request.kind === 'save-with-encoding' && last?.kind === 'save-with-encoding') this.saveQueue.pop();
-      this.saveQueue.push(request);
-      return this.runningSave;
-    }
-    this.runningSave = this.runSaves(request);
-    return this.runningSave;
+    return this.saves.request(request);
   }
 
-  private async runSaves(first: SaveRequest): Promise<boolean> {
-    documentState.saveInProgress = true;
-    let result = false;
-    try {
-      let request: SaveRequest | undefined = first;
-      while (request) {
-        if (request === first || request.kind !== 'save' || this.hasUnsavedChanges()) result = await this.executeSave(request);
-        request = this.saveQueue.shift();
-      }
-      return result;
-    } finally {
-      this.saveQueue = [];
-      this.runningSave = undefined;
-      documentState.saveInProgress = false;
-    }
-  }
-
-  private executeSave(request: SaveRequest): Promise<boolean> {
-    if (request.kind === 'save-as') return this.saveDocumentAs();
-    if (request.kind === 'save-with-encoding') return this.saveCurrentDocument(request.targetEncoding, 'Failed to save with that encoding.');
-    return this.saveCurrentDocument(this.encoding, 'Failed to save file.');
-  }
-
-  private adoptSaved(saved: Omit<SavedSession, 'kind'>): void {
-    this.session = { kind: 'saved', ...saved };
-    this.encoding = saved.lastSavedEncoding;
-    flushPendingValuePush(this.editorSession);
-  }
-
-  private async saveCurrentDocument(encoding: DocumentEncoding, fallback: string): Promise<boolean> {
-    const key = this.key;
-    const text = this.currentText();
-    const eol = this.eol;
-    try {
-      const session = this.session;
-      if (session.kind === 'saved') {
-        if (text === session.lastSavedValue && eol === session.lastSavedEol && encoding === session.lastSavedEncoding) return true;
-        await this.writeDocument({ documentId: session.documentId, generation: session.documentGeneration }, text, key, encoding);
-        this.focusEditor();
-        return true;
-      }
-      const answer = await invokeCommand<{ path: string; documentId: string; documentGeneration: number; detectedLanguage?: string | null }>(
-        'save_untitled_jotta',
-        { content: text, languageHint: this.language, eol, encoding }
-      );
-      const now = this.session;
-      if (now.kind === 'saved' && now.documentId === answer.documentId && now.path === answer.path) return true;
-      if (this.key !== key) return true;
-      if (this.language === 'auto' && answer.detectedLanguage) this.detectedLanguage = answer.detectedLanguage;
-      const documentId = answer.documentId;
-      this.detectLanguageFromFileName(answer.path, () => this.key === documentId);
-      this.adoptSaved({
-        documentId,
-        documentGeneration: answer.documentGeneration,
-        path: answer.path,
-        source: 'jottas',
-        lastSavedValue: text,
-        lastSavedEol: eol,
-        lastSavedEncoding: encoding
-      });
-      setLastActiveDocument({ documentId, generation: answer.documentGeneration });
-      await pause(10);
-      this.focusEditor();
-      return true;
-    } catch (error) {
-      appToast.error(errorMessage(error, fallback));
-      return false;
-    }
-  }
-
-  private async writeDocument(
-    target: { documentId: string; generation: number },
-    text: string,
-    key: string,
-    encoding: DocumentEncoding
-  ): Promise<void> {
-    const eol = this.eol;
-    const answer = await invokeCommand<DocumentDescriptor>('write_file_content', {
-      documentId: target.documentId,
-      documentGeneration: target.generation,
-      content: text,
-      eol,
-      encoding
-    });
-    if (this.key !== key) return;
-    this.detectLanguageFromFileName(answer.displayPath, () => this.key === answer.documentId);
-    this.adoptSaved({
-      documentId: answer.documentId,
-      documentGeneration: answer.generation,
-      path: answer.displayPath,
-      source: answer.source,
-      lastSavedValue: text,
-      lastSavedEol: eol,
-      lastSavedEncoding: encoding
-    });
-    setLastActiveDocument(answer);
-  }
-
-  private async saveDocumentAs(): Promise<boolean> {
-    const key = this.key;
-    const text = this.currentText();
-    const session = this.session;
-    try {
-      let suggestedName: string | null = null;
-      if (session.kind === 'untitled') {
-        const named = await invokeCommand<{ filename: string }>('suggest_jotta_name', {
-          content: cutAtCodePoint(text, NAMING_SAMPLE_UNITS),
-          languageHint: this.language
-        });
-        suggestedName = named?.filename ?? null;
-      }
-      const descriptor = await invokeCommand<DocumentDescriptor | null>('pick_save_document', {
-        currentDocumentId: session.kind === 'saved' ? session.documentId : null,
-        currentDocumentGeneration: session.kind === 'saved' ? session.documentGeneration : null,
-        suggestedName
-      });
-      if (!descriptor) return false;
-      await this.writeDocument(descriptor, text, key, this.encoding);
-      return true;
-    } catch (error) {
-      appToast.error(typeof error === 'string' && error !== '' ? error : 'Failed to save file.');
-      return false;
-    }
-  }
+  requestSaveCurrent = (): Promise<boolean> => this.requestSave({ kind: 'save' });
 
   saveWithEncoding = (encoding: DocumentEncoding): Promise<boolean> =>
     this.requestSave({ kind: 'save-with-encoding', targetEncoding: encoding });
@@ -626,138 +371,31 @@ export class DocumentController {
     return this.encoding === encoding;
   };
 
-  changeLineEnding = (eol: LineEnding): void => {
-    if (eol === this.eol) return;
-    this.eol = eol;
-    if (this.session.source === 'jottas') this.editGeneration += 1;
-    invokeCommand('autosave_set_eol', { eol, generation: this.editGeneration }).catch((error) =>
-      console.error('Failed to persist line ending:', error)
-    );
-  };
-
-  // ----- autosave conversation -----
-
-  private async answerContentRequest(requestId: number): Promise<void> {
-    const content = this.currentText();
-    const generation = this.editGeneration;
-    const key = this.key;
-    if (this.session.kind === 'untitled') {
-      this.pendingUntitledSubmission = { key, content, eol: this.eol, encoding: this.encoding };
-    }
-    const eol = this.eol;
-    const encoding = this.encoding;
-    try {
-      await invokeCommand('autosave_submit_content', { requestId, generation, content });
-      const session = this.session;
-      if (
-        session.kind === 'saved' &&
-        session.source === 'jottas' &&
-        this.key === key &&
-        this.editGeneration === generation &&
-        this.currentText() === content
-      ) {
-        session.lastSavedValue = content;
-        session.lastSavedEol = eol;
-        session.lastSavedEncoding = encoding;
-      }
-    } catch (error) {
-      console.error('Autosave submit failed:', error);
-      appToast.error(errorMessage(error, 'Autosave failed. Your text is still open.'), { id: 'autosave-write-error' });
-    }
-  }
-
-  private adoptCreatedJotta(payload: { path: string; documentId: string; documentGeneration: number; detectedLanguage?: string | null }): void {
-    if (this.session.kind === 'saved') return;
-    const key = this.key;
-    const submitted = this.pendingUntitledSubmission?.key === key ? this.pendingUntitledSubmission : undefined;
-    this.pendingUntitledSubmission = undefined;
-    this.adoptSaved({
-      documentId: payload.documentId,
-      documentGeneration: payload.documentGeneration,
-      path: payload.path,
-      source: 'jottas',
-      lastSavedValue: submitted?.content ?? this.currentText(),
-      lastSavedEol: submitted?.eol ?? this.eol,
-      lastSavedEncoding: submitted?.encoding ?? this.encoding
-    });
-    const stillThis = () => this.key === payload.documentId;
-    this.detectLanguageFromFileName(payload.path, stillThis);
-    if (this.language === 'auto' && payload.detectedLanguage) this.detectedLanguage = payload.detectedLanguage;
-    setTimeout(() => {
-      if (stillThis()) this.focusEditor();
-    }, 10);
-  }
-
-  // ----- files from outside -----
-
-  private async drainExternalOpenRequests(): Promise<void> {
-    if (dialogStore.active.type !== 'none') return;
-    for (;;) {
-      const result = this.heldExternalResult ?? (await invokeCommand<ExternalOpenRequest | null>('take_external_open_request'));
-      if (!result) return;
-      if (dialogStore.active.type !== 'none') {
-        this.heldExternalResult = result;
-        return;
-      }
-      this.heldExternalResult = undefined;
-      this.externalOpenSeen = true;
-      reportExternalOpenResult(result);
-      const document = result.document;
-      if (!document || this.isCurrentDocument(document)) continue;
-      if (await unsavedChangesGuard()) await this.openDocument(document);
-    }
-  }
-
-  runDrain(fallback = 'Could not process the incoming files.'): Promise<void> {
-    this.drainChain = this.drainChain
-      .then(() => this.drainExternalOpenRequests())
-      .catch((error) => {
-        appToast.error(errorMessage(error, fallback));
-      });
-    return this.drainChain;
-  }
-
   onDialogClosed(): void {
-    if (this.ready) this.runDrain();
+    this.externalOpen.onDialogClosed();
   }
 
   // ----- life cycle -----
 
-  private async listen<T>(event: string, handler: (payload: T) => void): Promise<void> {
+  private listen = async <T>(event: string, handler: (payload: T) => void): Promise<void> => {
     const unlisten = await listenAppEvent<T>(event, ({ payload }) => handler(payload));
     if (this.gone) unlisten();
     else this.unlisteners.push(unlisten);
-  }
+  };
 
   /** Installs the listeners, the lent operations and the start-up sequence. */
   async start(): Promise<void> {
     documentState.requestSave = this.requestSaveCurrent;
     goToLineRequest.open = this.requestGoToLine;
+    const on = this.listen;
     await Promise.all([
-      this.listen<null>('files://external-open-pending', () => {
-        this.externalOpenSeen = true;
-        if (this.ready && dialogStore.active.type === 'none') this.runDrain();
-      }),
-      this.listen<{ requestId: number }>('autosave://request-content', (p) => void this.answerContentRequest(p.requestId)),
-      this.listen<{ path: string; documentId: string; documentGeneration: number; detectedLanguage?: string | null }>(
-        'autosave://document-created',
-        (p) => this.adoptCreatedJotta(p)
-      ),
-      this.listen<{ requestId: number }>('autosave://flush-before-close', (p) => {
-        invokeCommand('autosave_submit_content', {
-          requestId: p.requestId,
-          generation: this.editGeneration,
-          content: this.currentText()
-        }).catch(() => {});
-      }),
-      this.listen<{ message: string }>('autosave://save-failed', (p) =>
-        appToast.error(errorMessage(p, 'Autosave failed. Your text is still open.'), { id: 'autosave-write-error' })
-      ),
-      this.listen('menu://new-file', () => void this.newJotta(true)),
-      this.listen('menu://open-file', () => void this.openFromPicker()),
-      this.listen('menu://save-file', () => void this.requestSave({ kind: 'save' })),
-      this.listen('menu://save-file-as', () => void this.requestSave({ kind: 'save-as' })),
-      this.listen<{ documentId: string; documentGeneration: number; path: string; source?: 'jottas' | 'local'; lineNumber?: number }>(
+      ...this.externalOpen.listen(on),
+      ...this.autosave.listen(on),
+      on('menu://new-file', () => void this.newJotta(true)),
+      on('menu://open-file', () => void this.openFromPicker()),
+      on('menu://save-file', () => void this.requestSave({ kind: 'save' })),
+      on('menu://save-file-as', () => void this.requestSave({ kind: 'save-as' })),
+      on<{ documentId: string; documentGeneration: number; path: string; source?: 'jottas' | 'local'; lineNumber?: number }>(
         'files://open-path',
         (p) =>
           void this.openDocument(
@@ -765,7 +403,7 @@ export class DocumentController {
             p.lineNumber
           )
       ),
-      this.listen<DocumentDescriptor>('files://document-renamed', (p) => {
+      on<DocumentDescriptor>('files://document-renamed', (p) => {
         const session = this.session;
         if (session.kind !== 'saved' || session.documentId !== p.documentId) return;
         session.documentGeneration = p.generation;
@@ -773,32 +411,31 @@ export class DocumentController {
         session.source = p.source;
         setLastActiveDocument(p);
       }),
-      this.listen('files://reset-to-blank', () => void this.newJotta(false))
+      on('files://reset-to-blank', () => void this.newJotta(false))
     ]).catch((error) => console.warn('[EditorPage] Failed to listen to an event:', error));
+    const startupFallback = 'Could not process the files opened by the system.';
     try {
       const settings = await loadSettings();
-      if (this.session.kind === 'untitled' && this.currentText() === '') {
+      if (this.session.kind === 'untitled' && this.currentDoc().length === 0) {
         this.eol = this.session.lastSavedEol = settings.defaultLineEnding;
         this.encoding = this.session.lastSavedEncoding = settings.defaultEncoding;
       }
-      this.activateFirstBuffer();
-      this.ready = true;
-      await this.runDrain('Could not process the files opened by the system.');
-      if (this.gone || this.externalOpenSeen || settings.startupBehavior !== 'last') return;
+      this.autosave.activateFirstBuffer();
+      await this.externalOpen.start(startupFallback);
+      if (this.gone || this.externalOpen.seen || settings.startupBehavior !== 'last') return;
       const last = await invokeCommand<DocumentDescriptor | null>('get_last_active_document');
-      if (last && !this.gone && !this.externalOpenSeen) await this.openDocument(last, undefined, { silent: true });
+      if (last && !this.gone && !this.externalOpen.seen) await this.openDocument(last, undefined, { silent: true });
     } catch (error) {
       console.warn('[Startup] Failed to evaluate startup-file behavior:', error);
-      this.activateFirstBuffer();
-      this.ready = true;
-      this.runDrain('Could not process the files opened by the system.');
+      this.autosave.activateFirstBuffer();
+      this.externalOpen.start(startupFallback);
     }
   }
 
   stop(): void {
     this.gone = true;
-    this.cancelRead();
-    this.cancelDetection();
+    this.reader.cancel();
+    this.languages.cancel();
     this.unlisteners.splice(0).forEach((unlisten) => unlisten());
     if (documentState.requestSave === this.requestSaveCurrent) documentState.requestSave = undefined;
     if (goToLineRequest.open === this.requestGoToLine) goToLineRequest.open = undefined;
@@ -806,8 +443,6 @@ export class DocumentController {
     resetColorSwatchCache();
     this.text = '';
   }
-
-  requestSaveCurrent = (): Promise<boolean> => this.requestSave({ kind: 'save' });
 
   requestGoToLine = (): boolean => {
     if (editorState.csv.showTable || !this.editorSession.view) return false;

@@ -1,3 +1,4 @@
+import type { Text } from '@codemirror/state';
 import type { DocumentEncoding, LineEnding } from '$lib/state/settings.svelte';
 
 export type DocumentSourceKind = 'jottas' | 'local';
@@ -15,7 +16,8 @@ export interface UntitledSession {
   kind: 'untitled';
   key: string;
   createdAt: number;
-  lastSavedValue: string;
+  /** The editor document last written; compared with `Text.eq`, which skips the parts edits share. */
+  lastSavedDoc: Text;
   lastSavedEol: LineEnding;
   lastSavedEncoding: DocumentEncoding;
   source: 'jottas';
@@ -27,7 +29,7 @@ export interface SavedSession {
   documentGeneration: number;
   path: string;
   source: DocumentSourceKind;
-  lastSavedValue: string;
+  lastSavedDoc: Text;
   lastSavedEol: LineEnding;
   lastSavedEncoding: DocumentEncoding;
 }
@@ -42,3 +44,22 @@ export interface IndentSelection {
   indentMode: 'default' | 'spaces' | 'tab';
   indentSize: number;
 }
+
+/** What the document's flows need of the open document; the controller provides it. */
+export interface OpenDocument {
+  readonly session: DocumentSession;
+  readonly key: string;
+  /** The user's language choice, "auto" included. */
+  readonly language: string;
+  readonly eol: LineEnding;
+  readonly encoding: DocumentEncoding;
+  currentDoc(): Text;
+  currentText(): string;
+  adoptSaved(saved: Omit<SavedSession, 'kind'>): void;
+  /** A language the core guessed for a jotta it saved, or the one its new file name implies. */
+  adoptSavedLanguage(path: string, guessed?: string | null): void;
+  focusEditor(): void;
+}
+
+/** Subscribes to a core event for as long as the document's controller runs. */
+export type Listen = <T>(event: string, handler: (payload: T) => void) => Promise<void>;

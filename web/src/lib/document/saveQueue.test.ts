@@ -1,0 +1,54 @@
+import { describe, expect, it } from 'vitest';
+import { Text } from '@codemirror/state';
+import { installCoreCommands, settle } from '../../test/core';
+import { controllerPerTest } from '../../test/document';
+import { documentState } from './documentState.svelte';
+
+describe('save queue', () => {
+  const controller = controllerPerTest();
+
+  it('saves an untitled buffer once when Save is pressed twice quickly', async () => {
+    let release: () => void = () => {};
+    const calls = installCoreCommands({
+      save_untitled_jotta: () =>
+        new Promise((resolve) => {
+          release = () => resolve({ path: '/notes/hello.py', documentId: 'doc-1', documentGeneration: 1, detectedLanguage: 'python' });
+        })
+    });
+    controller().text = 'print("hello")';
+    const first = controller().requestSave({ kind: 'save' });
+    const second = controller().requestSave({ kind: 'save' });
+    await settle();
+    release();
+    expect(await first).toBe(true);
+    expect(await second).toBe(true);
+    expect(calls.filter((call) => call.cmd === 'save_untitled_jotta')).toHaveLength(1);
+    expect(controller().session).toMatchObject({ kind: 'saved', documentId: 'doc-1' });
+    expect(controller().session.lastSavedDoc.toString()).toBe('print("hello")');
+    expect(documentState.saveInProgress).toBe(false);
+  });
+
+  it('writes a waiting change of encoding only in its newest form, and skips a waiting save with nothing new', async () => {
+    let release: () => void = () => {};
+    const calls = installCoreCommands({
+      write_file_content: (args) =>
+        new Promise((resolve) => {
+          const answer = { documentId: 'l', generation: 1, displayPath: '/a.txt', source: 'local' };
+          if (args.encoding === 'utf-8') release = () => resolve(answer);
+          else resolve(answer);
+        })
+    });
+    controller().session = { kind: 'saved', documentId: 'l', documentGeneration: 1, path: '/a.txt', source: 'local', lastSavedDoc: Text.of(['a']), lastSavedEol: 'lf', lastSavedEncoding: 'utf-8' };
+    controller().text = 'ab';
+    const first = controller().requestSave({ kind: 'save' });
+    void controller().saveWithEncoding('utf-16le');
+    void controller().saveWithEncoding('windows-1252');
+    void controller().requestSave({ kind: 'save' });
+    await settle();
+    expect(documentState.saveInProgress).toBe(true);
+    release();
+    expect(await first).toBe(true);
+    expect(calls.filter((call) => call.cmd === 'write_file_content').map((call) => call.args.encoding)).toEqual(['utf-8', 'windows-1252']);
+    expect(documentState.saveInProgress).toBe(false);
+  });
+});
