@@ -1,4 +1,5 @@
-// Decoded bytes must be UTF-8 before they replace text in the editor; this names the first fault.
+// Decoded bytes must be UTF-8 before they replace text in the editor; these name the first fault or
+// mend every fault.
 #pragma once
 
 #include <optional>
@@ -11,5 +12,8 @@ namespace vornalith::transform::actions {
 // of the maximal ill-formed part) or "incomplete utf-8 byte sequence from index {i}" when the bytes end
 // inside a character.
 std::optional<std::string> utf8_error(std::string_view bytes);
+
+// The bytes with every maximal ill-formed part (and an incomplete end) replaced by one U+FFFD.
+std::string with_replacement_characters(std::string bytes);
 
 }  // namespace vornalith::transform::actions

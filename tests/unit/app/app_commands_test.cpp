@@ -1,8 +1,8 @@
 // Application information, project links and memory figures.
 #include <gtest/gtest.h>
 
-#include "app/headless_app.h"
 #include "commands/app/app_info.h"
+#include "headless/headless_app.h"
 
 namespace vornalith {
 namespace {

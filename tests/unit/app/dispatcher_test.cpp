@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/dispatcher.h"
-#include "app/headless_app.h"
 #include "app/update_operations.h"
+#include "headless/headless_app.h"
 
 namespace vornalith {
 namespace {

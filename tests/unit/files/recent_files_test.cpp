@@ -3,7 +3,7 @@
 #include <map>
 
 #include "command_fixture.h"
-#include "storage/recent_files.h"
+#include "documents/recent_files.h"
 #include "storage/settings.h"
 
 namespace vornalith {

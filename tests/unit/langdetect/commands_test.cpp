@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/headless_app.h"
+#include "headless/headless_app.h"
 
 using namespace vornalith;
 

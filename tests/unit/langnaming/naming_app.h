@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/headless_app.h"
 #include "app/setup.h"
 #include "documents/registry/document_registry.h"
+#include "headless/headless_app.h"
 
 namespace vornalith::testing {
 

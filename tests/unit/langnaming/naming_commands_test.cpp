@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "app/headless_app.h"
+#include "headless/headless_app.h"
 
 using namespace vornalith;
 

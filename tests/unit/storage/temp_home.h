@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/headless_app.h"
 #include "app/setup.h"
 #include "documents/registry/document_registry.h"
+#include "headless/headless_app.h"
 #include "storage/app_storage.h"
 
 namespace vornalith::testing {
