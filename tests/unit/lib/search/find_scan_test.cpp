@@ -1,0 +1,128 @@
+#include "search/find_scan.h"
+
+#include <gtest/gtest.h>
+
+using namespace vornalith::search;
+
+namespace {
+
+FindScanRequest request(std::string_view text, std::string_view search, std::uint64_t from = 0,
+                        std::uint64_t to = 0) {
+    FindScanRequest r;
+    r.text = text;
+    r.search = search;
+    r.selection_from = from;
+    r.selection_to = to;
+    return r;
+}
+
+FindScanResult scan(const FindScanRequest& r, const FindScanLimits& limits = {}) {
+    auto out = scan_editor_find(r, SearchCancelToken{}, limits);
+    EXPECT_TRUE(out) << out.error;
+    return out ? *out.value : FindScanResult{};
+}
+
+}  // namespace
+
+TEST(FindScan, CurrentMatchInBanana) {
+    struct Case {
+        std::uint64_t from, to, current;
+    };
+    const Case cases[] = {{0, 0, 1}, {1, 2, 1}, {3, 4, 2}, {2, 2, 2}, {5, 5, 3}, {6, 6, 1}, {1, 1, 1}, {0, 6, 3}};
+    for (const auto& c : cases) {
+        const auto r = scan(request("banana", "a", c.from, c.to));
+        EXPECT_EQ(r.cache.match_count, 3u);
+        EXPECT_EQ(r.cache.ranges, (std::vector<FindRange>{{1, 2}, {3, 4}, {5, 6}}));
+        EXPECT_EQ(r.current_match, c.current) << c.from << ".." << c.to;
+        EXPECT_EQ(cached_current_match(r.cache, c.from, c.to), c.current);
+    }
+}
+
+TEST(FindScan, ModesAndCounts) {
+    struct Case {
+        const char* text;
+        const char* search;
+        bool case_sensitive, whole_word, use_regex;
+        std::uint64_t count;
+    };
+    const Case cases[] = {
+        {"a.b axb", "a.b", false, false, false, 1},
+        {"a.b axb", "a.b", false, false, true, 2},
+        {"concatenate cat", "cat", false, true, false, 1},
+        {"Cat CAT cat", "cat", false, false, false, 3},
+        {"Cat CAT cat", "cat", true, false, false, 1},
+        {"aaaa", "aa", false, false, false, 2},  // non-overlapping
+        {"\u212A kelvin K", "k", false, false, false, 3},  // the Kelvin sign folds to k
+        {"\u00C9T\u00C9 \u00E9t\u00E9", "\u00E9t\u00E9", false, false, false, 2},
+        {"caf\u00E9s caf\u00E9", "caf\u00E9", false, true, false, 1},
+        {"x_cat cat_ (cat)", "cat", false, true, false, 1},
+        {"-a- a-", "-a-", false, true, false, 0},  // "\b" before "-" needs a word character
+        {"x-a-y", "-a-", false, true, false, 1},
+        {"abc", "x*", false, false, true, 4},  // empty matches count
+        {"line1\nline2", "^line\\d$", false, false, true, 0},  // "$" only at the very end
+        {"line1\nline2", "(?m)^line\\d$", false, false, true, 2},
+    };
+    for (const auto& c : cases) {
+        auto r = request(c.text, c.search);
+        r.case_sensitive = c.case_sensitive;
+        r.whole_word = c.whole_word;
+        r.use_regex = c.use_regex;
+        EXPECT_EQ(scan(r).cache.match_count, c.count) << c.text << " / " << c.search;
+    }
+}
+
+TEST(FindScan, PositionsAreUtf16Units) {
+    // "é" is one unit, the emoji two.
+    const std::string text = "\u00E9\U0001F600 x \U0001F600x";
+    const auto r = scan(request(text, "x", 6, 6));
+    EXPECT_EQ(r.cache.ranges, (std::vector<FindRange>{{4, 5}, {8, 9}}));
+    EXPECT_EQ(r.current_match, 2u);
+    auto re = request(text, "\U0001F600", 0, 0);
+    re.use_regex = true;
+    EXPECT_EQ(scan(re).cache.ranges, (std::vector<FindRange>{{1, 3}, {6, 8}}));
+    // The literal and the regex paths agree on a long mixed text.
+    std::string mixed;
+    for (int i = 0; i < 5000; ++i) mixed += i % 3 ? "ab\u00E9 " : "\U0001F600AB ";
+    auto lit = request(mixed, "ab");
+    auto rx = request(mixed, "ab");
+    rx.use_regex = true;
+    EXPECT_EQ(scan(lit).cache.ranges, scan(rx).cache.ranges);
+    EXPECT_EQ(scan(lit).cache.match_count, 5000u);
+}
+
+TEST(FindScan, RangeCapAndBudget) {
+    const std::string text(2'500'000, 'a');
+    auto r = scan(request(text, "a", 5, 5));
+    EXPECT_EQ(r.cache.match_count, 2'500'000u);
+    EXPECT_EQ(r.cache.ranges.size(), 1'000'000u);
+    EXPECT_EQ(r.current_match, 0u);
+    EXPECT_FALSE(r.cache.approximate);
+
+    r = scan(request(text, "a"), {.budget = std::chrono::milliseconds(-1)});
+    EXPECT_TRUE(r.cache.approximate);
+    EXPECT_EQ(r.cache.match_count, 10'000u);  // stops at the first check, counting its match
+    EXPECT_EQ(r.current_match, 0u);
+    EXPECT_EQ(cached_current_match(r.cache, 0, 0), 0u);
+
+    // Few matches in a long text: the byte checks still stop it.
+    const std::string sparse = std::string(20'000'000, 'b') + "a";
+    r = scan(request(sparse, "a"), {.budget = std::chrono::milliseconds(-1)});
+    EXPECT_TRUE(r.cache.approximate);
+    EXPECT_EQ(r.cache.match_count, 0u);
+}
+
+TEST(FindScan, Failures) {
+    EXPECT_EQ(scan_editor_find(request("abc", ""), SearchCancelToken{}).error, "Empty search string");
+    auto bad = request("abc", "(");
+    bad.use_regex = true;
+    EXPECT_EQ(scan_editor_find(bad, SearchCancelToken{}).error.rfind("Invalid regex: ", 0), 0u);
+    SearchCancelToken token;
+    token.cancel();
+    EXPECT_EQ(scan_editor_find(request("abc", "a"), token).error, "Cancelled");
+}
+
+TEST(FindScan, CatastrophicPatternEndsAsNoMatchInsteadOfHanging) {
+    auto r = request(std::string(30'000, 'a') + "!", "(a|aa)+$|(a+)+b\\1");
+    r.use_regex = true;
+    EXPECT_EQ(scan(r).cache.match_count, 0u);
+}
