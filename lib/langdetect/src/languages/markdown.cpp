@@ -14,12 +14,26 @@ struct MarkdownPatterns {
     Regex component = Regex::must(
         R"((?m)(^\s*<(script|style|Layout|Component|Fragment)\b|^\s*import\s+[\w\{].*from\s+['"]|^\s*export\s+(const|default|function|let)\s|<[A-Z]\w+[\s/>]))");
     Regex key_line = Regex::must(R"((?m)^\s*[a-zA-Z_][\w.\-]*\s*:)");
-    Regex body_marks = Regex::must(R"((?m)(^#{1,6}\s+\S|\[.+?\]\(.+?\)|\*\*.+?\*\*|^```|^\s*>\s+\S))");
-    Regex heading = Regex::must(R"((?m)^#{1,6}\s+\S)");
+    Regex body_marks = Regex::must(R"((?m)(^#{1,6}[ \t]+\S|\[.+?\]\(.+?\)|\*\*.+?\*\*|^```|^\s*>\s+\S))");
+    // Blanks, not \s: a line of "#" alone followed by a comment line is no heading.
+    Regex heading = Regex::must(R"((?m)^#{1,6}[ \t]+\S)");
+    // A line of program code or configuration: what a hash comment stands above in a script.
+    LinePattern code_or_config = LinePattern(R"re((?x)
+          ^[\w.\-]+\s*[+:]?=\s*\S                         # an assignment or a key = value line
+        | ^\[\[?[\w.\-"' ]+\]\]?\s*(\#.*)?$                # a table or section header
+        | ^[a-z_][\w.\-]*:(\s|$)                           # a lower-case key: value line
+        | [;{}]$                                           # a statement or block end
+        | ^[\w.:$\-]+(\(|\s+\(\s*\))                        # a call or function head
+        | ^[a-z][\w\-]*\s+--?[a-zA-Z]                       # a command with an option
+        | ^\[\[?\s                                         # a shell test
+        | ^\$[\w:{]                                        # a variable
+        | ^[A-Z][a-z]+-[A-Z]\w+                            # a Verb-Noun command
+        | ^=(cut|pod|head\d|over|item|back|begin|end|for|encoding)\b  # a POD command
+        | ^(import|from|use|require|package|def|class|function|sub|my|our|local|param|export|set|if|for|while|case)\s
+        )re");
     Regex import = Regex::must(R"((?m)^\s*import\s+[\w\{*].*\s+from\s+['"`])");
     std::vector<Mark> markdown_marks = [] {
         std::vector<Mark> m;
-        m.push_back({Regex::must(R"((?m)^#{1,6}\s+\S)"), 3});
         m.push_back({Regex::must(R"(\[.+?\]\(.+?\))"), 2});
         m.push_back({Regex::must(R"(!\[.*?\]\(.+?\))"), 2});
         m.push_back({Regex::must(R"((?m)^\s*[\-*+]\s+\S)"), 1});
@@ -76,6 +90,30 @@ FrontMatter front_matter(const MarkdownPatterns& p, std::string_view text) {
     return FrontMatter::GoOn;
 }
 
+constexpr int kHeadingWeight = 3;
+
+// Whether some heading line is a heading and not a hash comment of code or configuration. It is
+// judged by the first line below it that is neither blank nor a hash line, and, at the end of the
+// text, by the last such line above it: a heading is one where that line is not code.
+bool has_heading(const MarkdownPatterns& p, std::string_view text) {
+    if (!p.heading.is_match(text)) return false;
+    bool pending = false;
+    std::string_view last_content;
+    for (auto line : split_lines(text)) {
+        const std::string_view t = trim(line);
+        if (t.starts_with('#')) {
+            if (!pending) pending = p.heading.is_match(line);
+            continue;
+        }
+        if (t.empty()) continue;
+        last_content = t;
+        if (!pending) continue;
+        if (!p.code_or_config.is_match(t)) return true;
+        pending = false;
+    }
+    return pending && (last_content.empty() || !p.code_or_config.is_match(last_content));
+}
+
 bool is_indented(std::string_view line) { return line.starts_with("    ") || line.starts_with('\t'); }
 
 }  // namespace
@@ -121,7 +159,7 @@ bool looks_like_markdown(std::string_view text, bool) {
     if (p.heading.is_match(text) && p.import.is_match(text)) return true;
     const int code = score_marks(p.code_marks, markdown_prose_view(text));
     if (code > 5) return false;
-    const int markdown = score_marks(p.markdown_marks, text);
+    const int markdown = (has_heading(p, text) ? kHeadingWeight : 0) + score_marks(p.markdown_marks, text);
     return markdown >= (code > 2 ? 8 : 3);
 }
 

@@ -579,7 +579,7 @@ constexpr W kKotlinNegative[] = {
 };
 
 constexpr W kMarkdownStrong[] = {
-    {R"re((?m)^#{1,6}\s+\S)re", 4},
+    {R"re((?m)^#{1,6}[ \t]+\S)re", 4},
     {R"re((?m)^```)re", 4},
     {R"re(\[.+?\]\(.+?\))re", 4},
 };

@@ -1,0 +1,52 @@
+// Everyday texts that a few rules used to name wrongly. Each row gives the old answer in a comment
+// and the answer now; the rows after the first of each table are near misses that must keep theirs.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "langdetect/detectors.h"
+#include "langdetect/langdetect.h"
+
+using namespace vornalith::langdetect;
+
+namespace {
+
+struct Row {
+    std::string_view text;
+    std::optional<std::string> expected;
+};
+
+void expect_rows(std::initializer_list<Row> rows) {
+    for (const auto& row : rows) {
+        EXPECT_EQ(detect_text_language(row.text), row.expected) << row.text;
+    }
+}
+
+}  // namespace
+
+TEST(EverydayTexts, HashCommentsAboveCodeAreNoHeadings) {
+    expect_rows({
+        // markdown: "#" alone and the line below read as one heading
+        {"#\n#-- settings\nmy $x = 1;\nprint $x;\n", "perl"},
+        // markdown
+        {"# Build settings\n[package]\nname = \"demo\"\n", "toml"},
+        // markdown
+        {"# Build the docs\nfor f in *.md; do\n  pandoc \"$f\" -o \"${f%.md}.html\"\ndone\n", "shell"},
+        // markdown
+        {"# Clean the build folder\nparam([string]$Path = \"build\")\nRemove-Item -Recurse -Force $Path\n", "powershell"},
+        // markdown: a comment at the very end is judged by the code above it
+        {"complete -F _demo demo\n\n# ex: filetype=sh\n", std::nullopt},
+        // Headings above prose, a list, a code fence, or alone stay headings.
+        {"# Shopping list\n\nEggs, milk and bread for the weekend.\n", "markdown"},
+        {"# Notes\n\n- one\n- two\n", "markdown"},
+        {"# Install\n\n```sh\nmake install\n```\n", "markdown"},
+        {"## Usage\nRun the tool once a day.\n", "markdown"},
+        {"# Title", "markdown"},
+        {"# Service settings\nname: demo\nport: 8080\n", "yaml"},
+    });
+    // A line of "#" alone never reaches over the line feed.
+    EXPECT_FALSE(looks_like_markdown("#\n#-- settings\nplain words here\n", false));
+    EXPECT_TRUE(looks_like_markdown("# settings\nplain words here\n", false));
+}
