@@ -1,18 +1,45 @@
-// The 66 commands the page can invoke: name, whether they run on the main thread or as a task, and
-// their handler. Each command family registers its handlers; a name whose family has not
-// registered one answers that it is not available yet.
+// The commands the page can invoke, as src/app/command_table.json lists them (the generated
+// `command_catalogue()`): name, whether they run on the main thread or as a task, what they answer
+// and which arguments they read. Each command family registers its handlers in a `CommandTable`; a
+// catalogued name without a handler answers that it is not available yet.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "app/command.h"
+#include "app/command_ids.h"
 
 namespace vornalith {
 
-using CommandHandler = Outcome (*)(CommandCall& call);
-
 enum class Runs { Main, Task };
+// What a successful answer is: JSON, or raw bytes that the page takes as an array buffer.
+enum class AnswerKind { Json, Raw };
+// What the page sends: JSON arguments, or a raw body with headers.
+enum class RequestKind { Json, Raw };
+enum class ArgType { String, U64, I64, Bool, Object, Channel };
+
+struct ArgSpec {
+    std::string_view name;
+    ArgType type;
+    bool optional;
+    std::span<const std::string_view> one_of;  // the allowed texts of a String, when listed
+};
+
+struct CommandInfo {
+    std::string_view name;
+    Runs runs;
+    AnswerKind answer;
+    RequestKind request;
+    std::span<const ArgSpec> args;
+};
+
+// Every command in the table's order; `CommandId` indexes it.
+const std::array<CommandInfo, kCommandCount>& command_catalogue();
+inline const CommandInfo& command_info(CommandId id) { return command_catalogue()[static_cast<std::size_t>(id)]; }
+
+using CommandHandler = Outcome (*)(CommandCall& call);
 
 struct CommandSpec {
     std::string_view name;
@@ -20,13 +47,10 @@ struct CommandSpec {
     CommandHandler handler = nullptr;
 };
 
-inline constexpr std::size_t kCommandCount = 66;
-
 class CommandTable {
 public:
     CommandTable();
-    // Sets the handler of a catalogued command; aborts on a name outside the catalogue.
-    void set(std::string_view name, CommandHandler handler);
+    void set(CommandId id, CommandHandler handler) { specs_[static_cast<std::size_t>(id)].handler = handler; }
     const CommandSpec* find(std::string_view name) const;
     const std::array<CommandSpec, kCommandCount>& specs() const { return specs_; }
 

@@ -21,7 +21,7 @@ constexpr std::string_view kFrameworkKeys[] = {
     "plugin:window|start_dragging",
     "plugin:window|toggle_maximize",
 };
-static_assert(std::size(kFrameworkKeys) + kCommandCount == kAllowListSize);
+static_assert(std::size(kFrameworkKeys) == kFrameworkKeyCount);
 
 // A shell-style pattern: "*" any run, "?" any one byte, everything else itself.
 bool glob_match(std::string_view pattern, std::string_view text) {
@@ -50,7 +50,7 @@ constexpr std::string_view kGrantedWindowPattern = "main";
 std::array<std::string_view, kAllowListSize> build_keys() {
     std::array<std::string_view, kAllowListSize> keys{};
     std::size_t n = 0;
-    for (const auto& spec : CommandTable().specs()) keys[n++] = spec.name;
+    for (const auto& command : command_catalogue()) keys[n++] = command.name;
     for (std::string_view key : kFrameworkKeys) keys[n++] = key;
     std::sort(keys.begin(), keys.end());
     return keys;

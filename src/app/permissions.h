@@ -1,4 +1,4 @@
-// Which commands the page may call: the allow list of 66 application commands and 11 framework
+// Which commands the page may call: the allow list of every catalogued command and 11 framework
 // keys ("plugin:<component>|<command>"), each granted to the window "main" for a page served from
 // the app's own origin. Everything else is refused before the dispatcher sees it.
 #pragma once
@@ -6,11 +6,14 @@
 #include <array>
 #include <string_view>
 
+#include "app/command_ids.h"
+
 namespace vornalith {
 
 enum class ExecutionContext { Local, Remote };
 
-inline constexpr std::size_t kAllowListSize = 77;
+inline constexpr std::size_t kFrameworkKeyCount = 11;
+inline constexpr std::size_t kAllowListSize = kFrameworkKeyCount + kCommandCount;
 
 // The granted keys in byte order.
 const std::array<std::string_view, kAllowListSize>& allowed_command_keys();

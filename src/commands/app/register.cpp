@@ -53,11 +53,11 @@ Outcome set_menu_save_enabled(CommandCall& call) {
 }  // namespace
 
 void register_app_commands(CommandTable& table) {
-    table.set("get_app_info", &get_app_info);
-    table.set("open_about_link", &open_about_link);
-    table.set("get_memory_info", &get_memory_info);
-    table.set("set_menu_word_wrap", &set_menu_word_wrap);
-    table.set("set_menu_save_enabled", &set_menu_save_enabled);
+    table.set(CommandId::get_app_info, &get_app_info);
+    table.set(CommandId::open_about_link, &open_about_link);
+    table.set(CommandId::get_memory_info, &get_memory_info);
+    table.set(CommandId::set_menu_word_wrap, &set_menu_word_wrap);
+    table.set(CommandId::set_menu_save_enabled, &set_menu_save_enabled);
 }
 
 }  // namespace vornalith::commands

@@ -120,17 +120,17 @@ Outcome prepare_close(CommandCall& call) {
 }  // namespace
 
 void register_autosave_commands(CommandTable& table) {
-    table.set("write_file_content", &write_file_content);
-    table.set("save_untitled_jotta", &save_untitled_jotta);
-    table.set("prepare_close", &prepare_close);
-    table.set("autosave_activate_untitled", &autosave_activate_untitled);
-    table.set("autosave_activate_document", &autosave_activate_document);
-    table.set("autosave_notify_changed", &autosave_notify_changed);
-    table.set("autosave_set_csv_mode", &autosave_set_csv_mode);
-    table.set("autosave_set_eol", &autosave_set_eol);
-    table.set("autosave_set_language_hint", &autosave_set_language_hint);
-    table.set("autosave_submit_content", &autosave_submit_content);
-    table.set("autosave_flush_before_switch", &autosave_flush_before_switch);
+    table.set(CommandId::write_file_content, &write_file_content);
+    table.set(CommandId::save_untitled_jotta, &save_untitled_jotta);
+    table.set(CommandId::prepare_close, &prepare_close);
+    table.set(CommandId::autosave_activate_untitled, &autosave_activate_untitled);
+    table.set(CommandId::autosave_activate_document, &autosave_activate_document);
+    table.set(CommandId::autosave_notify_changed, &autosave_notify_changed);
+    table.set(CommandId::autosave_set_csv_mode, &autosave_set_csv_mode);
+    table.set(CommandId::autosave_set_eol, &autosave_set_eol);
+    table.set(CommandId::autosave_set_language_hint, &autosave_set_language_hint);
+    table.set(CommandId::autosave_submit_content, &autosave_submit_content);
+    table.set(CommandId::autosave_flush_before_switch, &autosave_flush_before_switch);
 }
 
 }  // namespace vornalith::commands

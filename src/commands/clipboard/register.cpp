@@ -108,7 +108,7 @@ Outcome clipboard_write_chunk(CommandCall& call) {
 }  // namespace
 
 void register_clipboard_commands(CommandTable& table) {
-    table.set("clipboard_write_chunk", &clipboard_write_chunk);
+    table.set(CommandId::clipboard_write_chunk, &clipboard_write_chunk);
 }
 
 }  // namespace vornalith::commands

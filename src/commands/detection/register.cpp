@@ -25,8 +25,8 @@ Outcome detect_by_filename(CommandCall& call) {
 }  // namespace
 
 void register_detection_commands(CommandTable& table) {
-    table.set("detect_language", &detect_language);
-    table.set("detect_by_filename", &detect_by_filename);
+    table.set(CommandId::detect_language, &detect_language);
+    table.set(CommandId::detect_by_filename, &detect_by_filename);
 }
 
 }  // namespace vornalith::commands

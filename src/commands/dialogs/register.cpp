@@ -138,9 +138,9 @@ Outcome pick_notes_root(CommandCall& call) {
 }  // namespace
 
 void register_dialog_commands(CommandTable& table) {
-    table.set("pick_document", &pick_document);
-    table.set("pick_save_document", &pick_save_document);
-    table.set("pick_notes_root", &pick_notes_root);
+    table.set(CommandId::pick_document, &pick_document);
+    table.set(CommandId::pick_save_document, &pick_save_document);
+    table.set(CommandId::pick_notes_root, &pick_notes_root);
 }
 
 }  // namespace vornalith::commands

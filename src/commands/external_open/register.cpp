@@ -16,7 +16,7 @@ Outcome take_external_open_request(CommandCall& call) {
 }  // namespace
 
 void register_external_commands(CommandTable& table) {
-    table.set("take_external_open_request", &take_external_open_request);
+    table.set(CommandId::take_external_open_request, &take_external_open_request);
 }
 
 }  // namespace vornalith::commands

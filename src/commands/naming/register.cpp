@@ -31,8 +31,8 @@ Outcome suggest_name_for_file(CommandCall& call) {
 }  // namespace
 
 void register_naming_commands(CommandTable& table) {
-    table.set("suggest_jotta_name", &suggest_jotta_name);
-    table.set("suggest_name_for_file", &suggest_name_for_file);
+    table.set(CommandId::suggest_jotta_name, &suggest_jotta_name);
+    table.set(CommandId::suggest_name_for_file, &suggest_name_for_file);
 }
 
 }  // namespace vornalith::commands

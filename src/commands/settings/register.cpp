@@ -5,15 +5,15 @@
 namespace vornalith::commands {
 
 void register_settings_commands(CommandTable& table) {
-    table.set("get_app_setting", &settings::get_app_setting);
-    table.set("get_all_settings", &settings::get_all_settings);
-    table.set("set_app_setting", &settings::set_app_setting);
-    table.set("reset_notes_root", &settings::reset_notes_root);
-    table.set("resolve_notes_root", &settings::resolve_notes_root);
-    table.set("resolve_default_notes_root", &settings::resolve_default_notes_root);
-    table.set("untrack_local_file", &settings::untrack_local_file);
-    table.set("get_last_active_document", &settings::get_last_active_document);
-    table.set("set_last_active_document", &settings::set_last_active_document);
+    table.set(CommandId::get_app_setting, &settings::get_app_setting);
+    table.set(CommandId::get_all_settings, &settings::get_all_settings);
+    table.set(CommandId::set_app_setting, &settings::set_app_setting);
+    table.set(CommandId::reset_notes_root, &settings::reset_notes_root);
+    table.set(CommandId::resolve_notes_root, &settings::resolve_notes_root);
+    table.set(CommandId::resolve_default_notes_root, &settings::resolve_default_notes_root);
+    table.set(CommandId::untrack_local_file, &settings::untrack_local_file);
+    table.set(CommandId::get_last_active_document, &settings::get_last_active_document);
+    table.set(CommandId::set_last_active_document, &settings::set_last_active_document);
 }
 
 }  // namespace vornalith::commands

@@ -25,8 +25,8 @@ Outcome install_available_update(CommandCall& call) {
 }  // namespace
 
 void register_update_commands(CommandTable& table) {
-    table.set("check_for_updates", &check_for_updates);
-    table.set("install_available_update", &install_available_update);
+    table.set(CommandId::check_for_updates, &check_for_updates);
+    table.set(CommandId::install_available_update, &install_available_update);
 }
 
 }  // namespace vornalith::commands

@@ -1,4 +1,4 @@
-// The allow list: exactly the 66 catalogued commands and 11 framework keys, for the window "main"
+// The allow list: exactly the catalogued commands and 11 framework keys, for the window "main"
 // and a local page only.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(Permissions, GrantsTheCatalogueAndElevenFrameworkKeysInByteOrder) {
     const auto& keys = allowed_command_keys();
     std::set<std::string_view> expected = kFrameworkKeys;
     for (const auto& spec : CommandTable().specs()) expected.insert(spec.name);
-    ASSERT_EQ(expected.size(), 77u);
+    ASSERT_EQ(expected.size(), kCommandCount + 11);  // no command is named like a framework key
     EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()), expected);
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     for (std::string_view key : keys) EXPECT_TRUE(check_command_access(key, "main", ExecutionContext::Local)) << key;
