@@ -1,0 +1,76 @@
+import { describe, expect, it } from 'vitest';
+import { findTransformation, hasTransformationsFor, iconForEntry, transformationCatalog } from './catalog';
+import { paletteSections } from './filter';
+import { textFromChunks } from './textFromChunks';
+
+const ids = (items: { id: string }[]) => items.map((item) => item.id);
+
+describe('transformation catalogue', () => {
+  it('lists the 82 actions in the core order with the rules of their fields', () => {
+    expect(transformationCatalog).toHaveLength(82);
+    expect(new Set(ids([...transformationCatalog])).size).toBe(82);
+    expect(transformationCatalog[0].id).toBe('json.format');
+    expect(transformationCatalog[62].id).toBe('hash.sha-256');
+    expect(transformationCatalog[81].id).toBe('stats.count-words');
+    expect(transformationCatalog.filter((item) => !item.supportsSelection)).toHaveLength(9);
+    expect(transformationCatalog.filter((item) => item.outputLanguage)).toHaveLength(10);
+    expect(ids(transformationCatalog.filter((item) => item.applyMode === 'insert'))).toEqual(['generate.uuid-v4', 'generate.uuid-v7']);
+    for (const item of transformationCatalog) {
+      expect(item.keywords.length, item.id).toBeGreaterThanOrEqual(3);
+      expect(item.keywords.length, item.id).toBeLessThanOrEqual(7);
+      expect(item.keywords.every((word) => word === word.toLowerCase()), item.id).toBe(true);
+    }
+  });
+
+  it('finds entries and file types and falls back to the language icon', () => {
+    expect(findTransformation('hash.sha-256')?.fileTypes).toEqual(['text']);
+    expect(findTransformation('HASH.SHA-256')).toBeUndefined();
+    expect(findTransformation('json.lines-to-array')?.fileTypes).toEqual(['jsonl', 'json', 'text']);
+    expect(hasTransformationsFor('xml')).toBe(true);
+    expect(hasTransformationsFor('python')).toBe(false);
+    expect(iconForEntry(findTransformation('csv.to-json')!)).toEqual({ line: 'table' });
+  });
+});
+
+describe('palette filtering', () => {
+  it('suggests the entries of the suggestion type first, the rest after, in catalogue order', () => {
+    const { suggested, others } = paletteSections('', 'xml');
+    expect(ids(suggested)).toEqual(['xml.format', 'xml.minify', 'xml.validate', 'encoding.html-encode', 'encoding.html-decode']);
+    expect(others).toHaveLength(77);
+    expect(others[0].id).toBe('json.format');
+  });
+
+  it('keeps only matches for a query, best first, by title and keywords', () => {
+    const { suggested } = paletteSections('sha', 'text');
+    expect(ids(suggested).slice(0, 3)).toEqual(['hash.sha-256', 'hash.sha-512', 'hash.sha-1']);
+    expect(ids(suggested)).not.toContain('text.uppercase');
+
+    expect(ids(paletteSections('guid', 'text').suggested).slice(0, 2)).toEqual(['generate.uuid-v4', 'generate.uuid-v7']);
+    expect(ids(paletteSections('  base64url  ', 'text').suggested).slice(0, 2)).toEqual([
+      'encoding.base64url-encode',
+      'encoding.base64url-decode'
+    ]);
+  });
+
+  it('puts matches of another file type under all transformations and finds nothing for nonsense', () => {
+    const { suggested, others } = paletteSections('format json', 'text');
+    expect(suggested).toEqual([]);
+    expect(ids(others)[0]).toBe('json.format');
+    const none = paletteSections('zzqqxx', 'text');
+    expect([...none.suggested, ...none.others]).toEqual([]);
+  });
+});
+
+describe('textFromChunks', () => {
+  it.each([
+    { chunks: [], text: '' },
+    { chunks: ['a\r\nb', 'c\rd\n'], text: 'a\nbc\nd\n' },
+    { chunks: ['line one\r', '\nline two'], text: 'line one\nline two' },
+    { chunks: ['end\r', '\r\nnext'], text: 'end\n\nnext' },
+    { chunks: ['split li', 'ne'], text: 'split line' }
+  ])('joins $chunks into one LF text', ({ chunks, text }) => {
+    const given = [...chunks];
+    expect(textFromChunks(given)).toBe(text);
+    expect(given.every((chunk) => chunk === '')).toBe(true);
+  });
+});
