@@ -148,8 +148,13 @@ bool is_void_element(std::string_view name) {
            name == "area" || name == "source";
 }
 
-// Elements whose content goes with them: everything else that is not allowed leaves its content.
-bool drops_content(GumboTag tag) { return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE; }
+// Elements whose content goes with them: everything else that is not allowed leaves its content. SVG
+// and MathML go whole: their content is drawing markup whose text means nothing alone, and unwrapping
+// it puts HTML where a parser reading the output again would move it.
+bool drops_content(const GumboElement& element) {
+    return element.tag == GUMBO_TAG_SCRIPT || element.tag == GUMBO_TAG_STYLE ||
+           element.tag_namespace != GUMBO_NAMESPACE_HTML;
+}
 
 std::string element_name(const GumboElement& element) {
     if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
@@ -197,7 +202,7 @@ public:
                 case GUMBO_NODE_ELEMENT:
                 case GUMBO_NODE_TEMPLATE: {
                     const GumboElement& element = node->v.element;
-                    if (drops_content(element.tag)) break;
+                    if (drops_content(element)) break;
                     const char* close = open_element(element);
                     if (close == kVoid) break;
                     stack.push_back({&element.children, 0, close});
@@ -217,7 +222,6 @@ private:
     // Writes the start tag of an allowed element and answers its name for the end tag; answers null
     // for an element that is unwrapped and kVoid for one without content or end tag.
     const char* open_element(const GumboElement& element) {
-        if (element.tag_namespace != GUMBO_NAMESPACE_HTML) return nullptr;
         const std::string name = element_name(element);
         const auto& rules = element_rules();
         const auto rule = rules.find(name);

@@ -31,8 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "<iframe src=x></iframe><object data=x>o</object><embed src=x><form><button>b</button></form>",
                      "ob"},
         SanitizeCase{"comments_removed", "a<!-- c -->b<!-- <script>x</script> -->c", "abc"},
-        SanitizeCase{"svg_and_math_unwrapped", "<svg><a href=\"/x\">s</a><script>x</script></svg><math><mi>m</mi></math>",
-                     "sm"},
+        SanitizeCase{"svg_and_math_removed_whole", "a<svg><a href=\"/x\">s</a><foreignObject><p>p</p></foreignObject></svg>"
+                     "<math><mi>m</mi></math>b", "ab"},
         SanitizeCase{"template_unwrapped", "<template><b>t</b></template>", "<b>t</b>"},
         SanitizeCase{"text_escaped", "<p>&lt;script&gt; &amp;amp; \"q\"</p>", "<p>&lt;script&gt; &amp;amp; \"q\"</p>"},
         SanitizeCase{"textarea_content_becomes_text", "<textarea><img src=x onerror=alert(1)></textarea>",
