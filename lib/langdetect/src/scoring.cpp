@@ -1,7 +1,6 @@
 #include "langdetect/scoring.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "langdetect/builtin_pattern.h"
 #include "langdetect/line_views.h"
@@ -13,12 +12,20 @@ using text::Regex;
 
 namespace {
 
-constexpr std::pair<std::string_view, std::string_view> kDisambiguationPairs[] = {
+struct DisambiguationPair {
+    std::string_view preferred;
+    std::string_view other;
+    // Kotlin is no superset of Java and much of their evidence reads alike, so Kotlin overturns a Java
+    // lead only with at least as much strong evidence as Java has.
+    bool overturn_needs_equal_strong = false;
+};
+
+constexpr DisambiguationPair kDisambiguationPairs[] = {
     {"typescript", "javascript"},
     {"angular", "typescript"},
     {"angular", "javascript"},
     {"cpp", "c"},
-    {"kotlin", "java"},
+    {"kotlin", "java", true},
 };
 
 std::string lower(std::string_view s) {
@@ -148,9 +155,12 @@ std::optional<std::string> pick_top_language(const std::vector<LanguageScore>& s
     if (scores.size() == 1) return scores[0].id;
     const auto& top = scores[0];
     const auto& second = scores[1];
-    for (const auto& [preferred, other] : kDisambiguationPairs) {
-        if (top.id == preferred && second.id == other && top.strong > 0) return top.id;
-        if (top.id == other && second.id == preferred && second.strong > 0) return second.id;
+    for (const auto& pair : kDisambiguationPairs) {
+        if (top.id == pair.preferred && second.id == pair.other && top.strong > 0) return top.id;
+        if (top.id == pair.other && second.id == pair.preferred && second.strong > 0) {
+            if (pair.overturn_needs_equal_strong && second.strong < top.strong) break;
+            return second.id;
+        }
     }
     if (top.total > second.total) return top.id;
     return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "langdetect/detectors.h"
 #include "langdetect/langdetect.h"
+#include "langdetect/scoring.h"
 
 using namespace vornalith::langdetect;
 
@@ -49,4 +50,31 @@ TEST(EverydayTexts, HashCommentsAboveCodeAreNoHeadings) {
     // A line of "#" alone never reaches over the line feed.
     EXPECT_FALSE(looks_like_markdown("#\n#-- settings\nplain words here\n", false));
     EXPECT_TRUE(looks_like_markdown("# settings\nplain words here\n", false));
+}
+
+TEST(EverydayTexts, JavaPackageLineIsNoKotlinEvidence) {
+    expect_rows({
+        // kotlin: "package ...;" was Kotlin's strong pattern, and the pair then picked Kotlin
+        {"package com.example.app;\n\npublic class Main {\n    public static void main(String[] args) {\n"
+         "        System.out.println(\"hi\");\n    }\n}\n",
+         "java"},
+        // kotlin: the loop's "var x : xs" also reads as a typed Kotlin variable, which no longer
+        // overturns Java's far stronger lead
+        {"package com.example.app;\n\nimport java.util.List;\n\npublic class Total {\n"
+         "    public static int sum(List<Integer> xs) {\n        int total = 0;\n"
+         "        for (var x : xs) total += x;\n        return total;\n    }\n}\n",
+         "java"},
+        // Kotlin without semicolons keeps its package line.
+        {"package com.example.app\n\nimport java.util.UUID\n\nclass Session(val id: String) {\n"
+         "    var user: String? = null\n}\n",
+         "kotlin"},
+        {"package com.example.app\n\nfun main() {\n    println(\"hi\")\n}\n", "kotlin"},
+    });
+    const auto pick = [](int java_strong, int kotlin_strong) {
+        return pick_top_language(
+            {{"java", java_strong, 0, 0, java_strong + 10}, {"kotlin", kotlin_strong, 0, 0, kotlin_strong}});
+    };
+    EXPECT_EQ(pick(22, 4), "java");    // kotlin before
+    EXPECT_EQ(pick(4, 4), "kotlin");   // as much strong evidence still overturns
+    EXPECT_EQ(pick(4, 0), "java");
 }

@@ -553,7 +553,7 @@ constexpr W kKotlinStrong[] = {
     {R"re((?m)\bimport\s+kotlin\.\w+)re", 5},
     {R"re((?m)\bimport\s+kotlinx\.\w+)re", 5},
     {R"re(@Jvm(Static|Overloads|Field)\b)re", 4},
-    {R"re((?m)^\s*package\s+[\w.]+)re", 4},
+    {R"re((?m)^\s*package\s+[\w.]+\s*$)re", 4},
     {R"re((?m)^\s*object\s+\w+)re", 4},
     {R"re(\b(val|var)\s+\w+\s*:\s*\w+)re", 4},
 };
