@@ -1,4 +1,5 @@
 import { vi } from 'vitest';
+import type { CommandName } from '$lib/bridge';
 import type { IpcMessage, IpcReply } from '$lib/bridge/host';
 
 export type CoreHandler = (cmd: string, args: Record<string, unknown>) => unknown;
@@ -31,8 +32,8 @@ export const savedSettings = (calls: ReturnType<typeof installCore>) =>
   calls.filter((call) => call.cmd === 'set_app_setting').map((call) => [call.args.key, call.args.value]);
 
 /** `installCore` with one handler per command; any other command answers null. */
-export const installCoreCommands = (handlers: Record<string, (args: Record<string, unknown>) => unknown>) =>
-  installCore((cmd, args) => handlers[cmd]?.(args) ?? null);
+export const installCoreCommands = (handlers: Partial<Record<CommandName, (args: Record<string, unknown>) => unknown>>) =>
+  installCore((cmd, args) => handlers[cmd as CommandName]?.(args) ?? null);
 
 /** Delivers a core event to the page as the core does. */
 export const emitCoreEvent = (name: string, payload: unknown) => window.__VORNALITH_IPC__!.event!(name, JSON.stringify(payload));

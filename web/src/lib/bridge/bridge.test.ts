@@ -10,6 +10,8 @@ function installCore(post: Post) {
 }
 
 const ok = (value: unknown, channelMessages = 0): IpcReply => [true, JSON.stringify(value), channelMessages];
+// A complete read request: the arguments themselves do not matter to the bridge.
+const read = { documentId: 'd', documentGeneration: 1, requestId: 1 };
 
 // Every test gets fresh bridge modules and a fresh host object, as a page load would.
 async function loadBridge() {
@@ -46,7 +48,7 @@ describe('invokeCommand', () => {
   ])('rejects with exactly the error value when it is %s', async (_, error) => {
     const { invokeCommand } = await loadBridge();
     installCore(async () => [false, JSON.stringify(error), 0]);
-    await expect(invokeCommand('read_file_content', { documentId: 'd' })).rejects.toEqual(error);
+    await expect(invokeCommand('read_file_content', read)).rejects.toEqual(error);
   });
 
   it('rejects when the bridge is missing instead of throwing synchronously', async () => {
@@ -58,7 +60,7 @@ describe('invokeCommand', () => {
     const { invokeCommand } = await loadBridge();
     const bytes = new Uint8Array([0, 255, 10, 13]).buffer;
     installCore(async () => [true, bytes, 0]);
-    const answer = await invokeCommand<ArrayBuffer>('read_file_content', { documentId: 'd' });
+    const answer = await invokeCommand<ArrayBuffer>('read_file_content', read);
     expect(new Uint8Array(answer)).toEqual(new Uint8Array([0, 255, 10, 13]));
   });
 
@@ -85,7 +87,7 @@ describe('invokeForText', () => {
   ])('%s', async (_, bytes, text) => {
     const { invokeForText } = await loadBridge();
     installCore(async () => [true, new Uint8Array(bytes).buffer, 0]);
-    await expect(invokeForText('read_file_content', {})).resolves.toBe(text);
+    await expect(invokeForText('read_file_content', read)).resolves.toBe(text);
   });
 });
 
@@ -98,13 +100,13 @@ describe('channels', () => {
     const channel = new Channel<{ n: number }>((message) => seen.push(message.n));
 
     let settled = false;
-    const call = invokeCommand('csv_initialize', { documentId: 'd', onEvent: channel }).then((value) => {
+    const call = invokeCommand('csv_initialize', { text: 'a,b', onEvent: channel }).then((value) => {
       settled = true;
       return value;
     });
     expect(post.mock.calls[0][0]).toEqual({
       cmd: 'csv_initialize',
-      args: `{"documentId":"d","onEvent":"__CHANNEL__:${channel.id}"}`
+      args: `{"text":"a,b","onEvent":"__CHANNEL__:${channel.id}"}`
     });
 
     const host = window.__VORNALITH_IPC__!;
@@ -130,7 +132,7 @@ describe('channels', () => {
       return [false, '"Transformation failed."', 1];
     });
 
-    await expect(invokeCommand('execute_transformation', { onEvent: channel })).rejects.toBe('Transformation failed.');
+    await expect(invokeCommand('execute_transformation', { request: {}, onEvent: channel })).rejects.toBe('Transformation failed.');
     window.__VORNALITH_IPC__!.channel!(channel.id, 1, '8');
     expect(seen).toEqual([7]);
   });

@@ -1,4 +1,5 @@
-export { invokeCommand, invokeForText, type InvokeArgs, type InvokeOptions } from './invoke';
+export { invokeCommand, invokeForText, type CommandCall, type InvokeArgs, type InvokeOptions } from './invoke';
+export type { CommandArgs, CommandName } from './commands.generated';
 export { Channel } from './channel';
 export { createTextChunkAssembler, type TextChunk, type TextChunkAssembler } from './chunks';
 export { emitAppEvent, listenAppEvent, type AppEvent, type AppEventHandler, type Unlisten } from './events';
