@@ -1,0 +1,54 @@
+// libFuzzer target over the decoders of the transformations. The first byte picks the decoder, the
+// rest is its input; raw gzip members go to zlib directly so the fuzzer need not learn Base64 first.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "transform/actions/base64.h"
+#include "transform/actions/gzip_codec.h"
+#include "transform/actions/html_entities.h"
+#include "transform/catalogue.h"
+
+namespace {
+
+using namespace vornalith::transform;
+
+void run(TransformAction action, std::string_view input) {
+    std::atomic<bool> cancelled{false};
+    ProgressReporter reporter = [](std::uint32_t, std::uint32_t) {};
+    TransformContext context{input, cancelled, nullptr, reporter};
+    run_transformation(action, context);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 10) {
+        case 0: run(TransformAction::encoding_base64_decode, input); break;
+        case 1: run(TransformAction::encoding_base64url_decode, input); break;
+        case 2: run(TransformAction::url_decode, input); break;
+        case 3: run(TransformAction::encoding_html_decode, input); break;
+        case 4: run(TransformAction::encoding_gzip_from_base64, input); break;
+        case 5: run(TransformAction::encoding_jwt_decode, input); break;
+        case 6: run(TransformAction::url_query_to_json, input); break;
+        case 7: run(TransformAction::url_json_to_query, input); break;
+        case 8:
+            actions::gzip_decompress(input, [] { return false; }, [](std::uint64_t, std::uint64_t) {});
+            break;
+        case 9:
+            for (auto alphabet : {actions::Base64Alphabet::standard, actions::Base64Alphabet::url_safe}) {
+                for (auto padding : {actions::Base64Padding::required, actions::Base64Padding::refused}) {
+                    auto bytes = actions::base64_decode(input, alphabet, padding);
+                    // Whatever decodes must encode back to the very same text.
+                    if (bytes.ok() && actions::base64_encode(bytes.value(), alphabet, padding) != input) __builtin_trap();
+                }
+            }
+            actions::decode_character_references(input);
+            break;
+    }
+    return 0;
+}
