@@ -17,6 +17,7 @@ void register_autosave_commands(CommandTable& table);   // saving and autosave
 void register_clipboard_commands(CommandTable& table);  // chunked clipboard copies
 void register_detection_commands(CommandTable& table);  // language detection
 void register_naming_commands(CommandTable& table);     // file-name suggestion
+void register_transform_commands(CommandTable& table);  // text transformations and indentation detection
 
 inline void register_all(CommandTable& table) {
     register_app_commands(table);
@@ -29,6 +30,7 @@ inline void register_all(CommandTable& table) {
     register_clipboard_commands(table);
     register_detection_commands(table);
     register_naming_commands(table);
+    register_transform_commands(table);
 }
 
 }  // namespace vornalith::commands

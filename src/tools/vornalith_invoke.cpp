@@ -1,7 +1,9 @@
 // vornalith-invoke: runs commands through the program's dispatcher, state objects and data
 // directory, without a window. With COMMAND [JSON-ARGS] it runs one command; without arguments it
 // reads "COMMAND JSON-ARGS" lines from standard input and answers each on one line, so that a
-// sequence shares its state. Events are printed on standard error as "event NAME PAYLOAD".
+// sequence shares its state. Events are printed on standard error as "event NAME PAYLOAD", and the
+// messages a command sends on its channel as "channel MESSAGE" (one-shot) or, in line mode, framed
+// with the number of the input line whose command sent them: "channel LINE MESSAGE".
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -48,7 +50,14 @@ HeadlessApp::Answer run(HeadlessApp& app, const std::string& command, const std:
 
 int main(int argc, char** argv) {
     HeadlessApp app;
-    app.set_event_sink([](const std::string&, const std::string& event, const Json& payload) {
+    std::size_t line_number = 0;  // 0 in one-shot mode
+    app.set_event_sink([&line_number](const std::string&, const std::string& event, const Json& payload) {
+        // Channel messages arrive as events "channel:ID" carrying {seq, message}.
+        if (event.starts_with("channel:")) {
+            std::cerr << "channel " << (line_number ? std::to_string(line_number) + " " : "")
+                      << payload.at("message").dump() << std::endl;
+            return;
+        }
         std::cerr << "event " << event << " " << payload.dump() << std::endl;
     });
     if (auto error = vornalith::setup_core(app)) {
@@ -61,6 +70,7 @@ int main(int argc, char** argv) {
     std::string line;
     bool all_ok = true;
     while (std::getline(std::cin, line)) {
+        ++line_number;
         if (line.empty()) continue;
         const auto space = line.find(' ');
         const std::string command = line.substr(0, space);
