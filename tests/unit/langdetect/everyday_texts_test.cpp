@@ -78,3 +78,24 @@ TEST(EverydayTexts, JavaPackageLineIsNoKotlinEvidence) {
     EXPECT_EQ(pick(4, 4), "kotlin");   // as much strong evidence still overturns
     EXPECT_EQ(pick(4, 0), "java");
 }
+
+TEST(EverydayTexts, LocalHeaderIncludesAndCommentsAreNoCppEvidence) {
+    expect_rows({
+        // cpp: the local include of a .h file counted for C++ only
+        {"#include <stdio.h>\n#include \"util.h\"\nint main(void) { return 0; }\n", "c"},
+        // cpp: and so did "requires" in a comment
+        {"#include \"config.h\"\n#include \"list.h\"\n\n/* The caller requires a valid list. */\n"
+         "struct node *list_first(struct list *l)\n{\n    return l->head;\n}\n",
+         "c"},
+        // cpp
+        {"/* This module requires the C99 standard library. */\n#include <string.h>\n#include \"buffer.h\"\n\n"
+         "void buffer_clear(struct buffer *b)\n{\n    memset(b->data, 0, b->size);\n}\n",
+         "c"},
+        // A C++ header include, a requires-clause and C++ classes still count.
+        {"#include <iostream>\n#include \"widget.hpp\"\n\nint main() {\n    std::cout << \"hi\";\n}\n", "cpp"},
+        {"#include \"widget.hpp\"\n\ntemplate <typename T>\n    requires std::integral<T>\nT twice(T x) { return x * 2; }\n",
+         "cpp"},
+        {"#include \"shape.h\"\n\nclass Circle : public Shape {\npublic:\n    double area() const override;\n};\n",
+         "cpp"},
+    });
+}

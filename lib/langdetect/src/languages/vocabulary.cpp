@@ -150,10 +150,10 @@ constexpr W kCppStrong[] = {
     {R"re(\[[\w&=, ]*\]\s*\([^)]*\)\s*(\{|->))re", 4},
     {R"re(\bstd::(move|forward)\s*\()re", 4},
     {R"re(\bconcept\s+\w+)re", 4},
-    {R"re(\brequires\s+)re", 3},
+    {R"re(\brequires\s+([\w:]+\s*<|requires\b)|\brequires\s*(\([^()\n]*\)\s*)?\{)re", 3},
     {R"re((?m)\bclass\s+\w+\s*:\s*(public|private|protected)\s+)re", 5},
     {R"re((?m)\bnamespace\s+\w+\s*\{)re", 4},
-    {R"re((?m)#include\s*"[^"]*\.(h|hpp|hxx)")re", 4},
+    {R"re((?m)#include\s*"[^"]*\.(hpp|hxx)")re", 4},
 };
 constexpr W kCppMedium[] = {
     {R"re((?m)\bclass\s+\w+\s*[:\{])re", 2},
