@@ -146,6 +146,17 @@ TEST_F(TransformCommandsTest, CancelReachesOnlyTheCallingWindowsRequest) {
     EXPECT_EQ(registry_->size(), 0u);
 }
 
+TEST(TransformRegistryTest, ACancelThatOvertakesItsRequestCancelsItAtTheStart) {
+    TransformRegistry registry;
+    registry.cancel("main", 3);  // the page's cancel arrived while request 3 was still being read
+    EXPECT_TRUE(registry.register_request("main", 3)->load());
+    EXPECT_FALSE(registry.register_request("other", 3)->load());
+    registry.unregister("main", 3);
+    registry.cancel("main", 2);  // a number the window has passed: a finished run
+    EXPECT_FALSE(registry.register_request("main", 2)->load());
+    EXPECT_FALSE(registry.register_request("main", 4)->load());
+}
+
 TEST(TransformRun, AChunkThatCannotBeDeliveredFailsTheRequest) {
     TransformRegistry registry;
     TransformRequest request{transform::TransformAction::convert_ascii_to_hex, std::string(transform::kChunkBytes, 'a'), 4, {}};
