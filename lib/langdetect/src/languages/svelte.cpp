@@ -10,19 +10,26 @@ namespace {
 
 struct SveltePatterns {
     LinePattern script_code = LinePattern(R"(^(const|let|var|type|interface|function|class|export|import|async\s+function)\b)");
-    std::vector<Mark> marks = [] {
+    std::vector<Mark> own_marks = [] {
         std::vector<Mark> m;
         m.push_back({Regex::must(R"(\{#(if|each|await|snippet|key)[}\s])"), 3});
         m.push_back({Regex::must(R"(\{:(else|then|catch)[}\s])"), 3});
         m.push_back({Regex::must(R"(\{/(if|each|await|snippet|key)\})"), 3});
-        m.push_back({Regex::must(R"(<script\s+(context="module"|lang="ts")[^>]*>)"), 3});
-        m.push_back({Regex::must(R"(\b(bind:|on:|use:|transition:|animate:|let:|class:)[a-zA-Z\-]+=)"), 2});
         m.push_back({Regex::must(R"(\$(state|derived|effect|props)\()"), 4});
         m.push_back({Regex::must(R"((?m)^\s*\$:\s+)"), 4});
-        m.push_back({Regex::must(R"(<slot[\s>])"), 2});
         m.push_back({Regex::must(R"(\{@(html|render|debug|const)\s+)"), 2});
         return m;
     }();
+    // Marks that a Vue component carries as well: a TypeScript script, directives, slots.
+    std::vector<Mark> shared_marks = [] {
+        std::vector<Mark> m;
+        m.push_back({Regex::must(R"(<script\s+(context="module"|lang="ts")[^>]*>)"), 3});
+        // After white space, so that Vue's v-bind: and v-on: are no match.
+        m.push_back({Regex::must(R"(\s(bind:|on:|use:|transition:|animate:|let:|class:)[a-zA-Z\-]+=)"), 2});
+        m.push_back({Regex::must(R"(<slot[\s>])"), 2});
+        return m;
+    }();
+    Regex vue_template = Regex::must(R"(<template[\s>])");
 };
 
 }  // namespace
@@ -36,7 +43,9 @@ bool looks_like_svelte(std::string_view text, bool) {
         if (lines.size() > 5) lines.resize(5);
         if (count_matching_lines(lines, p.script_code) > 1) return false;
     }
-    return score_marks(p.marks, text) >= 2;
+    // On a Vue component, recognised by its template element, only Svelte's own marks count.
+    const int shared = p.vue_template.is_match(text) ? 0 : score_marks(p.shared_marks, text);
+    return score_marks(p.own_marks, text) + shared >= 2;
 }
 
 }  // namespace vornalith::langdetect

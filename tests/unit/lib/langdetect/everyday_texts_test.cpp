@@ -99,3 +99,23 @@ TEST(EverydayTexts, LocalHeaderIncludesAndCommentsAreNoCppEvidence) {
          "cpp"},
     });
 }
+
+TEST(EverydayTexts, VueComponentsKeepTheMarksTheyShareWithSvelte) {
+    expect_rows({
+        // svelte: the slot is Vue syntax as well
+        {"<template>\n  <div class=\"card\">\n    <slot name=\"header\"></slot>\n  </div>\n</template>\n", "vue"},
+        // svelte: so is a TypeScript script
+        {"<script lang=\"ts\" setup>\nimport { ref } from \"vue\"\nconst n = ref(0)\n</script>\n\n"
+         "<template>\n  <button @click=\"n++\">{{ n }}</button>\n</template>\n",
+         "vue"},
+        // svelte: "bind:" matched inside v-bind: and v-on:
+        {"<template>\n  <input v-bind:value=\"name\" v-on:input=\"update\" />\n</template>\n", "vue"},
+        // svelte: a fragment with too few Vue marks is left to the HTML detector
+        {"<div v-bind:title=\"tip\">\n  <span>{{ tip }}</span>\n</div>\n", "html"},
+        // Svelte components, with or without a template element, stay Svelte.
+        {"<script lang=\"ts\">\n  let { title } = $props();\n</script>\n\n<h1>{title}</h1>\n", "svelte"},
+        {"<div class=\"card\">\n  <slot name=\"header\"></slot>\n</div>\n", "svelte"},
+        {"<input bind:value={name} />\n<p>Hello {name}</p>\n", "svelte"},
+        {"<template>\n  {#if open}\n    <p>Open</p>\n  {/if}\n</template>\n", "svelte"},
+    });
+}
