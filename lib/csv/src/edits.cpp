@@ -40,6 +40,10 @@ CellRows copy_column_cells(const CsvTable& table, std::size_t begin, std::size_t
     return cells;
 }
 
+void cut_row(CsvTable& table, std::size_t row, std::size_t length) {
+    if (table.row_length(row) > length) table.remove_row_cells(row, length, table.row_length(row));
+}
+
 CsvEditOp op(Kind kind, std::size_t index, std::size_t end = 0) {
     CsvEditOp o;
     o.kind = kind;
@@ -83,13 +87,17 @@ CsvEditEntry plan_csv_mutation(const CsvTable& table, const CsvMutationRequest& 
     case CsvMutationKind::EditCell: {
         if (q.row_index >= n || q.col_index >= write_limit) break;
         const std::string_view old = table.cell(q.row_index, q.col_index);
-        if (old != q.new_value) ops.push_back(set_cell(Kind::SetCell, q.row_index, q.col_index, old, q.new_value));
+        if (old == q.new_value) break;
+        ops.push_back(set_cell(Kind::SetCell, q.row_index, q.col_index, old, q.new_value));
+        if (q.col_index >= table.row_length(q.row_index)) ops.back().lengths.push_back(table.row_length(q.row_index));
         break;
     }
     case CsvMutationKind::EditHeader: {
         if (q.col_index >= write_limit) break;
         const std::string_view old = table.header(q.col_index);
-        if (old != q.new_value) ops.push_back(set_cell(Kind::SetHeader, q.col_index, 0, old, q.new_value));
+        if (old == q.new_value) break;
+        ops.push_back(set_cell(Kind::SetHeader, q.col_index, 0, old, q.new_value));
+        if (q.col_index >= h) ops.back().lengths.push_back(h);
         break;
     }
     case CsvMutationKind::ClearCell: {
@@ -108,6 +116,7 @@ CsvEditEntry plan_csv_mutation(const CsvTable& table, const CsvMutationRequest& 
         clear.column = q.start_col;
         clear.end_column = end_col;
         for (std::size_t r = q.start_row; r <= end_row; ++r) {
+            clear.lengths.push_back(table.row_length(r));
             clear.cells.start_row();
             for (std::size_t c = q.start_col; c <= end_col; ++c) clear.cells.add(table.cell(r, c));
         }
@@ -210,10 +219,14 @@ void apply_csv_op(CsvTable& table, const CsvEditOp& o) {
     const std::size_t n = table.row_count();
     switch (o.kind) {
     case Kind::SetCell:
-        if (o.index < n) table.set_cell(o.index, o.column, o.new_text);
+        if (o.index >= n) break;
+        table.set_cell(o.index, o.column, o.new_text);
+        if (o.cut_back && !o.lengths.empty()) cut_row(table, o.index, o.lengths[0]);
         break;
     case Kind::SetHeader:
         table.set_header(o.index, o.new_text);
+        if (o.cut_back && !o.lengths.empty() && table.header_count() > o.lengths[0])
+            table.remove_header_cells(o.lengths[0], table.header_count());
         break;
     case Kind::InsertRow:
     case Kind::InsertRows:
@@ -259,9 +272,11 @@ void apply_csv_op(CsvTable& table, const CsvEditOp& o) {
     }
     case Kind::ClearRange:
     case Kind::RestoreRange:
-        for (std::size_t r = o.index; r < end_exclusive(o.end, n); ++r)
+        for (std::size_t r = o.index; r < end_exclusive(o.end, n); ++r) {
             for (std::size_t c = o.column; c <= o.end_column; ++c)
                 table.set_cell(r, c, o.kind == Kind::ClearRange ? std::string_view() : o.cells.cell_or_empty(r - o.index, c - o.column));
+            if (o.cut_back && r - o.index < o.lengths.size()) cut_row(table, r, o.lengths[r - o.index]);
+        }
         break;
     }
 }
@@ -271,6 +286,7 @@ CsvEditEntry invert_csv_entry(const CsvEditEntry& entry) {
     inverse.reserve(entry.size());
     for (auto it = entry.rbegin(); it != entry.rend(); ++it) {
         CsvEditOp o = *it;
+        o.cut_back = true;
         switch (o.kind) {
         case Kind::SetCell:
         case Kind::SetHeader:
@@ -302,7 +318,8 @@ CsvEditEntry invert_csv_entry(const CsvEditEntry& entry) {
 std::size_t csv_entry_memory(const CsvEditEntry& entry) {
     std::size_t bytes = sizeof(CsvEditEntry);
     for (const CsvEditOp& o : entry)
-        bytes += sizeof(CsvEditOp) + o.old_text.capacity() + o.new_text.capacity() + o.names.memory() + o.cells.memory();
+        bytes += sizeof(CsvEditOp) + o.old_text.capacity() + o.new_text.capacity() + o.names.memory() + o.cells.memory() +
+                 o.lengths.capacity() * sizeof(std::size_t);
     return bytes;
 }
 

@@ -27,10 +27,16 @@ public:
         std::size_t estimate = record_size(table_.header_refs());
         for (std::size_t r = 0; r < table_.row_count(); ++r) estimate += record_size(table_.row_refs(r));
         out_.resize(estimate);
+        // The whole-text trim of the reader would eat white space at the very start or end of the
+        // text: such a first or last cell is quoted.
+        const std::size_t n = table_.row_count();
+        const auto last_record = n > 0 ? table_.row_refs(n - 1) : table_.header_refs();
+        guarded_first_ = table_.header_refs().empty() ? nullptr : &table_.header_refs().front();
+        guarded_last_ = last_record.empty() ? nullptr : &last_record.back();
         special_ = &header_special_;
         write_record(table_.header_refs());
         special_ = &cell_special_;
-        for (std::size_t r = 0; r < table_.row_count(); ++r) write_record(table_.row_refs(r));
+        for (std::size_t r = 0; r < n; ++r) write_record(table_.row_refs(r));
         if (size_ > 0 && out_[size_ - 1] == '\n') --size_;
         out_.resize(size_);
         return std::move(out_);
@@ -48,12 +54,19 @@ private:
     }
 
     void put(std::string_view s) {
+        if (s.empty()) return;  // an empty view may carry no pointer at all
         reserve(s.size());
         std::memcpy(out_.data() + size_, s.data(), s.size());
         size_ += s.size();
     }
 
-    bool needs_quotes(CellRef ref, std::string_view s) const {
+    bool needs_quotes(const CellRef& ref, std::string_view s) const {
+        if (!s.empty() && (&ref == guarded_first_ || &ref == guarded_last_)) {
+            const std::string_view kept = trim_csv_text(s);
+            if (kept.size() != s.size() && (kept.empty() || (&ref == guarded_first_ && kept.data() != s.data()) ||
+                                            (&ref == guarded_last_ && kept.data() + kept.size() != s.data() + s.size())))
+                return true;
+        }
         if (special_ == &cell_special_ && CsvTable::known_plain(ref)) return false;
         for (char c : s)
             if ((*special_)[static_cast<unsigned char>(c)]) return true;
@@ -90,6 +103,8 @@ private:
     std::array<bool, 256> cell_special_;
     std::array<bool, 256> header_special_;
     const std::array<bool, 256>* special_ = &cell_special_;
+    const CellRef* guarded_first_ = nullptr;
+    const CellRef* guarded_last_ = nullptr;
     std::string out_;
     std::size_t size_ = 0;
 };

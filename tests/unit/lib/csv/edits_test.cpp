@@ -44,7 +44,6 @@ struct EditCase {
     std::string text;
     CsvMutationRequest request;
     const char* after;  // the mirror text after the edit; nullptr: nothing planned
-    const char* after_undo = nullptr;  // when undo does not give the parsed table back exactly
 };
 
 TEST(CsvEdits, EveryKindWithUndoAndRedo) {
@@ -52,15 +51,14 @@ TEST(CsvEdits, EveryKindWithUndoAndRedo) {
         {"edit-cell", "a,b\n1,2", cell_request(K::EditCell, 0, 1, "x"), "a,b\n1,x"},
         {"edit-cell with the same value", "a,b\n1,2", cell_request(K::EditCell, 0, 1, "2"), nullptr},
         {"edit-cell pads a short row", "a,b,c,d,e,f\n1,2,3", cell_request(K::EditCell, 0, 5, "x"),
-         "a,b,c,d,e,f\n1,2,3,,,x", "a,b,c,d,e,f\n1,2,3,,,"},
+         "a,b,c,d,e,f\n1,2,3,,,x"},
         {"edit-cell on a missing row", "a,b\n1,2", cell_request(K::EditCell, 7, 0, "x"), nullptr},
         {"edit-cell far past the width", "a,b\n1,2", cell_request(K::EditCell, 0, std::uint64_t{1} << 32, "x"), nullptr},
-        {"edit-header pads only the header", "a,b\n1,2", cell_request(K::EditHeader, 0, 4, "H"), "a,b,,,H\n1,2", "a,b,,,\n1,2"},
+        {"edit-header pads only the header", "a,b\n1,2", cell_request(K::EditHeader, 0, 4, "H"), "a,b,,,H\n1,2"},
         {"clear-cell", "a,b\n1,2", cell_request(K::ClearCell, 0, 0), "a,b\n,2"},
         {"clear-cell on an empty cell", "a,b\n,2", cell_request(K::ClearCell, 0, 0), nullptr},
         {"clear-cell on a missing cell", "a,b\n1", cell_request(K::ClearCell, 0, 3), nullptr},
-        {"clear-selection pads the rows", "a,b,c,d\n1,2\n3,4", selection(0, 1, 0, 3), "a,b,c,d\n,,,\n,,,",
-         "a,b,c,d\n1,2,,\n3,4,,"},
+        {"clear-selection pads the rows", "a,b,c,d\n1,2\n3,4", selection(0, 1, 0, 3), "a,b,c,d\n,,,\n,,,"},
         {"clear-selection cut to the table", "a,b\n1,2", selection(0, std::uint64_t{1} << 40, 1, std::uint64_t{1} << 40),
          "a,b\n1,"},
         {"clear-selection of empty cells", "a,b\n,\n,", selection(0, 1, 0, 1), nullptr},
@@ -104,7 +102,7 @@ TEST(CsvEdits, EveryKindWithUndoAndRedo) {
 
         const CsvMutationResult undone = session.undo();
         ASSERT_TRUE(undone.applied) << c.name;
-        EXPECT_EQ(*undone.mirror_text, c.after_undo ? c.after_undo : before) << c.name;
+        EXPECT_EQ(*undone.mirror_text, before) << c.name;  // undo gives the table back exactly
         EXPECT_EQ(undone.mirror_user_event, "undo.table") << c.name;
 
         const CsvMutationResult redone = session.redo();

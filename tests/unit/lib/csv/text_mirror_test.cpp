@@ -37,6 +37,7 @@ TEST(CsvText, WriterQuotesOnlyWhereNeeded) {
         {"a tab under tabs", "a\tb\n1\t2", 1, "x\ty", "a\tb\n1\t\"x\ty\""},
         {"one empty cell", "a\n1\n2", 0, "", "a\n\"\"\n2"},
         {"two empty cells", "a,b\n1,\n3,4", 0, "", "a,b\n,\n3,4", false},
+        {"white space at the ends of the text", "a,b\n1,2", 1, "3 ", "a,b\n1,\"3 \""},
         {"header cells with other candidates", "\"x;y\",\"p|q\",r\n1,2,3", 2, "9", "\"x;y\",\"p|q\",r\n1,2,9"},
         {"ragged rows keep their lengths", "a,b,c\n1,2\n3,4,5", 0, "x", "a,b,c\nx,2\n3,4,5"},
         {"quoted fields of the source stay quoted", "a,b\n\"x,y\",\"p\"\"q\"\n\"plain\",2", 1, "z",
