@@ -1,0 +1,94 @@
+// The transformations palette on the real program: opened with its shortcut, found by typing, run on
+// a selection that its result replaces as one undoable step with the answer's notice; and a long
+// run on 100 MB cancelled from the loading overlay, which leaves the text as it was.
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
+import { CONTROL, ENTER, SHIFT, click, findElement, pressKeys, typeInto, waitForPage } from './shell_support/support.mjs';
+import { editorText, typeLines, waitForEditor, waitForTestId } from './editor_support/editor.mjs';
+
+const HOME_KEY = '\uE011';
+const SHA256_ABC = 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad';
+
+const toasts = (session) =>
+  session.evaluate(`[...document.querySelectorAll('[data-testid="toast-message"]')].map((n) => n.textContent)`);
+
+async function openPalette(session, query) {
+  await pressKeys(session, [CONTROL, 'k']);
+  await waitForTestId(session, 'transformations-palette');
+  await waitForPage(session, `document.activeElement?.dataset.testid === 'transformations-search'`, 'the search field to take the focus');
+  await typeInto(session, '[data-testid="transformations-search"]', query);
+}
+
+let failed = await withProgram({}, async (session) => {
+  await waitForEditor(session);
+  await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
+  return runChecks([
+    ['Ctrl+K opens the palette, "sha" finds SHA-256, its digest replaces the selection and one undo restores it', async () => {
+      await typeLines(session, ['keep this line', 'abc']);
+      await pressKeys(session, [SHIFT, HOME_KEY]);
+      await openPalette(session, 'sha');
+      const first = await session.evaluate(
+        `document.querySelector('[data-testid="transformations-palette"] [data-testid^="transformation-item-"]')?.dataset.testid`
+      );
+      assert.equal(first, 'transformation-item-hash.sha-256');
+      await waitForPage(
+        session,
+        `document.querySelector('[data-testid="transformation-item-hash.sha-256"]')?.getAttribute('aria-selected') === 'true'`,
+        'the best match to be highlighted'
+      );
+      await pressKeys(session, [ENTER]);
+      await waitForTestId(session, 'transformations-palette', false);
+      await waitFor(async () => (await editorText(session)) === `keep this line\n${SHA256_ABC}`, {
+        message: 'the digest to replace the selection'
+      });
+      await waitFor(async () => (await toasts(session)).includes('Generated SHA-256 digest.'), { message: 'the notice' });
+      await pressKeys(session, [CONTROL, 'z']);
+      await waitFor(async () => (await editorText(session)) === 'keep this line\nabc', { message: 'one undo to restore the text' });
+    }],
+    ['a counting action shows the answer\'s message as its notice and changes nothing', async () => {
+      await pressKeys(session, [CONTROL, 'a']);
+      await openPalette(session, 'count words');
+      await click(session, '[data-testid="transformation-item-stats.count-words"]');
+      await waitFor(async () => (await toasts(session)).includes('4 words'), { message: 'the count notice' });
+      assert.equal(await editorText(session), 'keep this line\nabc');
+    }]
+  ]);
+});
+
+// 100 MB of text lines: long enough to hash that the overlay and its cancel button show.
+const home = makeHome();
+const file = join(home.home, 'large.txt');
+const line = 'A line of notes with naïve text and numbers 0123456789 to hash.\n';
+const lineCount = Math.floor((100 * 1000 * 1000) / Buffer.byteLength(line));
+writeFileSync(file, line.repeat(lineCount));
+
+failed += await withProgram({ home, args: [file] }, async (session) => {
+  await waitForEditor(session);
+  await waitForPage(
+    session,
+    `Number(document.querySelector('[data-testid="status-length"]')?.dataset.lineCount) === ${lineCount + 1}`,
+    'the 100 MB file to open',
+    90000
+  );
+  const length = await session.evaluate(`document.querySelector('[data-testid="status-length"]').dataset.docLength`);
+  return runChecks([
+    ['cancelling a long run from the overlay leaves the text unchanged and shows no notice', async () => {
+      await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
+      await openPalette(session, 'md5');
+      await click(session, '[data-testid="transformation-item-hash.md5"]');
+      await waitForTestId(session, 'editor-loader-cancel', true, 20000);
+      await click(session, '[data-testid="editor-loader-cancel"]');
+      await waitForTestId(session, 'editor-loader', false, 60000);
+      const status = await session.evaluate(`document.querySelector('[data-testid="status-length"]').dataset`);
+      assert.equal(status.docLength, length);
+      assert.equal(Number(status.lineCount), lineCount + 1);
+      const firstLine = await session.evaluate(`document.querySelector('[data-testid="editor"] .cm-line')?.textContent`);
+      assert.equal(firstLine, line.trimEnd());
+      assert.deepEqual((await toasts(session)).filter((text) => /cancel|MD5/i.test(text)), []);
+    }]
+  ]);
+});
+home.remove();
+process.exit(failed === 0 ? 0 : 1);
