@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 
+#include "search/parallel.h"
 #include "search/query.h"
 #include "search/words.h"
 #include "text/unicode.h"
@@ -81,66 +81,130 @@ Outcome<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query
     return Outcome<std::vector<TermMatcher>>::ok(std::move(out));
 }
 
-std::optional<std::string> read_searchable_file(const std::string& path) {
+bool read_searchable_file(const std::string& path, std::string& out) {
     Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
-    if (f.fd < 0) return std::nullopt;
+    if (f.fd < 0) return false;
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxSearchedFileBytes) return std::nullopt;
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxSearchedFileBytes) return false;
     // Read at most one byte past the limit: a file that grew beyond it since fstat is skipped too.
-    std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    out.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t got = 0;
     while (true) {
-        if (got == data.size()) {
-            if (data.size() > kMaxSearchedFileBytes) return std::nullopt;
-            data.resize(std::min<std::size_t>(data.size() * 2, kMaxSearchedFileBytes + 1));
+        if (got == out.size()) {
+            if (out.size() > kMaxSearchedFileBytes) return false;
+            out.resize(std::min<std::size_t>(out.size() * 2, kMaxSearchedFileBytes + 1));
         }
-        const ssize_t n = ::read(f.fd, data.data() + got, data.size() - got);
+        const ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return false;
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    data.resize(got);
-    std::string_view v = data;
-    if (v.starts_with("\xFF\xFE")) return decode_utf16(v.substr(2), "UTF-16LE");
-    if (v.starts_with("\xFE\xFF")) return decode_utf16(v.substr(2), "UTF-16BE");
-    if (v.starts_with("\xEF\xBB\xBF")) data.erase(0, 3);
-    return data;
+    out.resize(got);
+    const std::string_view v = out;
+    if (v.starts_with("\xFF\xFE") || v.starts_with("\xFE\xFF")) {
+        auto decoded = decode_utf16(v.substr(2), v[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE");
+        if (!decoded) return false;
+        out = std::move(*decoded);
+        return true;
+    }
+    if (v.starts_with("\xEF\xBB\xBF")) out.erase(0, 3);
+    return true;
 }
 
-void record_matched_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view line) {
-    std::string owned;
-    std::string_view valid = line;
-    if (!is_ascii(line) && !text::is_valid_utf8(line)) {
-        owned = text::to_valid_utf8(line);
-        valid = owned;
+namespace {
+
+bool holds_line(const std::vector<RawMatchedLine>* lines, std::uint64_t number) {
+    return lines && std::any_of(lines->begin(), lines->end(),
+                                [&](const RawMatchedLine& l) { return l.line_number == number; });
+}
+
+}  // namespace
+
+namespace {
+
+void keep_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view raw, std::uint64_t occurrences) {
+    sink.total += std::max<std::uint64_t>(occurrences, 1);
+    const std::size_t held = sink.held ? sink.held->size() : 0;
+    if (held + sink.lines.size() >= kKeptLinesPerFile) return;
+    if (holds_line(&sink.lines, line_number) || holds_line(sink.held, line_number)) return;
+    // Invalid bytes never make an ASCII hit, so only kept lines need repairing.
+    std::string repaired;
+    std::string_view line = raw;
+    if (!is_valid_utf8_fast(raw)) {
+        repaired = text::to_valid_utf8(raw);
+        line = repaired;
     }
-    std::uint64_t occurrences = 1;
-    if (!sink.use_regex) {
-        const std::size_t n = sink.case_sensitive ? count_occurrences(valid, sink.term_key)
-                                                  : count_occurrences(lower(valid), sink.term_key);
-        occurrences = std::max<std::size_t>(n, 1);
-    }
-    sink.total += occurrences;
-    if (sink.lines.size() >= kKeptLinesPerFile) return;
-    if (std::find(sink.seen_line_numbers.begin(), sink.seen_line_numbers.end(), line_number) !=
-        sink.seen_line_numbers.end()) {
-        return;
-    }
-    sink.seen_line_numbers.push_back(line_number);
-    std::string_view trimmed = trim_end_unicode_space(valid);
+    std::string_view trimmed = trim_end_unicode_space(line);
     std::string stored;
     if (trimmed.size() > kKeptLineBytes) {
-        stored = std::string(trimmed.substr(0, text::floor_char_boundary(trimmed, kKeptLineBytes)));
+        stored.assign(trimmed.substr(0, text::floor_char_boundary(trimmed, kKeptLineBytes)));
         stored += kEllipsis;
     } else {
-        stored = std::string(trimmed);
+        stored.assign(trimmed);
     }
     sink.lines.push_back({line_number, std::move(stored)});
 }
+
+}  // namespace
+
+void record_matched_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view line) {
+    std::uint64_t occurrences = 1;
+    if (!sink.use_regex) {
+        occurrences = sink.case_sensitive ? count_occurrences(line, sink.term_key)
+                                          : count_lowered_occurrences(line, sink.term_key);
+    }
+    keep_line(sink, line_number, line, occurrences);
+}
+
+namespace {
+
+bool literal_search_fits(std::string_view text) {
+    // The engine folds U+212A to k, U+017F to s, and U+0130 lower-cases to "i" and a dot.
+    return text.find("\xE2\x84\xAA") == std::string_view::npos && text.find("\xC5\xBF") == std::string_view::npos &&
+           text.find("\xC4\xB0") == std::string_view::npos;
+}
+
+void search_literal_lines(std::string_view text, std::string_view hay, std::string_view needle, bool whole_word,
+                          ContentHitSink& sink) {
+    const std::size_t n = needle.size();
+    if (n == 0) return;
+    const char* base = hay.data();
+    std::size_t cursor = 0;  // start of the line numbered `line_number`
+    std::uint64_t line_number = 1;
+    std::size_t pos = 0;
+    while (pos + n <= hay.size()) {
+        const void* hit = ::memmem(base + pos, hay.size() - pos, needle.data(), n);
+        if (!hit) return;
+        std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        for (std::size_t i = cursor; i < at;) {
+            const void* nl = std::memchr(base + i, '\n', at - i);
+            if (!nl) break;
+            i = static_cast<std::size_t>(static_cast<const char*>(nl) - base) + 1;
+            cursor = i;
+            ++line_number;
+        }
+        const void* nl = std::memchr(base + at, '\n', hay.size() - at);
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) : hay.size();
+        const std::string_view line = hay.substr(cursor, end - cursor);
+        bool matches = !whole_word;
+        for (std::size_t p = at - cursor; !matches && p != std::string_view::npos; p = line.find(needle, p + 1)) {
+            matches = engine_word_bounded(text, cursor + p, cursor + p + n);
+        }
+        if (matches) {
+            keep_line(sink, line_number, text.substr(cursor, std::min(end + 1, text.size()) - cursor),
+                      count_occurrences(line, needle));
+        }
+        if (end >= hay.size()) return;
+        pos = cursor = end + 1;
+        ++line_number;
+    }
+}
+
+}  // namespace
 
 void search_text_lines(std::string_view text, const TermMatcher& matcher, ContentHitSink& sink) {
     const char* base = text.data();
@@ -183,19 +247,19 @@ void search_text_lines(std::string_view text, const TermMatcher& matcher, Conten
 
 namespace {
 
+// One listing of one file: its lines and counts merged over the terms, and which terms matched.
 struct FileResult {
     bool searched = false;
-    std::vector<ContentHitSink> sinks;  // one per matcher; empty sinks hold nothing
+    FileContentHits hits;
+    std::vector<std::uint64_t> term_totals;
 };
 
-void merge_sink(FileContentHits& hits, ContentHitSink& sink, const std::string& term) {
-    hits.match_count += sink.total;
-    hits.term_frequencies[term] += sink.total;
-    for (auto& line : sink.lines) {
-        if (hits.matched_lines.size() >= kKeptLinesPerFile) break;
-        const bool held = std::any_of(hits.matched_lines.begin(), hits.matched_lines.end(),
-                                      [&](const RawMatchedLine& l) { return l.line_number == line.line_number; });
-        if (!held) hits.matched_lines.push_back(std::move(line));
+void merge_hits(FileContentHits& into, FileContentHits& from) {
+    into.match_count += from.match_count;
+    for (const auto& [term, n] : from.term_frequencies) into.term_frequencies[term] += n;
+    for (auto& line : from.matched_lines) {
+        if (into.matched_lines.size() >= kKeptLinesPerFile) break;
+        if (!holds_line(&into.matched_lines, *line.line_number)) into.matched_lines.push_back(std::move(line));
     }
 }
 
@@ -208,48 +272,60 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
     if (!matchers) return Result::fail(matchers.error);
 
     std::vector<FileResult> results(paths.size());
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> saw_cancel{false};
-    auto work = [&] {
-        for (std::size_t i = next++; i < paths.size() && !saw_cancel; i = next++) {
-            if (cancel.is_cancelled()) { saw_cancel = true; return; }
-            auto text = read_searchable_file(paths[i]);
-            if (!text) continue;
-            FileResult& r = results[i];
-            r.searched = true;
-            r.sinks.resize(matchers.value->size());
-            for (std::size_t t = 0; t < matchers.value->size(); ++t) {
-                if (cancel.is_cancelled()) { saw_cancel = true; return; }
-                const auto& m = (*matchers.value)[t];
-                ContentHitSink& sink = r.sinks[t];
-                sink.term_key = query.case_sensitive ? m.term : lower(m.term);
-                sink.case_sensitive = query.case_sensitive;
-                sink.use_regex = query.use_regex;
-                search_text_lines(*text, m, sink);
-            }
+    const auto& terms = *matchers.value;
+    // Plain ASCII terms are found with memmem in an ASCII-folded copy, which agrees with the
+    // engine's caseless matching wherever literal_search_fits holds.
+    const bool literal_terms = !query.use_regex && std::all_of(terms.begin(), terms.end(), [](const TermMatcher& m) {
+        return is_ascii(m.term);
+    });
+    parallel_for(paths.size(), 8, [&](std::size_t i) {
+        thread_local std::string text;
+        thread_local std::string folded;
+        if (cancel.is_cancelled()) { saw_cancel = true; return false; }
+        if (!read_searchable_file(paths[i], text)) return true;
+        const bool literal = literal_terms && literal_search_fits(text);
+        if (literal && !query.case_sensitive) {
+            folded.assign(text);
+            fold_ascii(folded);
         }
-    };
-    const std::size_t threads =
-        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 16, paths.size() / 8 + 1});
-    std::vector<std::thread> pool;
-    for (std::size_t i = 1; i < threads; ++i) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+        FileResult& r = results[i];
+        r.searched = true;
+        r.term_totals.assign(terms.size(), 0);
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            if (cancel.is_cancelled()) { saw_cancel = true; return false; }
+            ContentHitSink sink;
+            sink.term_key = query.case_sensitive ? terms[t].term : lower(terms[t].term);
+            sink.case_sensitive = query.case_sensitive;
+            sink.use_regex = query.use_regex;
+            sink.held = &r.hits.matched_lines;
+            if (literal) {
+                search_literal_lines(text, query.case_sensitive ? std::string_view(text) : folded, sink.term_key,
+                                     query.whole_word, sink);
+            } else {
+                search_text_lines(text, terms[t], sink);
+            }
+            if (sink.total == 0) continue;
+            r.term_totals[t] = sink.total;
+            r.hits.match_count += sink.total;
+            r.hits.term_frequencies[terms[t].term] += sink.total;
+            for (auto& line : sink.lines) r.hits.matched_lines.push_back(std::move(line));
+        }
+        return true;
+    });
     if (saw_cancel) return Result::fail(std::string(kSearchCancelled));
 
     ContentHitMap hits;
     TermCounts document_frequencies;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!results[i].searched) continue;
+        FileResult& r = results[i];
+        if (!r.searched) continue;
         auto key = path_key(paths[i]);
         if (!key) return Result::fail(key.error);
-        for (std::size_t t = 0; t < results[i].sinks.size(); ++t) {
-            auto& sink = results[i].sinks[t];
-            if (sink.total == 0) continue;
-            const std::string& term = (*matchers.value)[t].term;
-            merge_sink(hits[*key.value], sink, term);
-            ++document_frequencies[term];
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            if (r.term_totals[t] > 0) ++document_frequencies[terms[t].term];
         }
+        if (r.hits.match_count > 0) merge_hits(hits[*key.value], r.hits);
     }
     for (auto& [key, h] : hits) h.document_frequencies = document_frequencies;
     return Result::ok(std::move(hits));

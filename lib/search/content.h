@@ -39,21 +39,24 @@ Outcome<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query
 // A regular-expression pattern that matches `text` literally.
 std::string escape_regex(std::string_view text);
 
-// Reads a file for searching: opened without following a final link and without blocking, only a
-// regular file of at most 10 MiB; a UTF-16 byte-order mark is decoded to UTF-8 and a UTF-8 one
-// dropped. Nothing when the file is skipped.
-std::optional<std::string> read_searchable_file(const std::string& path);
+// Reads a file for searching into `out`: opened without following a final link and without
+// blocking, only a regular file of at most 10 MiB. A UTF-16 byte-order mark is decoded to UTF-8, a
+// UTF-8 one dropped, and invalid UTF-8 repaired with U+FFFD. False when the file is skipped.
+bool read_searchable_file(const std::string& path, std::string& out);
 
-// Per term and file: the kept lines and the count of occurrences.
+// Per term and file: the kept lines and the count of occurrences. Lines already kept for an
+// earlier term of the same file (`held`) are not kept again, and only while the file holds fewer
+// than 50 lines in all.
 struct ContentHitSink {
     std::string term_key;
+    const std::vector<RawMatchedLine>* held = nullptr;
     std::vector<RawMatchedLine> lines;
-    std::vector<std::uint64_t> seen_line_numbers;
     std::uint64_t total = 0;
     bool case_sensitive = false;
     bool use_regex = false;
 };
 
+// `line` is valid UTF-8, its terminator included.
 void record_matched_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view line);
 
 // Searches one decoded text with one matcher, calling record_matched_line for every matching line.

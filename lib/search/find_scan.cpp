@@ -1,13 +1,12 @@
 #include "search/find_scan.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
-#include <cctype>
+#include <bit>
 #include <cstring>
 #include <optional>
 
 #include "search/content.h"
+#include "search/words.h"
 #include "text/regex.h"
 #include "text/unicode.h"
 
@@ -17,31 +16,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// UTF-16 code units of a UTF-8 run: one per lead byte, two for four-byte sequences.
+// UTF-16 code units of a UTF-8 run: one per lead byte, two for four-byte sequences. Eight bytes
+// at a time: continuation bytes have the top bits 10, four-byte leads the top bits 1111.
 std::uint64_t utf16_units(const unsigned char* p, std::size_t n) {
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
     std::uint64_t units = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if ((w & high) == 0) {
+            units += 8;
+            continue;
+        }
+        const std::uint64_t continuation = w & ~(w << 1) & high;
+        const std::uint64_t four = w & (w << 1) & (w << 2) & (w << 3) & high;
+        units += 8 - static_cast<std::uint64_t>(std::popcount(continuation)) +
+                 static_cast<std::uint64_t>(std::popcount(four));
+    }
+    for (; i < n; ++i) {
         units += static_cast<std::uint64_t>((p[i] & 0xC0) != 0x80) + static_cast<std::uint64_t>(p[i] >= 0xF0);
     }
     return units;
-}
-
-// The engine's \w with Unicode properties: letters, numbers and "_".
-bool engine_word_char(char32_t c) {
-    if (c < 0x80) return std::isalnum(static_cast<int>(c)) || c == '_';
-    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
-}
-
-bool word_before(std::string_view s, std::size_t pos) {
-    if (pos == 0) return false;
-    std::size_t start = pos - 1;
-    while (start > 0 && pos - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    return engine_word_char(text::next_code_point(s, start));
-}
-
-bool word_at(std::string_view s, std::size_t pos) {
-    if (pos >= s.size()) return false;
-    return engine_word_char(text::next_code_point(s, pos));
 }
 
 // Walks successive matches, keeping positions, counts and the checks of cancel and budget.
@@ -136,8 +132,7 @@ Walk::Step scan_literal(std::string_view text, std::string needle, bool case_sen
             if (!hit) break;
             const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - hay);
             const std::size_t start = pos + at;
-            if (whole_word && (word_before(text, start) == word_at(text, start) ||
-                               word_before(text, start + n) == word_at(text, start + n))) {
+            if (whole_word && !engine_word_bounded(text, start, start + n)) {
                 off = at + 1;
                 continue;
             }

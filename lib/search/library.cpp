@@ -4,7 +4,9 @@
 
 #include <unordered_map>
 
+#include "search/parallel.h"
 #include "search/scoring.h"
+#include "search/words.h"
 #include "text/unicode.h"
 
 namespace vornalith::search {
@@ -108,15 +110,15 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
         } else {
             return Outcome<Rows>::fail("Failed to resolve search result path: " + key);
         }
-        c.path = text::to_valid_utf8(c.path);
-        const DiskFacts disk = disk_facts(c.path);
-        c.size_bytes = disk.size ? disk.size : row ? row->size_bytes : std::nullopt;
-        c.file_modified_disk_at = disk.modified_ms ? disk.modified_ms : row ? row->file_modified_disk_at : std::nullopt;
-        if (row) c.file_modified_app_at = row->file_modified_app_at;
+        if (!is_valid_utf8_fast(c.path)) c.path = text::to_valid_utf8(c.path);
+        if (row) {
+            c.size_bytes = row->size_bytes;
+            c.file_modified_disk_at = row->file_modified_disk_at;
+            c.file_modified_app_at = row->file_modified_app_at;
+        }
         c.source = row ? row->source : "jottas";
         c.file_name = file_name_of(c.path);
         c.extension = file_extension(c.file_name);
-        c.document_length = c.size_bytes ? static_cast<float>(std::max<std::uint64_t>(*c.size_bytes, 1)) : 1.0f;
         if (auto h = hits.find(key); h != hits.end()) {
             c.matched_lines = std::move(h->second.matched_lines);
             c.term_frequencies = std::move(h->second.term_frequencies);
@@ -126,16 +128,31 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
         candidates.push_back(std::move(c));
     }
 
+    // The disk's size and time win over the row's.
+    parallel_for(candidates.size(), 64, [&](std::size_t i) {
+        SearchCandidate& c = candidates[i];
+        const DiskFacts disk = disk_facts(c.path);
+        if (disk.size) c.size_bytes = disk.size;
+        if (disk.modified_ms) c.file_modified_disk_at = disk.modified_ms;
+        c.document_length = c.size_bytes ? static_cast<float>(std::max<std::uint64_t>(*c.size_bytes, 1)) : 1.0f;
+        return true;
+    });
     double total_length = 0.0;
     for (const auto& c : candidates) total_length += c.document_length;
-    const CorpusStats corpus{query, candidates.size(), static_cast<float>(total_length / static_cast<double>(candidates.size()))};
+    const CorpusStats corpus{query, candidates.size(),
+                             static_cast<float>(total_length / static_cast<double>(candidates.size()))};
     const Scorer scorer(query);
     const std::int64_t now = store.now_millis();
+    std::vector<std::optional<SearchResultRow>> scored(candidates.size());
+    parallel_for(candidates.size(), 256, [&](std::size_t i) {
+        scored[i] = scorer.rank(candidates[i], corpus, now);
+        return true;
+    });
     Rows ranked;
     std::vector<std::size_t> origin;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (auto row = scorer.rank(candidates[i], corpus, now)) {
-            ranked.push_back(std::move(*row));
+    for (std::size_t i = 0; i < scored.size(); ++i) {
+        if (scored[i]) {
+            ranked.push_back(std::move(*scored[i]));
             origin.push_back(i);
         }
     }

@@ -30,10 +30,14 @@ std::string trim_unicode_space(std::string_view s) {
 }
 
 std::string_view trim_end_unicode_space(std::string_view s) {
-    std::size_t end = 0;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < s.size(); i = next) {
-        if (!is_space_at(s, i, next)) end = next;
+    // Walk back one character at a time: only the trailing ones are decoded.
+    std::size_t end = s.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && end - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        std::size_t next = 0;
+        if (!is_space_at(s, start, next) || next != end) break;
+        end = start;
     }
     return s.substr(0, end);
 }

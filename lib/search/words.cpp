@@ -1,8 +1,9 @@
 #include "search/words.h"
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/locid.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include "text/unicode.h"
 
@@ -69,6 +70,83 @@ std::optional<std::size_t> find_term(std::string_view haystack, std::string_view
     return p;
 }
 
+bool is_engine_word_char(char32_t c) {
+    if (c < 0x80) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool engine_word_bounded(std::string_view text, std::size_t start, std::size_t end) {
+    auto word_before = [&](std::size_t pos) {
+        auto c = char_before(text, pos);
+        return c && is_engine_word_char(*c);
+    };
+    auto word_at = [&](std::size_t pos) {
+        auto c = char_at(text, pos);
+        return c && is_engine_word_char(*c);
+    };
+    return word_before(start) != word_at(start) && word_before(end) != word_at(end);
+}
+
+bool is_valid_utf8_fast(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return k < n && p[k] >= lo && p[k] <= hi;
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if ((w & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            i += 1;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            if (!cont(i + 1)) return false;
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+            if (!cont(i + 1, lo, hi) || !cont(i + 2)) return false;
+            i += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            const unsigned char lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+            if (!cont(i + 1, lo, hi) || !cont(i + 2) || !cont(i + 3)) return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void fold_ascii(std::string& text) {
+    // Eight bytes at a time: a byte gets 0x20 when it lies in 'A'..'Z' (and is ASCII).
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const std::uint64_t low7 = w & (0x7F * ones);
+        const std::uint64_t at_least_a = low7 + (0x80 - 'A') * ones;
+        const std::uint64_t above_z = low7 + (0x80 - 'Z' - 1) * ones;
+        const std::uint64_t upper = at_least_a & ~above_z & ~w & (0x80 * ones);
+        w |= upper >> 2;
+        std::memcpy(p + i, &w, 8);
+    }
+    for (; i < n; ++i) {
+        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] + 32);
+    }
+}
+
 bool is_ascii(std::string_view text) {
     unsigned char acc = 0;
     for (char c : text) acc |= static_cast<unsigned char>(c);
@@ -99,10 +177,14 @@ LoweredText lower_with_origins(std::string_view text) {
             ++i;
             continue;
         }
-        char32_t c = text::next_code_point(text, i);
-        icu::UnicodeString one(static_cast<UChar32>(c));
+        const char32_t c = text::next_code_point(text, i);
+        // U+0130 is the only character whose unconditional lower-case form is two characters.
         piece.clear();
-        one.toLower(icu::Locale::getRoot()).toUTF8String(piece);
+        if (c == 0x130) {
+            piece = "i\u0307";
+        } else {
+            text::append_utf8(piece, static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));
+        }
         out.text += piece;
         out.origin.insert(out.origin.end(), piece.size(), start);
     }
@@ -118,6 +200,19 @@ std::size_t count_occurrences(std::string_view haystack, std::string_view needle
         ++n;
     }
     return n;
+}
+
+std::size_t count_lowered_occurrences(std::string_view haystack, std::string_view needle) {
+    // Only U+0130 and U+212A lower-case into ASCII letters; elsewhere ASCII bytes stand for
+    // themselves, so an ASCII needle can be compared byte by byte with ASCII folding.
+    const bool fast = !needle.empty() && is_ascii(needle) &&
+                      haystack.find("\xC4\xB0") == std::string_view::npos &&
+                      haystack.find("\xE2\x84\xAA") == std::string_view::npos;
+    if (!fast) return count_occurrences(lower(haystack), needle);
+    thread_local std::string folded;
+    folded.assign(haystack);
+    fold_ascii(folded);
+    return count_occurrences(folded, needle);
 }
 
 }  // namespace vornalith::search

@@ -34,7 +34,21 @@ LoweredText lower_with_origins(std::string_view text);
 std::string lower(std::string_view text);
 bool is_ascii(std::string_view text);
 
+// The regular-expression engine's \w with Unicode properties: letters, numbers and "_". Literal
+// searches that stand in for "\b...\b" use it, so that both agree.
+bool is_engine_word_char(char32_t c);
+// Whether "\b" holds at both ends of text[start, end).
+bool engine_word_bounded(std::string_view text, std::size_t start, std::size_t end);
+
+// UTF-8 validity, skipping ASCII eight bytes at a time.
+bool is_valid_utf8_fast(std::string_view text);
+// ASCII letters lower-cased in place; other bytes kept.
+void fold_ascii(std::string& text);
+
 // Non-overlapping left-to-right occurrences of `needle` in `haystack`.
 std::size_t count_occurrences(std::string_view haystack, std::string_view needle);
+// The same count in the lower-cased haystack, for a lower-case needle; an ASCII needle is counted
+// without building the lower-cased copy.
+std::size_t count_lowered_occurrences(std::string_view haystack, std::string_view lower_needle);
 
 }  // namespace vornalith::search

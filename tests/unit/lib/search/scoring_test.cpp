@@ -238,3 +238,23 @@ TEST(SearchRecords, JsonRowKeepsKeyOrderAndWritesNonFiniteScoresAsNull) {
     EXPECT_TRUE(j["size_bytes"].is_null());
     EXPECT_EQ(j["matched_lines"].dump(), R"([{"line_number":3,"fragments":[{"text":"x","is_match":true}]}])");
 }
+
+TEST(SearchWords, FoldingAndValidation) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    std::string folded = all;
+    fold_ascii(folded);
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(static_cast<unsigned char>(folded[b]), b >= 'A' && b <= 'Z' ? b + 32 : b) << b;
+    }
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"plain ascii text, long enough for words", true}, {"caf\u00E9 \u20AC \U0001F600 \uFFFD", true},
+        {"abcdefgh\xC3", false}, {"\xC0\x80", false}, {"\xE0\x80\x80", false}, {"\xED\xA0\x80", false},
+        {"\xF4\x90\x80\x80", false}, {"\xF0\x9F\x98", false}, {"abcdefg\xFF" "abcdefgh", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_valid_utf8_fast(c.text), c.valid) << c.text;
+}

@@ -1,0 +1,169 @@
+// The library search and the find scan beside ripgrep, in the same run and on the same files:
+// a two-term sidebar search over the generated 10,000-note library against `rg -i -c`, the time of
+// every keystroke while the query is typed, and the find scan of a 200 MB document against
+// `rg -c` (and `rg -i -c` for the caseless scan). Warm cache: every measured command runs once first.
+//
+//   bench_search [FIXTURE_DIR]   (default $TMPDIR/vornalith-search-fixture, made by
+//                                 scripts/make-search-fixture when missing)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search/find_scan.h"
+#include "search/library.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vornalith::search;
+using Clock = std::chrono::steady_clock;
+
+double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median_ms(int runs, const std::function<void()>& body) {
+    body();  // warm
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        body();
+        times.push_back(millis(Clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void run(const std::vector<std::string>& argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        std::fprintf(stderr, "bench_search: cannot start %s\n", args[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+LibraryStore store_for(const std::string& root) {
+    return {
+        [] { return Outcome<std::vector<TrackedFile>>::ok({}); },
+        [root] { return Outcome<std::string>::ok(root); },
+        [](const std::string& p) { return Outcome<std::string>::ok(p); },
+        [] { return std::int64_t{1'800'000'000'000}; },
+    };
+}
+
+std::size_t sidebar(const LibraryStore& store, const std::string& query) {
+    LibraryRequest request;
+    request.query = query;
+    request.filter_mode = "jottas";
+    auto out = search_library(request, store, SearchCancelToken{});
+    if (!out) {
+        std::fprintf(stderr, "bench_search: %s\n", out.error.c_str());
+        std::exit(1);
+    }
+    return out.value->size();
+}
+
+std::string document_of(const std::string& root, std::size_t size) {
+    std::string text;
+    text.reserve(size);
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file() || e.path().string().find("/.git/") != std::string::npos) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string part((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text += part;
+        if (text.size() >= size) break;
+    }
+    while (text.size() < size) text += text.substr(0, std::min(text.size(), size - text.size()));
+    text.resize(size);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string root = argc > 1 ? argv[1] : std::string(tmp ? tmp : "/tmp") + "/vornalith-search-fixture";
+    if (!fs::exists(root)) {
+        const std::string script = fs::path(__FILE__).parent_path().parent_path() / "scripts/make-search-fixture";
+        run({script, root});
+    }
+    const auto store = store_for(root);
+
+    std::printf("library: %s\n\n", root.c_str());
+    std::printf("| measurement | median | ratio |\n|---|---|---|\n");
+    const double rg_two = median_ms(7, [&] { run({"rg", "-i", "-c", "-e", "meeting", "-e", "budget", root}); });
+    std::size_t rows = 0;
+    const double ours_two = median_ms(7, [&] { rows = sidebar(store, "meeting budget"); });
+    std::printf("| `rg -i -c -e meeting -e budget` | %.1f ms | |\n", rg_two);
+    std::printf("| sidebar search \"meeting budget\" (%zu rows) | %.1f ms | %.2f x rg |\n", rows, ours_two,
+                ours_two / rg_two);
+
+    const std::string typed = "meeting budget";
+    std::vector<double> keystrokes;
+    for (std::size_t n = 1; n <= typed.size(); ++n) {
+        keystrokes.push_back(median_ms(3, [&] { sidebar(store, typed.substr(0, n)); }));
+    }
+    auto sorted = keystrokes;
+    std::sort(sorted.begin(), sorted.end());
+    const auto worst = std::max_element(keystrokes.begin(), keystrokes.end()) - keystrokes.begin();
+    std::printf("| per keystroke typing \"%s\", median of %zu | %.1f ms | |\n", typed.c_str(), sorted.size(),
+                sorted[sorted.size() / 2]);
+    std::printf("| per keystroke, slowest (\"%s\") | %.1f ms | |\n", typed.substr(0, worst + 1).c_str(),
+                keystrokes[worst]);
+
+    const std::string doc = document_of(root, 209'715'200);
+    const std::string doc_path = std::string(tmp ? tmp : "/tmp") + "/vornalith-search-200mb.txt";
+    std::ofstream(doc_path, std::ios::binary).write(doc.data(), static_cast<std::streamsize>(doc.size()));
+    auto scan = [&](const char* search, bool case_sensitive, bool use_regex) {
+        FindScanRequest r;
+        r.text = doc;
+        r.search = search;
+        r.case_sensitive = case_sensitive;
+        r.use_regex = use_regex;
+        auto out = scan_editor_find(r, SearchCancelToken{});
+        return out ? out.value->cache.match_count : 0;
+    };
+    struct FindCase {
+        const char* label;
+        std::vector<std::string> rg;
+        const char* search;
+        bool case_sensitive;
+        bool use_regex;
+    };
+    const FindCase cases[] = {
+        {"budget", {"rg", "-c", "budget", doc_path}, "budget", true, false},
+        {"budget, caseless", {"rg", "-i", "-c", "budget", doc_path}, "budget", false, false},
+        {"бюджет, caseless", {"rg", "-i", "-c", "бюджет", doc_path}, "бюджет", false, false},
+        {"regex bud\\w+", {"rg", "-c", "bud\\w+", doc_path}, "bud\\w+", true, true},
+    };
+    for (const auto& c : cases) {
+        const double rg = median_ms(5, [&] { run(c.rg); });
+        std::uint64_t count = 0;
+        const double ours = median_ms(5, [&] { count = scan(c.search, c.case_sensitive, c.use_regex); });
+        std::printf("| `rg%s -c` on 200 MB, %s | %.1f ms | |\n", c.case_sensitive ? "" : " -i", c.label, rg);
+        std::printf("| find scan on 200 MB, %s (%llu matches) | %.1f ms | %.2f x rg |\n", c.label,
+                    static_cast<unsigned long long>(count), ours, ours / rg);
+    }
+    fs::remove(doc_path);
+    return 0;
+}
