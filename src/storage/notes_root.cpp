@@ -54,16 +54,56 @@ Result<std::filesystem::path> ensure_notes_root(const AppStorage& storage, const
     if (!S_ISDIR(info.st_mode)) return Failure{"Notes root must be a non-symlink directory."};
     auto canonical = canonical_of(*root);
     if (!canonical) return Failure{"Cannot resolve notes directory: " + std::string(std::strerror(errno))};
-    if (canonical->native() == "/") return Failure{"Notes root cannot be a filesystem root."};
-    if (!paths.home.empty()) {
-        if (auto home = canonical_of(paths.home)) {
-            if (paths_equal(*home, *canonical)) return Failure{"Notes root cannot be the user profile directory."};
-            // A folder above the home folder would make every file of the user a jotta.
-            auto above = is_inside_root(*home, *canonical);
-            if (above && *above) return Failure{"Notes root cannot be a folder that contains the user profile directory."};
-        }
+    if (auto refused = check_notes_root_place(*canonical, paths, "Notes root cannot be the user profile directory.")) {
+        return Failure{*refused};
     }
     return std::move(*canonical);
+}
+
+Status check_notes_root_place(const std::filesystem::path& canonical, const AppPaths& paths,
+                              std::string_view home_refusal) {
+    if (canonical == canonical.root_path()) return "Notes root cannot be a filesystem root.";
+    if (paths.home.empty()) return std::nullopt;
+    auto home = canonical_of(paths.home);
+    if (!home) return std::nullopt;
+    if (paths_equal(*home, canonical)) return std::string(home_refusal);
+    // A folder above the home folder would make every file of the user a jotta.
+    auto above = is_inside_root(*home, canonical);
+    if (above && *above) return "Notes root cannot be a folder that contains the user profile directory.";
+    return std::nullopt;
+}
+
+Result<std::filesystem::path> validate_chosen_notes_root(const std::filesystem::path& chosen, const AppPaths& paths) {
+    std::error_code error;
+    std::filesystem::path candidate = std::filesystem::canonical(chosen, error);
+    if (!error) {
+        if (!std::filesystem::is_directory(candidate)) return Failure{"Notes root must be a directory."};
+    } else {
+        if (!chosen.has_relative_path() || !chosen.has_parent_path()) {
+            return Failure{"Notes root cannot be a filesystem root."};
+        }
+        auto parent = std::filesystem::canonical(chosen.parent_path(), error);
+        if (error) return Failure{"Notes root parent directory does not exist."};
+        if (!chosen.has_filename()) return Failure{"Notes root must name a directory."};
+        candidate = parent / chosen.filename();
+    }
+    if (auto refused = check_notes_root_place(candidate, paths,
+                                              "Notes root cannot be your home directory itself; choose a subfolder.")) {
+        return Failure{*refused};
+    }
+    return candidate;
+}
+
+Result<std::string> choose_notes_root(const AppStorage& storage, const AppPaths& paths,
+                                      const std::filesystem::path& chosen) {
+    auto candidate = validate_chosen_notes_root(chosen, paths);
+    if (!candidate) return candidate.failure();
+    std::error_code error;
+    auto canonical = std::filesystem::canonical(chosen, error);
+    if (error) return Failure{"Cannot resolve selected notes folder: " + error.message()};
+    std::string text = lossy_path_text(canonical);
+    if (auto failed = write_setting(storage, setting_keys::kNotesRoot, text)) return Failure{*failed};
+    return text;
 }
 
 }  // namespace vornalith
