@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "documents/io/atomic_writer.h"
-#include "unit/files/temp_dir.h"
+#include "unit/support/temp_dir.h"
 
 namespace vornalith {
 namespace {

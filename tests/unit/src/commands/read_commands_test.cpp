@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command_fixture.h"
+#include "unit/support/command_fixture.h"
 #include "documents/file_read_cancellations.h"
 
 namespace vornalith {

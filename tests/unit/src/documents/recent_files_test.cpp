@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "command_fixture.h"
+#include "unit/support/command_fixture.h"
 #include "documents/recent_files.h"
 #include "storage/settings.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "command_fixture.h"
-#include "temp_dir.h"
+#include "unit/support/command_fixture.h"
+#include "unit/support/temp_dir.h"
 
 namespace vornalith {
 namespace {

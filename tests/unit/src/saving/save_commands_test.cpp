@@ -1,5 +1,5 @@
 // The explicit saves and the activation of a document: formats, identities and refusals.
-#include "harness.h"
+#include "unit/support/autosave_harness.h"
 #include "storage/settings.h"
 
 namespace vornalith::testing {

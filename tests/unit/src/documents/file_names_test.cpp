@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "documents/io/file_names.h"
-#include "harness.h"
+#include "unit/support/autosave_harness.h"
 
 namespace vornalith::testing {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/update_operations.h"
+#include "commands/command_table.h"
 #include "autosave/autosave_registry.h"
 #include "clipboard/chunk_registry.h"
 #include "csv/csv_session_registry.h"
@@ -48,9 +49,16 @@ TEST(SetupCoreFailure, AnUnusableDataDirectoryEndsSetUpWithTheStoreMessage) {
     EXPECT_FALSE(app.states().try_get<AppStorage>());
 }
 
+// Commands join the build one family at a time; until then a catalogued name says so plainly.
 TEST_F(SetupCore, CommandsOfSubsystemsNotInThisBuildSayItPlainly) {
-    EXPECT_EQ(error_of("csv_dispose"), "Command csv_dispose is not available yet.");
-    EXPECT_EQ(error_of("editor_detect_indent", {{"content", "x"}}), "Command editor_detect_indent is not available yet.");
+    std::size_t missing = 0;
+    for (const auto& spec : command_table().specs()) {
+        if (spec.handler) continue;
+        ++missing;
+        const std::string name(spec.name);
+        EXPECT_EQ(error_of(name), "Command " + name + " is not available yet.");
+    }
+    if (missing == 0) GTEST_SKIP() << "every catalogued command has its handler";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "langnaming/src/extractors.h"
-#include "unit/langnaming/naming_cases.h"
+#include "unit/lib/langnaming/naming_cases.h"
 
 using namespace vornalith::langnaming;
 

@@ -1,5 +1,5 @@
 // The autosave entry's bookkeeping: generations, failures, requests and bindings.
-#include "harness.h"
+#include "unit/support/autosave_harness.h"
 
 namespace vornalith::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "storage/settings.h"
-#include "temp_dir.h"
+#include "unit/support/temp_dir.h"
 
 namespace vornalith {
 namespace {

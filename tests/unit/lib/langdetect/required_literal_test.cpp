@@ -94,7 +94,7 @@ TEST(RequiredLiteral, LinePatternAnswersAsTheRegex) {
 // against a set of varied texts.
 TEST(RequiredLiteral, NeverHidesAMatch) {
     std::vector<std::string> texts;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(__FILE__).parent_path() / "../../fuzz/seeds/langdetect")) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(__FILE__).parent_path() / "../../../fuzz/seeds/langdetect")) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();

@@ -1,5 +1,5 @@
 // Closing a window: its unsaved text reaches the disk first, or the window stays open with the reason.
-#include "harness.h"
+#include "unit/support/autosave_harness.h"
 
 namespace vornalith::testing {
 namespace {

@@ -2,7 +2,7 @@
 // leaves the text unsaved so the page can try again.
 #include <sys/mount.h>
 
-#include "harness.h"
+#include "unit/support/autosave_harness.h"
 #include "storage/settings.h"
 
 namespace vornalith::testing {

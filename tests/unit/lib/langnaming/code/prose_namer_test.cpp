@@ -5,7 +5,7 @@
 #include "langnaming/src/extractors.h"
 #include "langnaming/src/keyphrases.h"
 #include "langnaming/src/keywords.h"
-#include "unit/langnaming/naming_cases.h"
+#include "unit/lib/langnaming/naming_cases.h"
 
 using namespace vornalith::langnaming;
 

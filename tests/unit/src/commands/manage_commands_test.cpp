@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "autosave/autosave_registry.h"
-#include "command_fixture.h"
+#include "unit/support/command_fixture.h"
 #include "documents/save_coordinator.h"
-#include "temp_dir.h"
+#include "unit/support/temp_dir.h"
 
 namespace vornalith {
 namespace {

@@ -1,5 +1,5 @@
 // The worker's schedule: when it asks the page for text, and when it leaves a window alone.
-#include "harness.h"
+#include "unit/support/autosave_harness.h"
 
 namespace vornalith::testing {
 namespace {

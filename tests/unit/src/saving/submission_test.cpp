@@ -3,7 +3,7 @@
 #include <future>
 #include <set>
 
-#include "harness.h"
+#include "unit/support/autosave_harness.h"
 #include "langnaming/langnaming.h"
 #include "saving/submission.h"
 

@@ -3,7 +3,7 @@
 #include "langnaming/src/extractors.h"
 #include "langnaming/src/languages/sql.h"
 #include "text/regex.h"
-#include "unit/langnaming/naming_cases.h"
+#include "unit/lib/langnaming/naming_cases.h"
 
 using namespace vornalith::langnaming;
 using namespace vornalith::langnaming::sql;
