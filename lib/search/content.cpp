@@ -177,9 +177,8 @@ void search_literal_lines(std::string_view text, std::string_view hay, std::stri
     std::uint64_t line_number = 1;
     std::size_t pos = 0;
     while (pos + n <= hay.size()) {
-        const void* hit = ::memmem(base + pos, hay.size() - pos, needle.data(), n);
-        if (!hit) return;
-        std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        const std::size_t at = find_bytes(hay, needle, pos);
+        if (at == std::string_view::npos) return;
         for (std::size_t i = cursor; i < at;) {
             const void* nl = std::memchr(base + i, '\n', at - i);
             if (!nl) break;

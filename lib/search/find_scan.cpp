@@ -1,7 +1,6 @@
 #include "search/find_scan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -16,26 +15,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// UTF-16 code units of a UTF-8 run: one per lead byte, two for four-byte sequences. Eight bytes
-// at a time: continuation bytes have the top bits 10, four-byte leads the top bits 1111.
+// UTF-16 code units of a UTF-8 run: one per byte that is not a continuation byte (as a signed
+// byte, above -65), one more per four-byte lead. Written so that the compiler vectorizes it.
 std::uint64_t utf16_units(const unsigned char* p, std::size_t n) {
-    constexpr std::uint64_t high = 0x8080808080808080ULL;
     std::uint64_t units = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if ((w & high) == 0) {
-            units += 8;
-            continue;
-        }
-        const std::uint64_t continuation = w & ~(w << 1) & high;
-        const std::uint64_t four = w & (w << 1) & (w << 2) & (w << 3) & high;
-        units += 8 - static_cast<std::uint64_t>(std::popcount(continuation)) +
-                 static_cast<std::uint64_t>(std::popcount(four));
-    }
-    for (; i < n; ++i) {
-        units += static_cast<std::uint64_t>((p[i] & 0xC0) != 0x80) + static_cast<std::uint64_t>(p[i] >= 0xF0);
+    for (std::size_t i = 0; i < n; ++i) {
+        units += static_cast<std::uint64_t>(static_cast<signed char>(p[i]) > -65) +
+                 static_cast<std::uint64_t>(p[i] >= 0xF0);
     }
     return units;
 }
@@ -103,14 +89,12 @@ bool plain_ascii_needle(std::string_view needle, bool case_sensitive) {
     return true;
 }
 
-unsigned char ascii_lower(unsigned char b) { return b >= 'A' && b <= 'Z' ? b + 32 : b; }
-
 // Literal scan: the text is lower-cased a block at a time (when caseless) and searched with memmem.
 Walk::Step scan_literal(std::string_view text, std::string needle, bool case_sensitive, bool whole_word,
                         Walk& walk) {
     constexpr std::size_t kBlock = 256 * 1024;
     if (!case_sensitive) {
-        for (char& c : needle) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
+        fold_ascii(needle);
     }
     const std::size_t n = needle.size();
     std::string lowered;
@@ -120,17 +104,14 @@ Walk::Step scan_literal(std::string_view text, std::string needle, bool case_sen
         const char* hay = text.data() + pos;
         const std::size_t hay_len = block_end - pos;
         if (!case_sensitive) {
-            lowered.resize(hay_len);
-            const auto* src = reinterpret_cast<const unsigned char*>(hay);
-            auto* dst = reinterpret_cast<unsigned char*>(lowered.data());
-            for (std::size_t i = 0; i < hay_len; ++i) dst[i] = ascii_lower(src[i]);
+            lowered.assign(hay, hay_len);
+            fold_ascii(lowered);
             hay = lowered.data();
         }
         std::size_t off = 0;
         while (off + n <= hay_len) {
-            const void* hit = ::memmem(hay + off, hay_len - off, needle.data(), n);
-            if (!hit) break;
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - hay);
+            const std::size_t at = find_bytes(std::string_view(hay, hay_len), needle, off);
+            if (at == std::string_view::npos) break;
             const std::size_t start = pos + at;
             if (whole_word && !engine_word_bounded(text, start, start + n)) {
                 off = at + 1;
@@ -173,6 +154,7 @@ Outcome<FindScanResult> scan_editor_find(const FindScanRequest& r, const SearchC
     if (r.search.empty()) return Result::fail("Empty search string");
 
     Walk walk(r.text, cancel, limits);
+    walk.cache.ranges.reserve(std::min(limits.max_ranges, r.text.size() / r.search.size() + 1));
     Walk::Step step;
     if (!r.use_regex && plain_ascii_needle(r.search, r.case_sensitive)) {
         step = scan_literal(r.text, std::string(r.search), r.case_sensitive, r.whole_word, walk);

@@ -2,8 +2,13 @@
 
 #include <unicode/uchar.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/unicode.h"
 
@@ -127,24 +132,7 @@ bool is_valid_utf8_fast(std::string_view text) {
 }
 
 void fold_ascii(std::string& text) {
-    // Eight bytes at a time: a byte gets 0x20 when it lies in 'A'..'Z' (and is ASCII).
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    char* p = text.data();
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        const std::uint64_t low7 = w & (0x7F * ones);
-        const std::uint64_t at_least_a = low7 + (0x80 - 'A') * ones;
-        const std::uint64_t above_z = low7 + (0x80 - 'Z' - 1) * ones;
-        const std::uint64_t upper = at_least_a & ~above_z & ~w & (0x80 * ones);
-        w |= upper >> 2;
-        std::memcpy(p + i, &w, 8);
-    }
-    for (; i < n; ++i) {
-        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] + 32);
-    }
+    for (char& c : text) c = static_cast<char>(c + ((c >= 'A' && c <= 'Z') ? 32 : 0));
 }
 
 bool is_ascii(std::string_view text) {
@@ -190,6 +178,33 @@ LoweredText lower_with_origins(std::string_view text) {
     }
     out.origin.push_back(text.size());
     return out;
+}
+
+std::size_t find_bytes(std::string_view hay, std::string_view needle, std::size_t from) {
+    const std::size_t n = needle.size();
+    if (from > hay.size() || hay.size() - from < n) return std::string_view::npos;
+    if (n == 0) return from;
+    if (n == 1) {
+        const void* hit = std::memchr(hay.data() + from, needle[0], hay.size() - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+    }
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    for (; i + n - 1 + 16 <= hay.size(); i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay.data() + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay.data() + i + n - 1));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+            if (std::memcmp(hay.data() + at + 1, needle.data() + 1, n - 2) == 0) return at;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    const void* hit = ::memmem(hay.data() + i, hay.size() - i, needle.data(), n);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
 }
 
 std::size_t count_occurrences(std::string_view haystack, std::string_view needle) {

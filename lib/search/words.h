@@ -45,6 +45,10 @@ bool is_valid_utf8_fast(std::string_view text);
 // ASCII letters lower-cased in place; other bytes kept.
 void fold_ascii(std::string& text);
 
+// The first occurrence of `needle` in `hay` from `from`, or npos: the first and last bytes of the
+// needle are compared at sixteen positions at once.
+std::size_t find_bytes(std::string_view hay, std::string_view needle, std::size_t from = 0);
+
 // Non-overlapping left-to-right occurrences of `needle` in `haystack`.
 std::size_t count_occurrences(std::string_view haystack, std::string_view needle);
 // The same count in the lower-cased haystack, for a lower-case needle; an ASCII needle is counted

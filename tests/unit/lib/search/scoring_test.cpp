@@ -258,3 +258,17 @@ TEST(SearchWords, FoldingAndValidation) {
     };
     for (const auto& c : cases) EXPECT_EQ(is_valid_utf8_fast(c.text), c.valid) << c.text;
 }
+
+TEST(SearchWords, FindBytesAgreesWithStringFind) {
+    std::string hay;
+    for (int i = 0; i < 300; ++i) hay += (i % 7 == 0) ? "budget " : (i % 5 == 0 ? "bud " : "bt ");
+    const char* needles[] = {"budget", "b", "bt bt", "t b", "xyz", "budget bt", "", "bud bt"};
+    for (const char* needle : needles) {
+        for (std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{17}, std::size_t{200},
+                                 std::size_t{900}, hay.size(), hay.size() + 1}) {
+            const auto want = from > hay.size() ? std::string_view::npos : std::string_view(hay).find(needle, from);
+            EXPECT_EQ(find_bytes(hay, needle, from), want) << needle << " from " << from;
+        }
+    }
+    EXPECT_EQ(find_bytes("abcdefghijklmnopqrstuvwxyz-needle", "needle"), 27u);  // in the tail past the blocks
+}
