@@ -58,7 +58,8 @@ const std::vector<Source> kSources = {
 std::vector<Source> corpus_sources(const std::string& corpus) {
     return {
         {"dart", corpus, ".dart", ""},     {"java", corpus, ".java", ""},   {"kotlin", corpus, ".kt", ""},
-        {"sass", corpus, ".sass", ""},     {"svelte", corpus, ".svelte", ""}, {"vue", corpus, ".vue", ""},
+        {"sass", corpus, ".sass", ""},     {"scss", corpus, ".scss", ""},   {"svelte", corpus, ".svelte", ""},
+        {"vue", corpus, ".vue", ""},
     };
 }
 

@@ -136,7 +136,8 @@ const Row kRows[kLanguageCount] = {
     {"python", list(kCodeConfig), list(kPythonExt), none, none, list(kPythonShebang), {}},
     {"ruby", list(kCodeConfig), list(kRubyExt), list(kRubyNames), none, list(kRubyShebang), {}},
     {"rust", list(kCode), list(kRustExt), none, none, none, {}},
-    {"sass", list(kCode), list(kSassExt), none, none, none, DetectorSlot{looks_like_sass, 91}},
+    // The indented syntax's "property: value" lines can make a style sheet look like data alone.
+    {"sass", list(kCode), list(kSassExt), none, none, none, DetectorSlot{looks_like_sass, 91, list(kData)}},
     {"scala", list(kCode), list(kScalaExt), none, none, none, {}},
     {"scss", list(kCode), list(kScssExt), none, none, none, DetectorSlot{looks_like_scss, 90}},
     {"shell", list(kShell), list(kShellExt), list(kShellNames), none, list(kShellShebang), {}},

@@ -25,6 +25,7 @@ struct LateDetector {
     CustomDetector detect;
     std::uint8_t priority;
     std::span<const LanguageFamily> families;
+    std::span<const LanguageFamily> also_asked_for;
 };
 
 template <class Entry>
@@ -52,7 +53,8 @@ const std::vector<LateDetector>& late_detectors() {
         std::vector<LateDetector> out;
         for (const auto& def : build_language_table()) {
             if (def.detector && def.detector->priority > 70) {
-                out.push_back({def.id, def.detector->detect, def.detector->priority, def.families});
+                out.push_back({def.id, def.detector->detect, def.detector->priority, def.families,
+                               def.detector->also_asked_for});
             }
         }
         return by_priority(std::move(out));
@@ -62,9 +64,11 @@ const std::vector<LateDetector>& late_detectors() {
 
 bool gated_in(const LateDetector& d, const std::vector<LanguageFamily>& candidates) {
     if (candidates.empty()) return true;
-    return std::any_of(d.families.begin(), d.families.end(), [&](LanguageFamily f) {
+    const auto candidate = [&](LanguageFamily f) {
         return std::find(candidates.begin(), candidates.end(), f) != candidates.end();
-    });
+    };
+    return std::any_of(d.families.begin(), d.families.end(), candidate) ||
+           std::any_of(d.also_asked_for.begin(), d.also_asked_for.end(), candidate);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ using CustomDetector = bool (*)(std::string_view text, bool truncated);
 struct DetectorSlot {
     CustomDetector detect;
     std::uint8_t priority;  // 70 or less: runs before the family scores
+    // Families that also let a late detector run, besides its language's own.
+    std::span<const LanguageFamily> also_asked_for = {};
 };
 
 struct Vocabulary {

@@ -7,7 +7,8 @@ bool looks_like_sass(std::string_view text, bool) {
     static const LinePattern indented_property(R"(^\s{2,}[a-z\-]+\s*:\s*[^;{}]+\s*$)");
     static const LinePattern bare_variable(R"(^\s*\$[\w\-]+\s*:\s*[^;{}]+\s*$)");
     if (opens_as_data_or_markup(text)) return false;
-    const auto lines = style_lines(text);
+    const PlainStyleLines plain(text);
+    const auto& lines = plain.lines();
     if (lines.size() < 2) return false;
     const auto counts = sass_counts(lines);
     if (counts.variables == 0 && counts.at_rules == 0) return false;

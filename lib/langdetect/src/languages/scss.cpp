@@ -6,7 +6,8 @@ namespace vornalith::langdetect {
 bool looks_like_scss(std::string_view text, bool) {
     static const LinePattern rule_head(R"(([.#][\w\-]+|[a-z][\w\-]*)\s*\{\s*$)");
     if (opens_as_data_or_markup(text)) return false;
-    const auto lines = style_lines(text);
+    const PlainStyleLines plain(text);
+    const auto& lines = plain.lines();
     if (lines.size() < 2) return false;
     const auto counts = sass_counts(lines);
     if (counts.variables == 0 && counts.at_rules == 0) return false;

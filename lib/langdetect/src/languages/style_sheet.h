@@ -2,6 +2,7 @@
 // dialect needs at least one of.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,5 +31,33 @@ inline bool has_brace(const std::vector<std::string_view>& lines) {
     }
     return false;
 }
+
+// The style lines with each complete "#{...}" interpolation replaced by "_": both syntaxes have
+// interpolation, so its braces are no rule braces, and its expression reads as one value.
+class PlainStyleLines {
+public:
+    explicit PlainStyleLines(std::string_view text) : lines_(style_lines(text)) {
+        storage_.reserve(lines_.size());
+        for (auto& line : lines_) {
+            if (line.find("#{") == std::string_view::npos) continue;
+            std::string plain;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const auto close = line.substr(i, 2) == "#{" ? line.find('}', i + 2) : std::string_view::npos;
+                if (close == std::string_view::npos) {
+                    plain.push_back(line[i]);
+                } else {
+                    plain.push_back('_');
+                    i = close;
+                }
+            }
+            line = storage_.emplace_back(std::move(plain));
+        }
+    }
+    const std::vector<std::string_view>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string_view> lines_;
+    std::vector<std::string> storage_;  // reserved up front, so the views into it stay valid
+};
 
 }  // namespace vornalith::langdetect

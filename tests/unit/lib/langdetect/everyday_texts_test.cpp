@@ -119,3 +119,24 @@ TEST(EverydayTexts, VueComponentsKeepTheMarksTheyShareWithSvelte) {
         {"<template>\n  {#if open}\n    <p>Open</p>\n  {/if}\n</template>\n", "svelte"},
     });
 }
+
+TEST(EverydayTexts, SassInterpolationAndPropertyLines) {
+    expect_rows({
+        // scss: the interpolation's braces counted as rule braces, and the Sass detector was never
+        // asked, the property lines leaving Data the only family
+        {"$gap: 8px\n.card\n  margin-left: #{$gap * 2}\n", "sass"},
+        // scss
+        {"$prefix: app\n.#{$prefix}-header\n  height: 48px\n", "sass"},
+        // css: never asked either
+        {"$gap: 8px\n$radius: 4px\n.card\n  padding: $gap\n  border-radius: $radius\n", "sass"},
+        // css
+        {"@mixin center\n  display: flex\n  align-items: center\n\n.box\n  +center\n  width: 100%\n", "sass"},
+        // Braces of rules still make SCSS, interpolated or not; data and plain CSS keep their answers.
+        {"$gap: 8px;\n.card {\n  margin-left: #{$gap * 2};\n}\n", "scss"},
+        {"$gap: 8px;\n.card {\n  margin: $gap;\n}\n", "scss"},
+        {"name: demo\nversion: 1\n", "yaml"},
+        {".card {\n  margin: 0;\n}\n", "css"},
+    });
+    // An interpolation left open is no interpolation.
+    EXPECT_FALSE(looks_like_sass("$gap: 8px\n.card\n  margin-left: #{$gap * 2\n", false));
+}
