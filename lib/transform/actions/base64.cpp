@@ -1,6 +1,7 @@
 #include "transform/actions/base64.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -59,6 +60,21 @@ std::string base64_encode(std::string_view bytes, Base64Alphabet alphabet, Base6
     std::string out(size, '\0');
     char* d = out.data();
     std::size_t i = 0;
+    static_assert(std::endian::native == std::endian::little, "symbol pairs are composed little-endian");
+    // Twelve bytes to sixteen symbols per step: two 64-bit big-endian loads of which six bytes each
+    // are used, four table look-ups of 12 bits, two 8-byte stores.
+    for (; i + 14 <= n; i += 12, d += 16) {
+        for (int half = 0; half < 2; ++half) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i + 6 * half, 8);
+            word = __builtin_bswap64(word);
+            std::uint64_t symbols = std::uint64_t{t.pairs[(word >> 52) & 0xFFF]} |
+                                    (std::uint64_t{t.pairs[(word >> 40) & 0xFFF]} << 16) |
+                                    (std::uint64_t{t.pairs[(word >> 28) & 0xFFF]} << 32) |
+                                    (std::uint64_t{t.pairs[(word >> 16) & 0xFFF]} << 48);
+            std::memcpy(d + 8 * half, &symbols, 8);
+        }
+    }
     for (; i + 3 <= n; i += 3, d += 4) {
         const std::uint32_t group = (std::uint32_t{s[i]} << 16) | (std::uint32_t{s[i + 1]} << 8) | s[i + 2];
         std::memcpy(d, &t.pairs[group >> 12], 2);

@@ -1,10 +1,13 @@
 #include "transform/actions/case_conversion.h"
 
 #include <unicode/uchar.h>
-#include <unicode/ucasemap.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "text/unicode.h"
@@ -17,71 +20,85 @@ namespace {
 constexpr std::size_t kBytesPerCheck = 4096;
 constexpr std::size_t kLinesPerCheck = 512;
 constexpr char32_t kCapitalSigma = 0x03A3;
-constexpr char32_t kSmallSigma = 0x03C3;
 constexpr char32_t kFinalSigma = 0x03C2;
 
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-bool is_continuation(char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; }
 
-// The root locale's case map; ICU allows sharing it between threads for mapping.
-const UCaseMap* root_case_map() {
-    static const std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        return std::unique_ptr<UCaseMap, decltype(&ucasemap_close)>(ucasemap_open("", 0, &status), &ucasemap_close);
-    }();
-    return map.get();
-}
-
-// Full mapping of one character, alone, so no context rule of the mapping applies.
+// Full mapping of one character, alone, so no context rule of the mapping applies. Mappings are
+// cached per thread: a text uses few distinct non-ASCII characters, and ICU's string call costs
+// far more than a look-up.
 void append_mapped(std::string& out, char32_t c, bool upper) {
     if (c < 0x80) {
         const char a = static_cast<char>(c);
         out.push_back(upper ? ascii_upper(a) : ascii_lower(a));
         return;
     }
-    UChar source[2];
-    int32_t length = 0;
-    U16_APPEND_UNSAFE(source, length, static_cast<UChar32>(c));
-    UChar mapped[16];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = upper ? u_strToUpper(mapped, 16, source, length, "", &status)
-                            : u_strToLower(mapped, 16, source, length, "", &status);
-    if (U_FAILURE(status)) {
-        text::append_utf8(out, c);
-        return;
-    }
-    for (int32_t i = 0; i < n;) {
-        UChar32 cp;
-        U16_NEXT(mapped, i, n, cp);
-        text::append_utf8(out, static_cast<char32_t>(cp));
-    }
-}
-
-// Maps a run of non-ASCII characters with no capital sigma in it, where no context rule can apply.
-void append_mapped_run(std::string& out, std::string_view run, bool upper) {
-    const std::size_t start = out.size();
-    int32_t capacity = static_cast<int32_t>(run.size() * 3 + 16);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        out.resize(start + static_cast<std::size_t>(capacity));
+    struct Cached {
+        char32_t c = 0;  // 0 never reaches here, so it marks an empty slot
+        std::uint8_t size = 0;
+        char bytes[15] = {};
+    };
+    thread_local std::array<Cached, 512> upper_cache, lower_cache;
+    Cached& slot = (upper ? upper_cache : lower_cache)[c & 511];
+    if (slot.c != c) {
+        UChar source[2];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(source, length, static_cast<UChar32>(c));
+        UChar mapped[16];
         UErrorCode status = U_ZERO_ERROR;
-        const auto convert = upper ? ucasemap_utf8ToUpper : ucasemap_utf8ToLower;
-        const int32_t n = convert(root_case_map(), out.data() + start, capacity, run.data(),
-                                  static_cast<int32_t>(run.size()), &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            capacity = n;
-            continue;
+        const int32_t n = upper ? u_strToUpper(mapped, 16, source, length, "", &status)
+                                : u_strToLower(mapped, 16, source, length, "", &status);
+        std::string bytes;
+        if (U_FAILURE(status)) {
+            text::append_utf8(bytes, c);
+        } else {
+            for (int32_t i = 0; i < n;) {
+                UChar32 cp;
+                U16_NEXT(mapped, i, n, cp);
+                text::append_utf8(bytes, static_cast<char32_t>(cp));
+            }
         }
-        if (U_FAILURE(status)) break;
-        out.resize(start + static_cast<std::size_t>(n));
-        return;
+        if (bytes.size() > sizeof(slot.bytes)) {
+            out.append(bytes);
+            return;
+        }
+        slot.c = c;
+        slot.size = static_cast<std::uint8_t>(bytes.size());
+        std::memcpy(slot.bytes, bytes.data(), bytes.size());
     }
-    out.resize(start);
-    out.append(run);
+    out.append(slot.bytes, slot.size);
 }
 
-// Upper or lower case of the whole text, character by character; ASCII stretches are mapped in
-// place and non-ASCII stretches go to ICU in one call.
+// Appends the character at `i` mapped, and moves `i` past it; a byte that is not UTF-8 is kept as it is.
+void append_mapped_at(std::string& out, std::string_view text, std::size_t& i, bool upper) {
+    const std::size_t start = i;
+    const char32_t c = text::next_code_point(text, i);
+    if (c == 0xFFFD && i - start == 1) {
+        out.push_back(text[start]);
+        return;
+    }
+    append_mapped(out, c, upper);
+}
+
+// Maps ASCII bytes eight at a time: a byte between the two letters' bounds gets its 0x20 bit flipped.
+void map_ascii(const char* src, std::size_t size, char* dst, bool upper) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t from = kOnes * static_cast<unsigned char>(0x80 - (upper ? 'a' : 'A'));
+    const std::uint64_t past = kOnes * static_cast<unsigned char>(0x80 - (upper ? 'z' : 'Z') - 1);
+    std::size_t k = 0;
+    for (; k + 8 <= size; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, src + k, 8);
+        // No carries cross bytes: every byte is below 0x80 and the addends below 0x20.
+        const std::uint64_t letters = (word + from) & ~(word + past) & (kOnes * 0x80);
+        word ^= letters >> 2;
+        std::memcpy(dst + k, &word, 8);
+    }
+    for (; k < size; ++k) dst[k] = upper ? ascii_upper(src[k]) : ascii_lower(src[k]);
+}
+
+// Upper or lower case of the whole text, character by character, ASCII stretches eight bytes at a time.
 Result<std::string> map_whole_text(std::string_view text, bool upper, const CancelCheck& cancelled) {
     std::string out;
     out.reserve(text.size());
@@ -99,24 +116,12 @@ Result<std::string> map_whole_text(std::string_view text, bool upper, const Canc
         if (j > i) {
             const std::size_t at = out.size();
             out.resize(at + (j - i));
-            char* dst = out.data() + at;
-            for (std::size_t k = i; k < j; ++k) *dst++ = upper ? ascii_upper(text[k]) : ascii_lower(text[k]);
+            map_ascii(text.data() + i, j - i, out.data() + at, upper);
             i = j;
             continue;
         }
-        // Lower-casing the whole text has no final-sigma rule, so capital sigma is mapped alone.
-        if (!upper && text.compare(i, 2, "\xCE\xA3") == 0) {
-            text::append_utf8(out, kSmallSigma);
-            i += 2;
-            continue;
-        }
-        j = i + 1;
-        while (j < n && static_cast<unsigned char>(text[j]) >= 0x80 && (j < limit || is_continuation(text[j]))) {
-            if (!upper && text.compare(j, 2, "\xCE\xA3") == 0) break;
-            ++j;
-        }
-        append_mapped_run(out, text.substr(i, j - i), upper);
-        i = j;
+        // Each character alone: lower-casing the whole text has no final-sigma rule.
+        append_mapped_at(out, text, i, upper);
     }
     return out;
 }
@@ -128,11 +133,6 @@ struct CharClass {
 };
 
 CharClass classify(char32_t c) {
-    if (c < 0x80) {
-        const bool up = c >= 'A' && c <= 'Z';
-        const bool low = c >= 'a' && c <= 'z';
-        return {up || low || (c >= '0' && c <= '9'), up, low};
-    }
     const auto cp = static_cast<UChar32>(c);
     const int8_t type = u_charType(cp);
     const bool number = type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
@@ -154,7 +154,16 @@ void for_each_case_word(std::string_view text, Emit&& emit) {
     Mode mode = Mode::boundary;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
-        const CharClass cls = classify(text::next_code_point(text, i));
+        const auto byte = static_cast<unsigned char>(text[i]);
+        CharClass cls;
+        if (byte < 0x80) {
+            const bool up = byte >= 'A' && byte <= 'Z';
+            const bool low = byte >= 'a' && byte <= 'z';
+            cls = {up || low || (byte >= '0' && byte <= '9'), up, low};
+            ++i;
+        } else {
+            cls = classify(text::next_code_point(text, i));
+        }
         if (!cls.alphanumeric) {
             if (have_previous) emit(text.substr(word_start, previous.end - word_start));
             have_previous = false;
@@ -187,6 +196,14 @@ void for_each_case_word(std::string_view text, Emit&& emit) {
 // Lower case with a capital sigma at the very end of the word written as final sigma; with
 // `capitalise` the first character takes its upper case instead.
 void append_word(std::string& out, std::string_view word, bool capitalise) {
+    if (std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        const std::size_t at = out.size();
+        out.resize(at + word.size());
+        char* d = out.data() + at;
+        for (const char c : word) *d++ = ascii_lower(c);
+        if (capitalise) out[at] = ascii_upper(out[at]);
+        return;
+    }
     for (std::size_t i = 0; i < word.size();) {
         const bool first = i == 0;
         const char32_t c = text::next_code_point(word, i);
@@ -201,7 +218,6 @@ void append_word(std::string& out, std::string_view word, bool capitalise) {
 }
 
 bool is_alphabetic(char32_t c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
@@ -257,13 +273,21 @@ Result<std::string> to_sponge_case(std::string_view text, const CancelCheck& can
             if (cancelled()) return cancelled_failure();
             next_check = (i / kBytesPerCheck + 1) * kBytesPerCheck;
         }
-        const std::size_t start = i;
-        const char32_t c = text::next_code_point(text, i);
-        if (is_alphabetic(c)) {
-            append_mapped(out, c, upper);
+        const char b = text[i];
+        if (static_cast<unsigned char>(b) < 0x80) {
+            const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+            out.push_back(letter ? (upper ? ascii_upper(b) : ascii_lower(b)) : b);
+            upper = letter ? !upper : upper;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        if (is_alphabetic(text::next_code_point(text, end))) {
+            append_mapped_at(out, text, i, upper);
             upper = !upper;
         } else {
-            out.append(text.substr(start, i - start));
+            out.append(text.substr(i, end - i));
+            i = end;
         }
     }
     return out;

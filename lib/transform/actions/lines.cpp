@@ -251,31 +251,73 @@ TransformOutcome transform_text_reverse_lines(TransformContext& context) {
                                       "Text is already reversed.");
 }
 
-// The first eight bytes of a line, big-endian, so that comparing keys compares byte-wise prefixes.
-std::uint64_t prefix_key(std::string_view line) {
+// Eight bytes of a line from `depth` on, big-endian and padded with zeros, so that comparing keys
+// compares those bytes.
+std::uint64_t digit_at(std::string_view line, std::size_t depth) {
     unsigned char bytes[8] = {};
-    std::memcpy(bytes, line.data(), std::min<std::size_t>(line.size(), 8));
+    if (depth < line.size()) std::memcpy(bytes, line.data() + depth, std::min<std::size_t>(line.size() - depth, 8));
     std::uint64_t key = 0;
     for (unsigned char b : bytes) key = (key << 8) | b;
     return key;
+}
+
+struct SortKey {
+    std::uint64_t digit;  // eight bytes from the current depth
+    std::uint32_t rest;   // bytes left from the depth on, at most 9 (9: more than eight)
+    std::uint32_t index;
+};
+
+bool operator<(const SortKey& a, const SortKey& b) {
+    // Equal digits with fewer bytes left mean a prefix, which comes first.
+    return a.digit != b.digit ? a.digit < b.digit : a.rest < b.rest;
+}
+
+// Sorts keys by the lines' bytes from `depth` on: eight bytes at a time, so most comparisons stay
+// inside one compact array; only runs that share all eight bytes and go on are sorted again deeper.
+void sort_from_depth(std::vector<SortKey>& keys, std::size_t begin, std::size_t end, std::size_t depth,
+                     const std::vector<std::string_view>& lines) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::string_view line = lines[keys[i].index];
+        keys[i].digit = digit_at(line, depth);
+        keys[i].rest = static_cast<std::uint32_t>(std::min<std::size_t>(line.size() - std::min(line.size(), depth), 9));
+    }
+    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(begin), keys.begin() + static_cast<std::ptrdiff_t>(end));
+    for (std::size_t run = begin; run < end;) {
+        std::size_t next = run + 1;
+        while (next < end && keys[next].digit == keys[run].digit && keys[next].rest == keys[run].rest) ++next;
+        if (next - run > 1 && keys[run].rest > 8) {
+            // Step over whatever the whole run shares, so identical or long-alike lines cost one pass.
+            const std::size_t deeper = depth + 8;
+            const std::string_view first = lines[keys[run].index];
+            std::size_t common = first.size() - deeper;
+            bool same_length = true;
+            for (std::size_t k = run + 1; k < next && common > 0; ++k) {
+                const std::string_view line = lines[keys[k].index];
+                same_length = same_length && line.size() == first.size();
+                const std::size_t limit = std::min(common, line.size() - deeper);
+                if (std::memcmp(first.data() + deeper, line.data() + deeper, limit) == 0) {
+                    common = limit;
+                } else {
+                    common = static_cast<std::size_t>(
+                        std::mismatch(first.begin() + deeper, first.begin() + deeper + limit, line.begin() + deeper).first -
+                        (first.begin() + deeper));
+                }
+            }
+            const bool identical = same_length && common == first.size() - deeper;
+            if (!identical) sort_from_depth(keys, run, next, deeper + common, lines);
+        }
+        run = next;
+    }
 }
 
 TransformOutcome transform_text_sort_lines(TransformContext& context) {
     if (auto cancelled = check_cancelled(context)) return std::move(*cancelled);
     std::vector<std::string_view> lines;
     if (!collect_plain_lines(context, lines)) return TransformOutcome::failure(std::string(kCancelledMessage));
-    // Keys of eight-byte prefixes keep most comparisons inside one compact array; only lines that
-    // share a whole prefix are compared in full. Byte order is code-point order for UTF-8.
-    struct Key {
-        std::uint64_t prefix;
-        std::size_t index;
-    };
-    std::vector<Key> keys(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) keys[i] = {prefix_key(lines[i]), i};
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return lines[a.index] < lines[b.index];
-    });
+    // Byte order is code-point order for UTF-8: case-sensitive, no locale.
+    std::vector<SortKey> keys(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) keys[i].index = static_cast<std::uint32_t>(i);
+    sort_from_depth(keys, 0, keys.size(), 0, lines);
     std::vector<std::string_view> sorted(lines.size());
     for (std::size_t i = 0; i < keys.size(); ++i) sorted[i] = lines[keys[i].index];
     return finish_text_transformation(context, join_plain_lines(sorted, context.text), "Sorted lines.",

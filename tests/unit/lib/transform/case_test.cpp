@@ -116,6 +116,19 @@ TEST(CaseActions, LongMixedTextKeepsEveryCharacter) {
     EXPECT_EQ(run_action(A::text_lowercase, upper).text, lower);
 }
 
+TEST(CaseActions, EveryAsciiByteInLongStretches) {
+    std::string ascii, upper, lower;
+    for (int round = 0; round < 40; ++round) {
+        for (int b = 0; b < 0x80; ++b) {
+            ascii.push_back(static_cast<char>(b));
+            upper.push_back(static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b));
+            lower.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b));
+        }
+    }
+    EXPECT_EQ(run_action(A::text_uppercase, ascii).text, upper);
+    EXPECT_EQ(run_action(A::text_lowercase, ascii).text, lower);
+}
+
 TEST(CaseActions, EmptyTextAndCancellation) {
     for (A action : {A::text_uppercase, A::text_lowercase, A::text_camel_case, A::text_snake_case, A::text_kebab_case,
                      A::text_title_case, A::text_sponge_case}) {

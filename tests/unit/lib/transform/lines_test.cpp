@@ -108,7 +108,11 @@ TEST(LineActions, SortingManyLinesMatchesPlainStringOrder) {
     unsigned seed = 7;
     for (int i = 0; i < 5000; ++i) {
         seed = seed * 1103515245 + 12345;
-        std::string line = "prefix" + std::to_string(seed % 97) + (seed % 3 ? "\u00e9" : "E") + std::to_string(seed % 13);
+        // Short and long shared prefixes, exact repeats, prefixes of other lines and NUL bytes.
+        std::string line = (seed % 5 == 0 ? std::string(40, 'p') : "prefix") + std::to_string(seed % 97) +
+                           (seed % 3 ? "\u00e9" : "E") + std::string(seed % 4, '\0') + std::to_string(seed % 13);
+        if (seed % 7 == 0) line = std::string(300, 'z');
+        if (seed % 11 == 0) line.resize(line.size() / 2);
         lines.push_back(line);
         text += line + "\n";
     }
