@@ -1,3 +1,6 @@
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
 #include "langdetect/detectors.h"
 #include "langdetect/line_views.h"
 
@@ -8,6 +11,32 @@ using text::Regex;
 namespace {
 
 bool is_ascii_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+
+// Nesting beyond this is no document a person writes; the reading stops there and the text is not
+// taken as JSON.
+constexpr unsigned kMaxJsonDepth = 512;
+
+// Accepts every value and only counts the nesting.
+struct DepthBoundHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DepthBoundHandler> {
+    unsigned depth = 0;
+    bool Default() { return true; }
+    bool StartObject() { return ++depth <= kMaxJsonDepth; }
+    bool EndObject(rapidjson::SizeType) { return --depth, true; }
+    bool StartArray() { return ++depth <= kMaxJsonDepth; }
+    bool EndArray(rapidjson::SizeType) { return --depth, true; }
+};
+
+// Whether the text is one JSON value, read leniently: comments and trailing commas are allowed, as
+// in the configuration files that carry them. Iterative, so that nesting costs no stack.
+bool parses_as_json(std::string_view text) {
+    constexpr unsigned kFlags =
+        rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag;
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(stream);
+    rapidjson::Reader reader;
+    DepthBoundHandler handler;
+    return !reader.Parse<kFlags>(input, handler).IsError();
+}
 
 }  // namespace
 
@@ -42,7 +71,7 @@ bool has_json_shape(std::string_view text) {
     if (depth != 0 || in_string) return false;
     std::size_t last = t.size();
     while (last > 0 && is_ascii_space(t[last - 1])) --last;
-    return last > 0 && t[last - 1] == close;
+    return last > 0 && t[last - 1] == close && parses_as_json(t);
 }
 
 bool looks_like_json(std::string_view text, bool truncated) {

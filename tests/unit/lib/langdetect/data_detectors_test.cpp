@@ -38,7 +38,8 @@ TEST(DataDetectors, JsonShape) {
         {"[1, 2, 3]", true},  {"{}", true},       {"{\"a\": [1, {\"b\": 2}]}", true},
         {"[1, 2}", false},    {"{a: 1}", false},  {"[\"x\\\"]\"]", true},
         {"[\"open]", false},  {"[[1]", false},    {"{\"a\": 1}}", false},
-        {"[{]]", true},    {"x", false},
+        {"[{]]", false},  // balanced by count alone, which the shape test once took
+        {"x", false},     {"[1, 2, 3,]", true}, {"{\"a\": 1 /* one */}", true},
     };
     for (const auto& [text, shape] : cases) EXPECT_EQ(has_json_shape(text), shape) << text;
 }
@@ -52,7 +53,7 @@ TEST(DataDetectors, Json) {
         {"{\"name\": \"x\", \"items\": [1, 2", true, true},  // truncated with quoted keys
         {"{\"name\": \"x\",\nconst y = 1", true, false},     // a statement among the first ten lines
         {"{\"a\": 1} // comment", false, true},
-        {"{\"a\" 1}", false, true},                          // shape only; keys are not examined
+        {"{\"a\" 1}", false, false},                         // the shape must parse as JSON
         {"x = {\"a\": 1}", false, false},
     });
 }

@@ -140,3 +140,24 @@ TEST(EverydayTexts, SassInterpolationAndPropertyLines) {
     // An interpolation left open is no interpolation.
     EXPECT_FALSE(looks_like_sass("$gap: 8px\n.card\n  margin-left: #{$gap * 2\n", false));
 }
+
+TEST(EverydayTexts, JsonMustParse) {
+    expect_rows({
+        // json: it began with "[", ended with "]" and its brackets balanced
+        {"[tool.lint]\nselect = [\"E\", \"F\"]\nignore = [\"E501\"]\n", "toml"},
+        // json
+        {"[server]\nports = [8000, 8001]\nhosts = [\"alpha\", \"beta\"]\n", "toml"},
+        // Lenient JSON keeps its answer: comments and trailing commas are read.
+        {"{\n  // editor settings\n  \"editor.tabSize\": 2,\n  \"files.trimTrailingWhitespace\": true,\n}\n", "json"},
+        {"[\"a\", \"b\"]\n", "json"},
+        {"[1, 2, 3]\n", "json"},
+        {"{\"a\": 1}\n{\"a\": 2}\n", "jsonl"},
+    });
+}
+
+TEST(EverydayTexts, JsonReadingIsBoundedInDepth) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(has_json_shape(nested(100)));
+    EXPECT_FALSE(has_json_shape(nested(513)));
+    EXPECT_FALSE(has_json_shape(nested(25'000)));  // as deep as the detection cap allows
+}
