@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "test_context.h"
+#include "action_cases.h"
 #include "transform/actions/case_conversion.h"
 
 namespace vornalith::transform {
@@ -11,6 +11,7 @@ namespace {
 
 using actions::CaseStyle;
 using actions::convert_case;
+using testing::expect_action_cases;
 using testing::run_action;
 using A = TransformAction;
 
@@ -67,15 +68,8 @@ TEST(ConvertCase, FourStyles) {
     }
 }
 
-struct ActionCase {
-    A action;
-    std::string input;
-    std::string expected;
-    std::string message;
-};
-
 TEST(CaseActions, Table) {
-    const ActionCase cases[] = {
+    expect_action_cases({
         {A::text_uppercase, "a", "A", "Converted to uppercase."},
         {A::text_uppercase, "A", "A", "Text is already uppercase."},
         {A::text_uppercase, "stra\u00dfe \u0131\u00e9", "STRASSE I\u00c9", "Converted to uppercase."},
@@ -94,13 +88,7 @@ TEST(CaseActions, Table) {
         {A::text_sponge_case, "a1b2", "A1b2", "Applied sponge case."},
         {A::text_sponge_case, "ab\ncd", "Ab\nCd", "Applied sponge case."},
         {A::text_sponge_case, "\u03b1\u03b2\u00df", "\u0391\u03b2SS", "Applied sponge case."},
-    };
-    for (const auto& c : cases) {
-        const TransformOutcome outcome = run_action(c.action, c.input);
-        ASSERT_EQ(outcome.kind, TransformOutcome::Kind::text) << outcome.message;
-        EXPECT_EQ(outcome.text, c.expected) << action_identifier(c.action) << " on " << c.input;
-        EXPECT_EQ(outcome.message, c.message) << action_identifier(c.action) << " on " << c.input;
-    }
+    });
 }
 
 TEST(CaseActions, LongMixedTextKeepsEveryCharacter) {

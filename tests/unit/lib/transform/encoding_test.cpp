@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "test_context.h"
+#include "action_cases.h"
 #include "transform/actions/base64.h"
 #include "transform/actions/gzip_codec.h"
 #include "transform/actions/html_entities.h"
@@ -14,34 +14,13 @@ namespace {
 
 using actions::Base64Alphabet;
 using actions::Base64Padding;
+using testing::expect_action_cases;
 using testing::run_action;
 using A = TransformAction;
 using namespace std::string_literals;
 
-struct EncodingCase {
-    A action;
-    std::string input;
-    std::string expected;  // the text, or the failure sentence
-    std::string message;   // empty for a failure
-};
-
-void expect_cases(std::initializer_list<EncodingCase> cases) {
-    for (const auto& c : cases) {
-        const TransformOutcome outcome = run_action(c.action, c.input);
-        const std::string label = std::string(action_identifier(c.action)) + " on \"" + c.input + "\"";
-        if (c.message.empty()) {
-            EXPECT_TRUE(outcome.is_failed()) << label;
-            EXPECT_EQ(outcome.message, c.expected) << label;
-            continue;
-        }
-        ASSERT_EQ(outcome.kind, TransformOutcome::Kind::text) << label << ": " << outcome.message;
-        EXPECT_EQ(outcome.text, c.expected) << label;
-        EXPECT_EQ(outcome.message, c.message) << label;
-    }
-}
-
 TEST(Base64Actions, PaddingWhitespaceAndErrors) {
-    expect_cases({
+    expect_action_cases({
         {A::encoding_base64_encode, "hi", "aGk=", "Encoded to Base64."},
         {A::encoding_base64_encode, "\xff\xfe\xfd\u00e9", "//79w6k=", "Encoded to Base64."},
         {A::encoding_base64_encode, "", "", "Text is already valid Base64."},
@@ -84,7 +63,7 @@ TEST(Base64, RoundTripsEveryLengthAndByte) {
 }
 
 TEST(HtmlEntityActions, EncodeAndDecode) {
-    expect_cases({
+    expect_action_cases({
         {A::encoding_html_encode, "<a href='x'>&</a>", "&lt;a href=&#39;x&#39;&gt;&amp;&lt;/a&gt;", "Encoded HTML entities."},
         {A::encoding_html_encode, "caf\u00e9 \"q\"", "caf\u00e9 &quot;q&quot;", "Encoded HTML entities."},
         {A::encoding_html_encode, "plain", "plain", "No HTML-sensitive characters needed encoding."},
@@ -173,7 +152,7 @@ TEST(GzipActions, BrokenMembersFailWithOneSentence) {
     bad_magic[0] = 'x';
     std::string bad_crc = member;
     bad_crc[bad_crc.size() - 6] ^= 1;
-    expect_cases({
+    expect_action_cases({
         {A::encoding_gzip_from_base64, "not base64!", "Invalid Base64 gzip input: Invalid symbol 32, offset 3.", ""},
         {A::encoding_gzip_from_base64, encode(bad_magic), "Gzip decompression failed: invalid gzip header", ""},
         {A::encoding_gzip_from_base64, encode(bad_crc),
@@ -219,7 +198,7 @@ TEST(JwtAction, DecodesWithoutVerifying) {
         "{\n  \"header\": {\n    \"alg\": \"HS256\",\n    \"typ\": \"JWT\"\n  },\n  \"payload\": {\n    \"sub\": \"1\",\n"
         "    \"n\": [\n      1,\n      2.5,\n      null\n    ],\n    \"e\": {},\n    \"q\": \"\\\"\u00e9\"\n  },\n"
         "  \"signature\": \"sig-_x\"\n}";
-    expect_cases({
+    expect_action_cases({
         {A::encoding_jwt_decode, " " + header + "." + payload + ".sig-_x\n", decoded, "Decoded JWT without verifying its signature."},
         {A::encoding_jwt_decode, header + ".MQ==.", "{\n  \"header\": {\n    \"alg\": \"HS256\",\n    \"typ\": \"JWT\"\n  },\n"
                                                    "  \"payload\": 1,\n  \"signature\": \"\"\n}",

@@ -2,25 +2,19 @@
 
 #include <string>
 
-#include "test_context.h"
+#include "action_cases.h"
 #include "transform/actions/percent_encoding.h"
 
 namespace vornalith::transform {
 namespace {
 
+using testing::expect_action_cases;
 using testing::run_action;
 using A = TransformAction;
 using namespace std::string_literals;
 
-struct EscapeCase {
-    A action;
-    std::string input;
-    std::string expected;   // the text, or the failure sentence
-    std::string message;    // empty for a failure
-};
-
 TEST(EscapingActions, Table) {
-    const EscapeCase cases[] = {
+    expect_action_cases({
         {A::text_rot13, "Hello, World!", "Uryyb, Jbeyq!", "Applied ROT-13."},
         {A::text_rot13, "123 \u00c4\u00d6", "123 \u00c4\u00d6", "Text contains no ASCII letters."},
         {A::text_add_slashes, "It's \"x\"\\", "It\\'s \\\"x\\\"\\\\", "Added slashes."},
@@ -55,19 +49,7 @@ TEST(EscapingActions, Table) {
         {A::security_url_defang, "no dots", "no dots", "No URLs to defang."},
         {A::security_url_refang, "hXXps[://]a[.]b HxXP", "https://a.b http", "Refanged URLs."},
         {A::security_url_refang, "plain", "plain", "No defanged URLs found."},
-    };
-    for (const auto& c : cases) {
-        const TransformOutcome outcome = run_action(c.action, c.input);
-        const std::string label = std::string(action_identifier(c.action)) + " on " + c.input;
-        if (c.message.empty()) {
-            EXPECT_TRUE(outcome.is_failed()) << label;
-            EXPECT_EQ(outcome.message, c.expected) << label;
-            continue;
-        }
-        ASSERT_EQ(outcome.kind, TransformOutcome::Kind::text) << label << ": " << outcome.message;
-        EXPECT_EQ(outcome.text, c.expected) << label;
-        EXPECT_EQ(outcome.message, c.message) << label;
-    }
+    });
 }
 
 TEST(EscapingActions, NonJsonInputNamesTheParserFault) {
