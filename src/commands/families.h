@@ -18,6 +18,7 @@ void register_clipboard_commands(CommandTable& table);  // chunked clipboard cop
 void register_detection_commands(CommandTable& table);  // language detection
 void register_naming_commands(CommandTable& table);     // file-name suggestion
 void register_transform_commands(CommandTable& table);  // text transformations and indentation detection
+void register_csv_commands(CommandTable& table);        // CSV table sessions
 
 inline void register_all(CommandTable& table) {
     register_app_commands(table);
@@ -31,6 +32,7 @@ inline void register_all(CommandTable& table) {
     register_detection_commands(table);
     register_naming_commands(table);
     register_transform_commands(table);
+    register_csv_commands(table);
 }
 
 }  // namespace vornalith::commands
