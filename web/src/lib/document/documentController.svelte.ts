@@ -275,10 +275,6 @@ export class DocumentController implements OpenDocument {
 
   // ----- opening -----
 
-  cancelRead(): void {
-    this.reader.cancel();
-  }
-
   async openDocument(descriptor: DocumentDescriptor, lineNumber?: number, options: OpenOptions = {}): Promise<void> {
     if (!options.forceReload && this.isCurrentDocument(descriptor)) {
       if (lineNumber !== undefined) goToEditorLine(this.editorSession.view, lineNumber);

@@ -56,6 +56,12 @@ export class LanguageChoice {
     else this.cancel();
   }
 
+  /** A language known for certain (a file name's, a transformation's output) becomes the choice. */
+  adopt(language: string): void {
+    this.detected = language;
+    this.choose(language);
+  }
+
   /** A guess of the core for a text it saved, taken while the language follows detection. */
   adoptGuess(language: string | null | undefined): void {
     if (this.choice === 'auto' && language) this.detected = language;
@@ -65,9 +71,7 @@ export class LanguageChoice {
   async followFileName(path: string, stillCurrent: () => boolean): Promise<void> {
     try {
       const language = await detectByFilename(fileNameOf(path));
-      if (!language || !stillCurrent()) return;
-      this.detected = language;
-      this.choose(language);
+      if (language && stillCurrent()) this.adopt(language);
     } catch (error) {
       console.warn('[Language] File-name detection failed:', error);
     }

@@ -16,7 +16,6 @@ export interface UntitledSession {
   kind: 'untitled';
   key: string;
   createdAt: number;
-  /** The editor document last written; compared with `Text.eq`, which skips the parts edits share. */
   lastSavedDoc: Text;
   lastSavedEol: LineEnding;
   lastSavedEncoding: DocumentEncoding;
@@ -29,6 +28,7 @@ export interface SavedSession {
   documentGeneration: number;
   path: string;
   source: DocumentSourceKind;
+  /** The editor document last written; compared with `Text.eq`, which skips the parts edits share. */
   lastSavedDoc: Text;
   lastSavedEol: LineEnding;
   lastSavedEncoding: DocumentEncoding;
