@@ -5,6 +5,7 @@
 
 #include "app/dispatcher.h"
 #include "app/permissions.h"
+#include "base/json_read.h"
 #include "commands/command_table.h"
 #include "platform/gtk_app.h"
 #include "platform/main_thread.h"
@@ -239,7 +240,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     CommandRequest request;
     request.name = *name;
     if (auto args = string_property(message, "args")) {
-        Json parsed = Json::parse(*args, nullptr, false);
+        Json parsed = read_json_in_place(*args);
         if (parsed.is_discarded()) {
             answer(Outcome::fail("invalid args for command `" + *name + "`: the arguments are not JSON"), 0);
             return TRUE;

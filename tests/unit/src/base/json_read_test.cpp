@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/json_read.h"
+
+namespace vornalith {
+namespace {
+
+Json read(std::string text) { return read_json_in_place(text); }
+
+TEST(ReadJsonInPlace, BuildsWhatTheJsonLibraryBuilds) {
+    const std::string texts[] = {
+        R"({"cmd":"x","args":{"text":"a\"b\\c\n\t\u00e9\ud83d\ude00","n":-5,"u":18446744073709551615,"f":1.5e3}})",
+        R"([null,true,false,0,-0,123456789012345678901234567890,[],{},""])",
+        R"({"dup":1,"dup":2,"order":[3,2,1],"a":{"b":{"c":[{"d":null}]}}})",
+        "  \"caf\xC3\xA9 \xF0\x9F\x98\x80\"\n",
+    };
+    for (const auto& text : texts) {
+        const Json expected = Json::parse(text);
+        const Json got = read(text);
+        EXPECT_EQ(got, expected) << text;
+        EXPECT_EQ(got.dump(), expected.dump()) << text;
+    }
+}
+
+TEST(ReadJsonInPlace, RefusesWhatIsNotOneWellFormedValue) {
+    const std::string texts[] = {
+        "", "{", R"({"a":1,})", "[1] [2]", "nul", "1e400", R"("\x")", "\"\xFF\"", "\"\xC3\"", std::string("[1]\0[2]", 7),
+        std::string("\"a\0b\"", 5), R"("\ud800")",
+    };
+    for (const auto& text : texts) {
+        EXPECT_TRUE(read(text).is_discarded()) << text;
+    }
+}
+
+TEST(ReadJsonInPlace, DeepNestingAndLargeStringsStayOffTheStack) {
+    const std::size_t depth = 200000;
+    EXPECT_FALSE(read(std::string(depth, '[') + std::string(depth, ']')).is_discarded());
+    const std::string big(8 * 1024 * 1024, 'x');
+    const Json value = read("{\"text\":\"" + big + "\"}");
+    EXPECT_EQ(value["text"].get_ref<const std::string&>(), big);
+}
+
+}  // namespace
+}  // namespace vornalith
