@@ -1,5 +1,4 @@
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include <nlohmann/json.hpp>
 
 #include "langdetect/detectors.h"
 #include "langdetect/line_views.h"
@@ -17,25 +16,29 @@ bool is_ascii_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c ==
 constexpr unsigned kMaxJsonDepth = 512;
 
 // Accepts every value and only counts the nesting.
-struct DepthBoundHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DepthBoundHandler> {
+struct DepthBoundReader {
     unsigned depth = 0;
-    bool Default() { return true; }
-    bool StartObject() { return ++depth <= kMaxJsonDepth; }
-    bool EndObject(rapidjson::SizeType) { return --depth, true; }
-    bool StartArray() { return ++depth <= kMaxJsonDepth; }
-    bool EndArray(rapidjson::SizeType) { return --depth, true; }
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(nlohmann::json::number_integer_t) { return true; }
+    bool number_unsigned(nlohmann::json::number_unsigned_t) { return true; }
+    bool number_float(nlohmann::json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool key(std::string&) { return true; }
+    bool start_object(std::size_t) { return ++depth <= kMaxJsonDepth; }
+    bool end_object() { return --depth, true; }
+    bool start_array(std::size_t) { return ++depth <= kMaxJsonDepth; }
+    bool end_array() { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
 
-// Whether the text is one JSON value, read leniently: comments and trailing commas are allowed, as
-// in the configuration files that carry them. Iterative, so that nesting costs no stack.
+// Whether the text is one JSON value, read leniently: comments are allowed, as in the configuration
+// files that carry them. The reading is iterative, so that nesting costs no stack.
 bool parses_as_json(std::string_view text) {
-    constexpr unsigned kFlags =
-        rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag;
-    rapidjson::MemoryStream stream(text.data(), text.size());
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(stream);
-    rapidjson::Reader reader;
-    DepthBoundHandler handler;
-    return !reader.Parse<kFlags>(input, handler).IsError();
+    DepthBoundReader reader;
+    return nlohmann::json::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json,
+                                     /*strict=*/true, /*ignore_comments=*/true);
 }
 
 }  // namespace

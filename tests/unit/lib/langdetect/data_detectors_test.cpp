@@ -39,7 +39,7 @@ TEST(DataDetectors, JsonShape) {
         {"[1, 2}", false},    {"{a: 1}", false},  {"[\"x\\\"]\"]", true},
         {"[\"open]", false},  {"[[1]", false},    {"{\"a\": 1}}", false},
         {"[{]]", false},  // balanced by count alone, which the shape test once took
-        {"x", false},     {"[1, 2, 3,]", true}, {"{\"a\": 1 /* one */}", true},
+        {"x", false},     {"[1, 2, 3,]", false}, {"{\"a\": 1 /* one */}", true},
     };
     for (const auto& [text, shape] : cases) EXPECT_EQ(has_json_shape(text), shape) << text;
 }

@@ -147,7 +147,7 @@ TEST(EverydayTexts, JsonMustParse) {
         {"[tool.lint]\nselect = [\"E\", \"F\"]\nignore = [\"E501\"]\n", "toml"},
         // json
         {"[server]\nports = [8000, 8001]\nhosts = [\"alpha\", \"beta\"]\n", "toml"},
-        // Lenient JSON keeps its answer: comments and trailing commas are read.
+        // JSON keeps its answer: comments are read, and with a trailing comma the quoted keys decide.
         {"{\n  // editor settings\n  \"editor.tabSize\": 2,\n  \"files.trimTrailingWhitespace\": true,\n}\n", "json"},
         {"[\"a\", \"b\"]\n", "json"},
         {"[1, 2, 3]\n", "json"},
