@@ -12,6 +12,7 @@
 #include "documents/save_coordinator.h"
 #include "external_open/external_open_state.h"
 #include "markdown/preview_state.h"
+#include "saving/table_save.h"
 #include "search/search_state.h"
 #include "storage/app_storage.h"
 #include "transform/transform_registry.h"
@@ -38,8 +39,19 @@ std::optional<std::string> setup_core(AppHandle& app) {
     states.manage(autosave);
     states.manage(std::make_shared<SaveCoordinator>());
     states.manage(std::make_shared<UpdateOperations>());
-    // Registered too, so that it lives as long as the application's state.
-    states.manage(std::make_shared<AutosaveWorker>(app, std::move(autosave)));
+    // Registered too, so that it lives as long as the application's state. A window in the table
+    // view is saved by the worker itself, from its table session.
+    const TableSaver save_table = [&app](const TableSaveJob& job) {
+        StateRegistry& states = app.states();
+        auto storage = states.try_get<AppStorage>();
+        auto documents = states.try_get<DocumentRegistry>();
+        auto autosave = states.try_get<AutosaveRegistry>();
+        auto saves = states.try_get<SaveCoordinator>();
+        auto tables = states.try_get<CsvSessionRegistry>();
+        if (!storage || !documents || !autosave || !saves || !tables) return;  // the application is ending
+        save_table_for_autosave({app, app.paths(), *storage, *documents, *autosave, *saves, tables.get()}, job);
+    };
+    states.manage(std::make_shared<AutosaveWorker>(app, std::move(autosave), save_table));
 
     ShellHooks& hooks = shell_hooks();
     hooks.launched = open_launch_files;

@@ -208,7 +208,7 @@ void AutosaveRegistry::unbind_document(std::string_view label, std::string_view 
 std::optional<std::uint64_t> AutosaveRegistry::begin_close_request(std::string_view label) {
     std::lock_guard lock(mutex_);
     AutosaveEntry* entry = find(label);
-    if (!entry || entry->source != DocumentSource::Jottas || !entry->dirty()) return std::nullopt;
+    if (!entry || entry->source != DocumentSource::Jottas || !entry->dirty() || entry->csv_mode) return std::nullopt;
     const std::uint64_t id = entry->next_request_id++;
     entry->request_id = id;
     entry->request_sent_at = clock_->now();
@@ -226,9 +226,9 @@ CloseFlushProgress AutosaveRegistry::close_flush_progress(std::string_view label
     return CloseFlushPending{};
 }
 
-std::vector<ContentRequestJob> AutosaveRegistry::scan_due(MonoTime now) {
+std::vector<AutosaveJob> AutosaveRegistry::scan_due(MonoTime now) {
     using namespace autosave_timing;
-    std::vector<ContentRequestJob> jobs;
+    std::vector<AutosaveJob> jobs;
     std::lock_guard lock(mutex_);
     for (auto& [label, entry] : entries_) {
         if (entry.source == DocumentSource::Local) continue;
@@ -245,6 +245,12 @@ std::vector<ContentRequestJob> AutosaveRegistry::scan_due(MonoTime now) {
         const auto since_save = elapsed_ms(entry.last_save_at, now);
         const bool due = (idle && *idle >= kIdle) || (since_save && *since_save >= kInterval);
         if (!due) continue;
+        if (entry.csv_mode) {
+            // Pending while the worker writes it; no identifier, so no page answer can match it.
+            entry.request_pending = true;
+            jobs.push_back(TableSaveJob{label, entry.bound_path, entry.latest_generation});
+            continue;
+        }
         const std::uint64_t id = entry.next_request_id++;
         entry.request_id = id;
         entry.request_sent_at = now;

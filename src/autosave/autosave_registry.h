@@ -61,12 +61,19 @@ struct AutosaveSnapshot {
     bool csv_mode = false;
 };
 
-// A content request found by one pass of the autosave worker. A window in the table view is asked
-// for its text like any other: this build has no native table sessions to save from.
+// The work one pass of the autosave worker finds: a content request to the page of a window that
+// shows the editor, or a save the worker does itself, from the table session, for a window in the
+// table view.
 struct ContentRequestJob {
     std::string label;
     std::uint64_t request_id = 0;
 };
+struct TableSaveJob {
+    std::string label;
+    std::optional<std::filesystem::path> path;  // none: an untitled buffer, not saved while the table shows
+    std::uint64_t generation = 0;               // the entry's latest generation at the pass
+};
+using AutosaveJob = std::variant<ContentRequestJob, TableSaveJob>;
 
 namespace autosave_timing {
 inline constexpr std::chrono::milliseconds kTick{500};
@@ -129,13 +136,13 @@ public:
     // The window's entry is removed when it is bound to `document_id` (the document was deleted).
     void unbind_document(std::string_view label, std::string_view document_id);
 
-    // The close flush's content request, for a dirty jotta or untitled entry.
+    // The close flush's content request, for a dirty jotta or untitled entry that shows the editor.
     std::optional<std::uint64_t> begin_close_request(std::string_view label);
     CloseFlushProgress close_flush_progress(std::string_view label) const;
 
-    // One pass of the worker at `now`: drops expired requests and starts a content request for every
-    // due entry, in label order.
-    std::vector<ContentRequestJob> scan_due(MonoTime now);
+    // One pass of the worker at `now`: drops expired requests and starts a content request or a
+    // table save for every due entry, in label order.
+    std::vector<AutosaveJob> scan_due(MonoTime now);
 
     // A copy of the whole entry, for tests and diagnostics.
     std::optional<AutosaveEntry> entry(std::string_view label) const;

@@ -10,7 +10,7 @@ namespace vornalith {
 Status close_flush(EventSink& events, AutosaveRegistry& autosave, std::string_view window) {
     const auto entry = autosave.autosave_entry_snapshot(window);
     if (!entry || !entry->dirty || entry->source == DocumentSource::Local) return std::nullopt;
-    // A window in the table view is asked like any other; its page answers with the table's text.
+    // None for a window in the table view: that way is the saving side's, from the table session.
     const auto request_id = autosave.begin_close_request(window);
     if (!request_id) return std::nullopt;
     emit_autosave_request(events, window, kFlushBeforeCloseEvent, *request_id);

@@ -9,4 +9,11 @@ void emit_autosave_request(EventSink& events, std::string_view window, std::stri
     events.emit_to(window, event, payload);
 }
 
+void emit_save_failed(EventSink& events, std::string_view window, std::string_view message) {
+    if (!events.has_window(window)) return;
+    Json payload;
+    payload["message"] = message;
+    events.emit_to(window, kSaveFailedEvent, payload);
+}
+
 }  // namespace vornalith

@@ -1,4 +1,5 @@
-// The events through which autosave asks a page for its text.
+// The events through which autosave asks a page for its text, and tells it that a save it did on its
+// own failed.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,12 @@ namespace vornalith {
 
 inline constexpr std::string_view kRequestContentEvent = "autosave://request-content";
 inline constexpr std::string_view kFlushBeforeCloseEvent = "autosave://flush-before-close";
+inline constexpr std::string_view kSaveFailedEvent = "autosave://save-failed";
 
 // {requestId} to the window.
 void emit_autosave_request(EventSink& events, std::string_view window, std::string_view event,
                            std::uint64_t request_id);
+// {message} to the window, when it is still there.
+void emit_save_failed(EventSink& events, std::string_view window, std::string_view message);
 
 }  // namespace vornalith

@@ -5,6 +5,7 @@
 #include "autosave/autosave_registry.h"
 #include "base/app_paths.h"
 #include "base/event_sink.h"
+#include "base/table_text.h"
 #include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
 #include "storage/app_storage.h"
@@ -18,6 +19,8 @@ struct SavingServices {
     DocumentRegistry& documents;
     AutosaveRegistry& autosave;
     SaveCoordinator& saves;
+    // The table sessions, for windows in the table view; none where no table can be shown.
+    WindowTableTexts* tables = nullptr;
 };
 
 }  // namespace vornalith

@@ -114,15 +114,22 @@ Status flush_before_switch(const SavingServices& s, std::string_view window, std
     if (!held->entry) return std::nullopt;
     const AutosaveSnapshot& entry = *held->entry;
 
-    // A local file is never written here, and a clean entry has nothing to flush. A window in the
-    // table view sends the table's text as `content`.
-    if (entry.source == DocumentSource::Local || !entry.dirty || (!entry.bound_path && content.empty())) {
+    // A local file is never written here, and a clean entry has nothing to flush.
+    if (entry.source == DocumentSource::Local || !entry.dirty) {
+        s.autosave.remove_autosave_entry(window);
+        return std::nullopt;
+    }
+    // A window in the table view is flushed from its table session; without one, from `content`.
+    std::optional<WindowTableText> table;
+    if (entry.csv_mode && s.tables) table = s.tables->window_csv_text(window);
+    const std::string_view text = table ? std::string_view(*table->text) : content;
+    if (!entry.bound_path && text.empty()) {
         s.autosave.remove_autosave_entry(window);
         return std::nullopt;
     }
     if (!entry.bound_path) {
-        if (auto error = create_bound_jotta(s, window, entry, content, generation)) return error;
-    } else if (auto error = write_bound_jotta(s, window, entry, content)) {
+        if (auto error = create_bound_jotta(s, window, entry, text, generation)) return error;
+    } else if (auto error = write_bound_jotta(s, window, entry, text)) {
         return error;
     }
     s.autosave.remove_autosave_entry(window);

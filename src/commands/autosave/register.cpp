@@ -1,12 +1,12 @@
 // Saving and autosave: the explicit saves, the page's reports to the window's autosave entry, the
 // content it submits, and the flushes before switching documents and before closing.
 #include "app/catalogue.h"
-#include "autosave/close_flush.h"
 #include "commands/autosave/services.h"
 #include "commands/families.h"
 #include "saving/activation.h"
 #include "saving/document_save.h"
 #include "saving/submission.h"
+#include "saving/table_save.h"
 
 namespace vornalith::commands {
 
@@ -111,7 +111,7 @@ Outcome autosave_flush_before_switch(CommandCall& call) {
 Outcome prepare_close(CommandCall& call) {
     CallServices services(call, "registry");
     AutosaveRegistry& autosave = services.get().autosave;
-    if (auto error = close_flush(call.app(), autosave, call.window())) return Outcome::fail(*error);
+    if (auto error = close_flush_window(services.get(), call.window())) return Outcome::fail(*error);
     autosave.remove_autosave_entry(call.window());
     call.app().destroy_window(call.window());
     return Outcome::null();

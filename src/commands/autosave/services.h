@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/command.h"
+#include "csv/csv_session_registry.h"
 #include "saving/services.h"
 
 namespace vornalith::commands {
@@ -17,7 +18,8 @@ public:
           documents_(call.state<DocumentRegistry>("documents")),
           autosave_(call.state<AutosaveRegistry>(autosave_key)),
           saves_(call.state<SaveCoordinator>("saveCoordinator")),
-          services_{call.app(), call.app().paths(), *storage_, *documents_, *autosave_, *saves_} {}
+          tables_(call.app().states().try_get<CsvSessionRegistry>()),
+          services_{call.app(), call.app().paths(), *storage_, *documents_, *autosave_, *saves_, tables_.get()} {}
 
     const SavingServices& get() const { return services_; }
 
@@ -26,6 +28,7 @@ private:
     std::shared_ptr<DocumentRegistry> documents_;
     std::shared_ptr<AutosaveRegistry> autosave_;
     std::shared_ptr<SaveCoordinator> saves_;
+    std::shared_ptr<CsvSessionRegistry> tables_;  // `csvRegistry`
     SavingServices services_;
 };
 
