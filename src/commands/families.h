@@ -18,6 +18,8 @@ void register_clipboard_commands(CommandTable& table);  // chunked clipboard cop
 void register_detection_commands(CommandTable& table);  // language detection
 void register_naming_commands(CommandTable& table);     // file-name suggestion
 void register_transform_commands(CommandTable& table);  // text transformations and indentation detection
+void register_search_commands(CommandTable& table);     // the sidebar's library search
+void register_findstats_commands(CommandTable& table);  // the editor's find scan
 void register_csv_commands(CommandTable& table);        // CSV table sessions
 
 inline void register_all(CommandTable& table) {
@@ -32,6 +34,8 @@ inline void register_all(CommandTable& table) {
     register_detection_commands(table);
     register_naming_commands(table);
     register_transform_commands(table);
+    register_search_commands(table);
+    register_findstats_commands(table);
     register_csv_commands(table);
 }
 

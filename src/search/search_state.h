@@ -1,10 +1,59 @@
-// The running sidebar search and find scan of each window. Search and find are not part of this
-// build: the objects exist so that every command finds its state object, and hold nothing.
+// The running sidebar search and find scan of each window, keyed by window label: a new request of
+// a window cancels the window's running one, and a finished request leaves an entry that a newer
+// request put there alone. Locks are held for map updates only.
 #pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "search/find_scan.h"
+#include "search/records.h"
 
 namespace vornalith {
 
-struct SidebarSearchState {};
-struct EditorFindState {};
+class SidebarSearchState {
+public:
+    // Registers the window's request and answers its fresh token; the window's older one is cancelled.
+    search::SearchCancelToken begin(std::string_view window, std::uint64_t request_id);
+    // Removes the window's entry when it still belongs to `request_id`.
+    void finish(std::string_view window, std::uint64_t request_id);
+    // Removes the window's entry and cancels it.
+    void cancel(std::string_view window);
+    bool is_running(std::string_view window) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, std::pair<search::SearchCancelToken, std::uint64_t>> active_;
+};
+
+// What a find answer reports of a window's scan.
+struct FindAnswer {
+    std::uint64_t match_count = 0;
+    std::uint64_t current_match = 0;
+    bool approximate = false;
+};
+
+class EditorFindState {
+public:
+    search::SearchCancelToken begin(std::string_view window, std::uint64_t request_id);
+    // A completed scan: its entry goes (when still its own) and its result becomes the window's cache.
+    void complete(std::string_view window, std::uint64_t request_id, search::FindScanCache cache);
+    // The current match for a selection, from the window's last completed scan.
+    FindAnswer selection(std::string_view window, std::uint64_t from, std::uint64_t to) const;
+    // Cancels the running scan and forgets the cache: on request, and when the window closes.
+    void cancel(std::string_view window);
+    bool is_running(std::string_view window) const;
+
+private:
+    // Taken before cache_mutex_ when both are needed.
+    mutable std::mutex active_mutex_;
+    std::unordered_map<std::string, std::pair<search::SearchCancelToken, std::uint64_t>> active_;
+    mutable std::mutex cache_mutex_;
+    std::unordered_map<std::string, search::FindScanCache> cache_;
+};
 
 }  // namespace vornalith

@@ -1,0 +1,85 @@
+#include "search/search_state.h"
+
+namespace vornalith {
+
+namespace {
+
+using Active = std::unordered_map<std::string, std::pair<search::SearchCancelToken, std::uint64_t>>;
+
+search::SearchCancelToken register_request(Active& active, std::string_view window, std::uint64_t request_id) {
+    search::SearchCancelToken token;
+    auto [it, inserted] = active.try_emplace(std::string(window), token, request_id);
+    if (!inserted) {
+        it->second.first.cancel();
+        it->second = {token, request_id};
+    }
+    return token;
+}
+
+void remove_if_own(Active& active, std::string_view window, std::uint64_t request_id) {
+    auto it = active.find(std::string(window));
+    if (it != active.end() && it->second.second == request_id) active.erase(it);
+}
+
+void cancel_entry(Active& active, std::string_view window) {
+    auto it = active.find(std::string(window));
+    if (it == active.end()) return;
+    it->second.first.cancel();
+    active.erase(it);
+}
+
+}  // namespace
+
+search::SearchCancelToken SidebarSearchState::begin(std::string_view window, std::uint64_t request_id) {
+    std::lock_guard lock(mutex_);
+    return register_request(active_, window, request_id);
+}
+
+void SidebarSearchState::finish(std::string_view window, std::uint64_t request_id) {
+    std::lock_guard lock(mutex_);
+    remove_if_own(active_, window, request_id);
+}
+
+void SidebarSearchState::cancel(std::string_view window) {
+    std::lock_guard lock(mutex_);
+    cancel_entry(active_, window);
+}
+
+bool SidebarSearchState::is_running(std::string_view window) const {
+    std::lock_guard lock(mutex_);
+    return active_.count(std::string(window)) > 0;
+}
+
+search::SearchCancelToken EditorFindState::begin(std::string_view window, std::uint64_t request_id) {
+    std::lock_guard lock(active_mutex_);
+    return register_request(active_, window, request_id);
+}
+
+void EditorFindState::complete(std::string_view window, std::uint64_t request_id, search::FindScanCache cache) {
+    std::lock_guard active_lock(active_mutex_);
+    std::lock_guard cache_lock(cache_mutex_);
+    remove_if_own(active_, window, request_id);
+    cache_[std::string(window)] = std::move(cache);
+}
+
+FindAnswer EditorFindState::selection(std::string_view window, std::uint64_t from, std::uint64_t to) const {
+    std::lock_guard lock(cache_mutex_);
+    auto it = cache_.find(std::string(window));
+    if (it == cache_.end()) return {};
+    const auto& cache = it->second;
+    return {cache.match_count, search::cached_current_match(cache, from, to), cache.approximate};
+}
+
+void EditorFindState::cancel(std::string_view window) {
+    std::lock_guard active_lock(active_mutex_);
+    std::lock_guard cache_lock(cache_mutex_);
+    cancel_entry(active_, window);
+    cache_.erase(std::string(window));
+}
+
+bool EditorFindState::is_running(std::string_view window) const {
+    std::lock_guard lock(active_mutex_);
+    return active_.count(std::string(window)) > 0;
+}
+
+}  // namespace vornalith

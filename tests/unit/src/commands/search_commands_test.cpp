@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "app/shell_hooks.h"
+#include "search/search_state.h"
+#include "search/sidebar_search.h"
+#include "unit/support/command_fixture.h"
+#include "unit/support/temp_dir.h"
+
+using namespace vornalith;
+using namespace vornalith::testing;
+
+namespace {
+
+class SearchCommandTest : public FileCommandTest {
+protected:
+    Json search(const std::string& query, Json extra = Json::object(), const std::string& window = "main") {
+        Json args = {{"query", query},          {"filterMode", "unified"}, {"requestId", 1},
+                     {"caseSensitive", false}, {"wholeWord", false},      {"useRegex", false}};
+        for (auto& [key, value] : extra.items()) args[key] = value;
+        return value_of("search_sidebar_files", args, window);
+    }
+    static std::vector<std::string> names(const Json& rows) {
+        std::vector<std::string> out;
+        for (const auto& row : rows) out.push_back(row["file_name"].get<std::string>());
+        return out;
+    }
+};
+
+Json find_args(const std::string& text, const std::string& search, std::uint64_t from, std::uint64_t to,
+               std::uint64_t request_id, bool use_regex = false) {
+    return {{"text", text},       {"search", search},       {"caseSensitive", false},
+            {"wholeWord", false}, {"useRegex", use_regex},  {"selectionFrom", from},
+            {"selectionTo", to},  {"requestId", request_id}};
+}
+
+}  // namespace
+
+TEST(SearchLimit, AbsentZeroAndLarge) {
+    EXPECT_EQ(effective_search_limit(std::nullopt), 80u);
+    EXPECT_EQ(effective_search_limit(0), 1u);
+    EXPECT_EQ(effective_search_limit(7), 7u);
+    EXPECT_EQ(effective_search_limit(500), 200u);
+}
+
+TEST_F(SearchCommandTest, RowsCarryReadOnlyGrantsAndNeverLowerAnOpenDocument) {
+    const auto open = jotta("plan-open.md", "plan\n");
+    std::filesystem::create_directories(notes_root());
+    write_bytes(notes_root() / "plan-walked.md", "the plan\n");
+    const Json rows = search("plan");
+    ASSERT_EQ(rows.size(), 2u) << rows.dump();
+    for (const auto& row : rows) {
+        const auto id = row["document_id"].get<std::string>();
+        const auto generation = row["document_generation"].get<std::uint64_t>();
+        EXPECT_TRUE(documents_->authorize_document("main", id, generation, GrantOperation::Read).ok());
+        const bool writable = documents_->authorize_document("main", id, generation, GrantOperation::Write).ok();
+        // The open document keeps the rights its open gave it; the walked file is only readable.
+        EXPECT_EQ(writable, row["file_name"] == "plan-open.md") << row.dump();
+        if (row["file_name"] == "plan-open.md") {
+            EXPECT_EQ(id, open.document_id);
+        }
+    }
+    EXPECT_EQ(rows[0]["source"], "jottas");
+    EXPECT_EQ(rows[1]["matched_lines"][0]["fragments"][1]["text"], "plan");
+}
+
+TEST_F(SearchCommandTest, LimitMovedAndMissingFiles) {
+    for (int i = 0; i < 3; ++i) jotta("note-" + std::to_string(i) + ".md", "word\n");
+    EXPECT_EQ(search("word", {{"limit", 0}}).size(), 1u);
+    EXPECT_EQ(search("word", {{"limit", 500}}).size(), 3u);
+
+    // A local file that was deleted, and one that now lies in the notes folder, are left out.
+    const auto gone = local("word-gone.txt");
+    std::filesystem::remove(gone.path);
+    const auto moved = home_.home() / "projects" / "word-moved.txt";
+    local("word-moved.txt");
+    std::filesystem::rename(moved, notes_root() / "word-moved.txt");
+    std::filesystem::create_symlink(notes_root() / "word-moved.txt", moved);  // the tracked path now leads inside
+    const auto got = names(search("word"));
+    EXPECT_EQ(std::count(got.begin(), got.end(), "word-gone.txt"), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "word-moved.txt"), 1);  // found by the walk, as a jotta
+}
+
+TEST_F(SearchCommandTest, ErrorsAndCancel) {
+    jotta("a.md", "x\n");
+    EXPECT_EQ(error_of("search_sidebar_files", {{"query", "("}, {"filterMode", "unified"}, {"requestId", 1},
+                                                {"caseSensitive", false}, {"wholeWord", false}, {"useRegex", true}})
+                  .rfind("Invalid regex pattern: ", 0),
+              0u);
+    // An unknown mode searches the tracked names only.
+    const Json rows = search("a x", {{"filterMode", "Local"}});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["match_count"], 0);
+    EXPECT_TRUE(value_of("cancel_sidebar_search").is_null());
+    EXPECT_TRUE(search("").empty());
+}
+
+TEST(SearchState, RequestsOfOneWindowReplaceEachOtherOnly) {
+    SidebarSearchState state;
+    const auto first = state.begin("main", 1);
+    const auto other = state.begin("second", 1);
+    const auto newer = state.begin("main", 2);
+    EXPECT_TRUE(first.is_cancelled());
+    EXPECT_FALSE(other.is_cancelled());
+    state.finish("main", 1);  // the older request ends: the newer entry stays
+    EXPECT_TRUE(state.is_running("main"));
+    state.finish("main", 2);
+    EXPECT_FALSE(state.is_running("main"));
+    EXPECT_FALSE(newer.is_cancelled());  // a finished request's token is dropped, not set
+    state.cancel("second");
+    EXPECT_TRUE(other.is_cancelled());
+    state.cancel("none");
+}
+
+TEST_F(SearchCommandTest, FindScanSelectionAndCancel) {
+    Json answer = value_of("editor_find_scan", find_args("banana", "a", 3, 4, 7));
+    EXPECT_EQ(answer.dump(), R"({"requestId":7,"matchCount":3,"currentMatch":2,"approximate":false})");
+    answer = value_of("editor_find_selection", {{"selectionFrom", 6}, {"selectionTo", 6}, {"requestId", 8}});
+    EXPECT_EQ(answer.dump(), R"({"requestId":8,"matchCount":3,"currentMatch":1,"approximate":false})");
+    // Another window has no cache of its own.
+    answer = value_of("editor_find_selection", {{"selectionFrom", 0}, {"selectionTo", 0}, {"requestId", 1}}, "second");
+    EXPECT_EQ(answer["matchCount"], 0);
+
+    // A failing scan leaves the cache as it was.
+    EXPECT_EQ(error_of("editor_find_scan", find_args("banana", "(", 0, 0, 9, true)).rfind("Invalid regex: ", 0), 0u);
+    EXPECT_EQ(error_of("editor_find_scan", find_args("banana", "", 0, 0, 9)), "Empty search string");
+    answer = value_of("editor_find_selection", {{"selectionFrom", 1}, {"selectionTo", 2}, {"requestId", 10}});
+    EXPECT_EQ(answer["matchCount"], 3);
+    EXPECT_EQ(answer["currentMatch"], 1);
+
+    EXPECT_TRUE(value_of("cancel_editor_find").is_null());
+    answer = value_of("editor_find_selection", {{"selectionFrom", 1}, {"selectionTo", 2}, {"requestId", 11}});
+    EXPECT_EQ(answer["matchCount"], 0);
+
+    // Closing the window releases its cache.
+    value_of("editor_find_scan", find_args("banana", "a", 0, 0, 12));
+    shell_hooks().window_destroyed(*app_, "main");
+    answer = value_of("editor_find_selection", {{"selectionFrom", 1}, {"selectionTo", 2}, {"requestId", 13}});
+    EXPECT_EQ(answer["matchCount"], 0);
+}
