@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "html_escape.h"
 #include "markdown/sanitize.h"
 #include "tag_nesting.h"
 #include "text/unicode.h"
@@ -56,41 +57,6 @@ struct IterDeleter {
     void operator()(cmark_iter* i) const { cmark_iter_free(i); }
 };
 
-void escape_html_text(std::string& out, std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* entity = nullptr;
-        switch (text[i]) {
-            case '"': entity = "&quot;"; break;
-            case '&': entity = "&amp;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
-            default: continue;
-        }
-        out.append(text, start, i - start);
-        out.append(entity);
-        start = i + 1;
-    }
-    out.append(text, start, text.size() - start);
-}
-
-void escape_html_attribute(std::string& out, std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* entity = nullptr;
-        switch (text[i]) {
-            case '"': entity = "&quot;"; break;
-            case '&': entity = "&amp;"; break;
-            case '\'': entity = "&#x27;"; break;
-            default: continue;
-        }
-        out.append(text, start, i - start);
-        out.append(entity);
-        start = i + 1;
-    }
-    out.append(text, start, text.size() - start);
-}
-
 void append_number(std::string& out, std::uint64_t n) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
@@ -112,15 +78,22 @@ std::string_view first_word(std::string_view info) {
 
 const char* nonnull(const char* s) { return s ? s : ""; }
 
+// The writer has two forms. The sanitiser's input (`Form::ForSanitiser`) is the HTML the preview's
+// writer is defined by. When the text holds no raw HTML, that HTML is well-formed and made only of
+// allowed elements, so the writer can apply the policy itself and write exactly what the sanitiser
+// would have made of it (`Form::Final`), sparing the HTML parse; it gives up at the first raw HTML.
+enum class Form { ForSanitiser, Final };
+
 class HtmlWriter {
 public:
-    explicit HtmlWriter(std::string_view text) : nesting_(kMaxNesting) {
+    HtmlWriter(std::string_view text, Form form) : final_(form == Form::Final), nesting_(kMaxNesting) {
         out_.reserve(text.size() * 2);
         map_lines(text);
     }
 
     void enter(cmark_node* node);
     void exit(cmark_node* node);
+    bool met_raw_html() const { return met_raw_html_; }
     std::string take() { return std::move(out_); }
 
 private:
@@ -190,11 +163,29 @@ private:
     bool was_skipped(cmark_node* node) const { return cmark_node_get_user_data(node) == this; }
     void close(std::string_view name) { nesting_.close(name); }
 
+    void text(std::string_view text) { append_escaped(out_, text, final_ ? Escape::HtmlText : Escape::MarkdownText); }
+    // Titles, alt text and the code class: the writer's text escaping is the serialiser's attribute one.
+    void attribute_text(std::string_view text) {
+        append_escaped(out_, text, final_ ? Escape::HtmlAttribute : Escape::MarkdownText);
+    }
+    // ` name="url"`; in the final form only when the policy keeps it.
+    void url_attribute(std::string_view element, std::string_view name, std::string_view url) {
+        if (final_ && !filter_markdown_attribute(element, name, url)) return;
+        out_.push_back(' ');
+        out_.append(name);
+        out_.append("=\"");
+        append_escaped(out_, url, final_ ? Escape::HtmlAttribute : Escape::MarkdownDestination);
+        out_.push_back('"');
+    }
+    const char* void_end() const { return final_ ? ">" : " />"; }
+
     void raw_html(std::string_view html) {
-        if (nesting_.admit_raw(html)) {
+        if (final_) {
+            met_raw_html_ = true;
+        } else if (nesting_.admit_raw(html)) {
             out_.append(html);
         } else {
-            escape_html_text(out_, html);
+            text(html);
         }
     }
 
@@ -221,13 +212,24 @@ private:
     }
 
     void write_task_marker(bool checked) {
-        out_.append(checked ? "<input type=\"checkbox\" checked=\"\" disabled=\"\" /> "
-                            : "<input type=\"checkbox\" disabled=\"\" /> ");
+        out_.append(checked ? "<input type=\"checkbox\" checked=\"\" disabled=\"\"" : "<input type=\"checkbox\" disabled=\"\"");
+        out_.append(void_end());
+        out_.push_back(' ');
+    }
+
+    void write_title(cmark_node* node) {
+        const std::string_view title = nonnull(cmark_node_get_title(node));
+        if (title.empty()) return;
+        out_.append(" title=\"");
+        attribute_text(title);
+        out_.push_back('"');
     }
 
     void enter_image_alt(cmark_node* node);
     void exit_image_alt(cmark_node* node);
 
+    const bool final_;
+    bool met_raw_html_ = false;
     std::string out_;
     TagNesting nesting_;
     std::vector<std::uint32_t> lf_line_of_;
@@ -245,14 +247,17 @@ void HtmlWriter::enter_image_alt(cmark_node* node) {
     if (type == CMARK_NODE_IMAGE) {
         ++image_depth_;
     } else if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE) {
-        escape_html_text(out_, nonnull(cmark_node_get_literal(node)));
+        attribute_text(nonnull(cmark_node_get_literal(node)));
     } else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
         out_.push_back(' ');
     }
 }
 
 void HtmlWriter::exit_image_alt(cmark_node* node) {
-    if (cmark_node_get_type(node) == CMARK_NODE_IMAGE && --image_depth_ == 0) out_.append("\" />");
+    if (cmark_node_get_type(node) != CMARK_NODE_IMAGE || --image_depth_ > 0) return;
+    out_.push_back('"');
+    if (final_) out_.append(" loading=\"lazy\" decoding=\"async\" referrerpolicy=\"no-referrer\"");
+    out_.append(void_end());
 }
 
 void HtmlWriter::enter(cmark_node* node) {
@@ -292,11 +297,11 @@ void HtmlWriter::enter(cmark_node* node) {
                     out_.append("<code>");
                 } else {
                     out_.append("<code class=\"language-");
-                    escape_html_text(out_, word);
+                    attribute_text(word);
                     out_.append("\">");
                 }
             }
-            escape_html_text(out_, nonnull(cmark_node_get_literal(node)));
+            text(nonnull(cmark_node_get_literal(node)));
             if (tags) {
                 close("pre");
                 out_.append("</code></pre>\n");
@@ -336,26 +341,29 @@ void HtmlWriter::enter(cmark_node* node) {
         case CMARK_NODE_THEMATIC_BREAK:
             out_.append("<hr");
             write_data_line(node);
-            out_.append(" />\n");
+            out_.append(void_end());
+            out_.push_back('\n');
             return;
         case CMARK_NODE_TEXT:
-            escape_html_text(out_, nonnull(cmark_node_get_literal(node)));
+            text(nonnull(cmark_node_get_literal(node)));
             return;
         case CMARK_NODE_CODE:
             if (open(node, "code")) {
                 out_.append("<code>");
-                escape_html_text(out_, nonnull(cmark_node_get_literal(node)));
+                text(nonnull(cmark_node_get_literal(node)));
                 close("code");
                 out_.append("</code>");
             } else {
-                escape_html_text(out_, nonnull(cmark_node_get_literal(node)));
+                text(nonnull(cmark_node_get_literal(node)));
             }
             return;
         case CMARK_NODE_SOFTBREAK:
             out_.push_back('\n');
             return;
         case CMARK_NODE_LINEBREAK:
-            out_.append("<br />\n");
+            out_.append("<br");
+            out_.append(void_end());
+            out_.push_back('\n');
             return;
         case CMARK_NODE_EMPH:
             simple_open(node, "em", false);
@@ -365,28 +373,19 @@ void HtmlWriter::enter(cmark_node* node) {
             return;
         case CMARK_NODE_LINK: {
             if (!open(node, "a")) return;
-            out_.append("<a href=\"");
-            escape_html_attribute(out_, nonnull(cmark_node_get_url(node)));
-            const std::string_view title = nonnull(cmark_node_get_title(node));
-            if (!title.empty()) {
-                out_.append("\" title=\"");
-                escape_html_text(out_, title);
-            }
-            out_.append("\">");
+            out_.append("<a");
+            url_attribute("a", "href", nonnull(cmark_node_get_url(node)));
+            write_title(node);
+            out_.append(final_ ? " rel=\"noopener noreferrer\">" : ">");
             return;
         }
-        case CMARK_NODE_IMAGE: {
-            out_.append("<img src=\"");
-            escape_html_attribute(out_, nonnull(cmark_node_get_url(node)));
-            const std::string_view title = nonnull(cmark_node_get_title(node));
-            if (!title.empty()) {
-                out_.append("\" title=\"");
-                escape_html_text(out_, title);
-            }
-            out_.append("\" alt=\"");
+        case CMARK_NODE_IMAGE:
+            out_.append("<img");
+            url_attribute("img", "src", nonnull(cmark_node_get_url(node)));
+            write_title(node);
+            out_.append(" alt=\"");
             image_depth_ = 1;
             return;
-        }
         default:
             break;
     }
@@ -474,44 +473,92 @@ void HtmlWriter::exit(cmark_node* node) {
     }
 }
 
-}  // namespace
+using Document = std::unique_ptr<cmark_node, NodeDeleter>;
 
-Outcome<std::string> write_markdown_html(std::string_view text, const std::atomic<bool>& cancel) {
-    if (text.empty()) return std::string();
-    if (cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
-
+Document parse(std::string_view text) {
     const Extensions& ext = extensions();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
     cmark_parser_attach_syntax_extension(parser.get(), ext.table);
     cmark_parser_attach_syntax_extension(parser.get(), ext.strikethrough);
     cmark_parser_attach_syntax_extension(parser.get(), ext.tasklist);
     cmark_parser_feed(parser.get(), text.data(), text.size());
-    std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
-    parser.reset();
+    return Document(cmark_parser_finish(parser.get()));
+}
 
-    HtmlWriter writer(text);
-    std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(document.get()));
-    unsigned events = 0;
+// Walks the tree into `writer`, reading the cancel flag every 5,000 events; stops early (answering
+// true) when the final form meets raw HTML.
+bool walk(cmark_node* document, HtmlWriter& writer, const std::atomic<bool>& cancel, unsigned& events,
+          bool& cancelled) {
+    std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(document));
     for (cmark_event_type event; (event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
         if (++events == kCancelCheckEvents) {
             events = 0;
-            if (cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
+            if (cancel.load(std::memory_order_relaxed)) {
+                cancelled = true;
+                return false;
+            }
         }
         cmark_node* node = cmark_iter_get_node(iter.get());
         if (event == CMARK_EVENT_ENTER) {
             writer.enter(node);
+            if (writer.met_raw_html()) return true;
         } else {
             writer.exit(node);
         }
     }
+    return false;
+}
+
+// Characters an HTML parser replaces or drops (controls other than tab, LF, CR and FF, DEL, C1
+// controls, noncharacters): text holding one goes through the parser.
+bool has_parser_replaced_characters(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x20) {
+            if (b != '\t' && b != '\n' && b != '\r' && b != '\f') return true;
+        } else if (b == 0x7F) {
+            return true;
+        } else if (b == 0xC2) {
+            if (i + 1 < n && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F) return true;
+        } else if (b == 0xEF) {
+            if (i + 2 < n && p[i + 1] == 0xB7 && p[i + 2] >= 0x90 && p[i + 2] <= 0xAF) return true;  // U+FDD0..FDEF
+            if (i + 2 < n && p[i + 1] == 0xBF && p[i + 2] >= 0xBE) return true;                     // U+FFFE, U+FFFF
+        } else if (b >= 0xF0) {
+            if (i + 3 < n && (p[i + 1] & 0x0F) == 0x0F && p[i + 2] == 0xBF && p[i + 3] >= 0xBE) return true;
+        }
+    }
+    return false;
+}
+
+Outcome<std::string> write_form(std::string_view text, const std::atomic<bool>& cancel, bool may_finish) {
+    if (text.empty()) return std::string();
     if (cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
-    return writer.take();
+    const Document document = parse(text);
+    unsigned events = 0;
+    bool cancelled = false;
+    if (may_finish && text::is_valid_utf8(text) && !has_parser_replaced_characters(text)) {
+        HtmlWriter writer(text, Form::Final);
+        const bool raw = walk(document.get(), writer, cancel, events, cancelled);
+        if (cancelled || cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
+        if (!raw) return writer.take();
+    }
+    HtmlWriter writer(text, Form::ForSanitiser);
+    walk(document.get(), writer, cancel, events, cancelled);
+    if (cancelled || cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
+    std::string html = writer.take();
+    return may_finish ? sanitize_markdown_html(html) : html;
+}
+
+}  // namespace
+
+Outcome<std::string> write_markdown_html(std::string_view text, const std::atomic<bool>& cancel) {
+    return write_form(text, cancel, false);
 }
 
 Outcome<std::string> render_markdown_html(std::string_view text, const std::atomic<bool>& cancel) {
-    auto html = write_markdown_html(text, cancel);
-    if (!html.ok() || html.value().empty()) return html;
-    return sanitize_markdown_html(html.value());
+    return write_form(text, cancel, true);
 }
 
 }  // namespace vornalith::markdown

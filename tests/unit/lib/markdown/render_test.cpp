@@ -5,6 +5,7 @@
 #include <string>
 
 #include "markdown/render.h"
+#include "markdown/sanitize.h"
 
 namespace vornalith::markdown {
 namespace {
@@ -71,6 +72,31 @@ TEST(RenderMarkdown, DeepInlineNestingIsFlattened) {
     auto html = render(text);
     ASSERT_TRUE(html.ok());
     EXPECT_LE(count(html.value(), "<strong>") + count(html.value(), "<em>"), kMaxNesting);
+}
+
+// Text without raw HTML is written in its final form directly; it must be byte for byte what the
+// sanitiser makes of the writer's HTML.
+TEST(RenderMarkdown, FinalFormEqualsTheSanitisedForm) {
+    const char* const texts[] = {
+        "# h *e* **s** ~d~ `c`\n\npara\nsoft  \nhard\n\n---\n",
+        "[a](https://x \"t\\\"q\") [b](javascript:alert(1)) [c](<a b>) [d](x'y\"z&w) <https://x/?a&b> <m@x.org>",
+        "![a \"q\" & <b> ![n](x.png)](data:image/png;base64,AA \"t\") ![x](y.png)",
+        "[t](x \"line\r\nbreak\") [u](y 'cr\rtitle')",
+        "```a&<b>\"\n<x>&\n```\n\n    indented <y>\n",
+        "| a | b |\n|:-:|--:|\n| `|` | **x** |\n\n- [x] t\n- [ ] u\n\n1. a\n\n   b\n7. c\n",
+        "&amp; &lt;tag&gt; &quot; &#x27; &copy; \xC3\xA9 \xF0\x9F\x98\x80",
+        "a\r\nb\rc\r\n\r\n> q\r\n",
+        "a\tb\fc",
+    };
+    std::atomic<bool> cancel{false};
+    for (const char* text : texts) {
+        auto final_form = render_markdown_html(text, cancel);
+        auto writer_form = write_markdown_html(text, cancel);
+        ASSERT_TRUE(final_form.ok() && writer_form.ok());
+        EXPECT_EQ(final_form.value(), sanitize_markdown_html(writer_form.value())) << text;
+    }
+    const std::string deep = std::string(300, '>') + " x\n\n" + std::string(600, '*') + "a" + std::string(600, '*');
+    EXPECT_EQ(render_markdown_html(deep, cancel).value(), sanitize_markdown_html(write_markdown_html(deep, cancel).value()));
 }
 
 }  // namespace
