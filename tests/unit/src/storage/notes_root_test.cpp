@@ -115,6 +115,31 @@ TEST(PathRules, InsideTheRootIsDecidedOnWholeComponents) {
     EXPECT_EQ(is_inside_root("relative", "/x").error(), "Tracked file path must be absolute.");
 }
 
+// The configured folder and a picked one pass the same place rule, with the home folder of the
+// program's paths (never the process's $HOME); only the wording for the home folder differs.
+TEST_F(NotesRoot, PickedAndConfiguredFoldersPassOnePlaceRuleOnTheProgramsHome) {
+    const fs::path home = home_.home();
+    ASSERT_NE(std::getenv("HOME") ? fs::path(std::getenv("HOME")) : fs::path(), home);
+    EXPECT_EQ(validate_chosen_notes_root(home, home_.paths()).error(),
+              "Notes root cannot be your home directory itself; choose a subfolder.");
+    EXPECT_EQ(validate_chosen_notes_root(home_.root(), home_.paths()).error(),
+              "Notes root cannot be a folder that contains the user profile directory.");
+    EXPECT_EQ(validate_chosen_notes_root("/", home_.paths()).error(), "Notes root cannot be a filesystem root.");
+    configure(home);
+    EXPECT_EQ(refusal(), "Notes root cannot be the user profile directory.");
+    configure(home_.root());
+    EXPECT_EQ(refusal(), "Notes root cannot be a folder that contains the user profile directory.");
+
+    // A new folder in an existing one is fine, and only choosing stores it.
+    auto stored = choose_notes_root(*storage_, home_.paths(), home / "notes");
+    EXPECT_EQ(stored.error(), "Cannot resolve selected notes folder: No such file or directory");
+    fs::create_directories(home / "notes");
+    stored = choose_notes_root(*storage_, home_.paths(), home / "notes" / ".");
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(*stored, (home / "notes").string());
+    EXPECT_EQ(value_of("resolve_notes_root"), (home / "notes").string());
+}
+
 TEST(PathRules, DocumentPathMustNameARegularFileThatIsNoLink) {
     testing::TempHome home;
     const auto file = home.write_file("dir/a.txt");
