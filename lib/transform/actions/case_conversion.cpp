@@ -193,19 +193,28 @@ void for_each_case_word(std::string_view text, Emit&& emit) {
     if (have_previous) emit(text.substr(word_start, previous.end - word_start));
 }
 
+bool is_ascii(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ULL) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
 // Lower case with a capital sigma at the very end of the word written as final sigma; with
 // `capitalise` the first character takes its upper case instead.
 void append_word(std::string& out, std::string_view word, bool capitalise) {
-    if (std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        const std::size_t at = out.size();
-        out.resize(at + word.size());
-        char* d = out.data() + at;
-        for (const char c : word) *d++ = ascii_lower(c);
-        if (capitalise) out[at] = ascii_upper(out[at]);
-        return;
-    }
     for (std::size_t i = 0; i < word.size();) {
         const bool first = i == 0;
+        if (static_cast<unsigned char>(word[i]) < 0x80 && !(first && capitalise)) {
+            out.push_back(ascii_lower(word[i++]));
+            continue;
+        }
         const char32_t c = text::next_code_point(word, i);
         if (first && capitalise) {
             append_mapped(out, c, true);
@@ -230,13 +239,26 @@ std::vector<std::string_view> split_case_words(std::string_view text) {
 }
 
 void append_converted_case(std::string& out, std::string_view text, CaseStyle style) {
+    const char separator = style == CaseStyle::snake ? '_' : style == CaseStyle::kebab ? '-' : ' ';
+    if (is_ascii(text)) {
+        // Words and separators together never outgrow twice the text: write them straight in.
+        const std::size_t at = out.size();
+        out.resize(at + 2 * text.size());
+        char* d = out.data() + at;
+        bool first = true;
+        for_each_case_word(text, [&](std::string_view word) {
+            if (!first && style != CaseStyle::camel) *d++ = separator;
+            char* start = d;
+            for (const char c : word) *d++ = ascii_lower(c);
+            if (style == CaseStyle::title || (style == CaseStyle::camel && !first)) *start = ascii_upper(*start);
+            first = false;
+        });
+        out.resize(static_cast<std::size_t>(d - out.data()));
+        return;
+    }
     bool first = true;
     for_each_case_word(text, [&](std::string_view word) {
-        if (!first) {
-            if (style == CaseStyle::snake) out.push_back('_');
-            if (style == CaseStyle::kebab) out.push_back('-');
-            if (style == CaseStyle::title) out.push_back(' ');
-        }
+        if (!first && style != CaseStyle::camel) out.push_back(separator);
         const bool capitalise = style == CaseStyle::title || (style == CaseStyle::camel && !first);
         append_word(out, word, capitalise);
         first = false;
