@@ -77,9 +77,19 @@ failed += await withProgram({ home, args: [file] }, async (session) => {
     ['cancelling a long run from the overlay leaves the text unchanged and shows no notice', async () => {
       await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
       await openPalette(session, 'md5');
-      await click(session, '[data-testid="transformation-item-hash.md5"]');
+      await waitForPage(
+        session,
+        `document.querySelector('[data-testid="transformation-item-hash.md5"]')?.getAttribute('aria-selected') === 'true'`,
+        'MD5 to be the best match'
+      );
+      await pressKeys(session, [ENTER]);
       await waitForTestId(session, 'editor-loader-cancel', true, 20000);
-      await click(session, '[data-testid="editor-loader-cancel"]');
+      try {
+        await click(session, '[data-testid="editor-loader-cancel"]');
+      } catch (error) {
+        writeFileSync('/tmp/transform-cancel.png', await session.screenshot());
+        throw error;
+      }
       await waitForTestId(session, 'editor-loader', false, 60000);
       const status = await session.evaluate(`document.querySelector('[data-testid="status-length"]').dataset`);
       assert.equal(status.docLength, length);
