@@ -128,6 +128,7 @@ namespace {
 
 void keep_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view raw, std::uint64_t occurrences) {
     sink.total += std::max<std::uint64_t>(occurrences, 1);
+    if (!sink.keep_lines) return;
     const std::size_t held = sink.held ? sink.held->size() : 0;
     if (held + sink.lines.size() >= kKeptLinesPerFile) return;
     if (holds_line(&sink.lines, line_number) || holds_line(sink.held, line_number)) return;
@@ -146,6 +147,7 @@ void keep_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view
     } else {
         stored.assign(trimmed);
     }
+    if (sink.lines.empty()) sink.lines.reserve(kKeptLinesPerFile - held);
     sink.lines.push_back({line_number, std::move(stored)});
 }
 
@@ -179,12 +181,10 @@ void search_literal_lines(std::string_view text, std::string_view hay, std::stri
     while (pos + n <= hay.size()) {
         const std::size_t at = find_bytes(hay, needle, pos);
         if (at == std::string_view::npos) return;
-        for (std::size_t i = cursor; i < at;) {
-            const void* nl = std::memchr(base + i, '\n', at - i);
-            if (!nl) break;
-            i = static_cast<std::size_t>(static_cast<const char*>(nl) - base) + 1;
-            cursor = i;
-            ++line_number;
+        // Lines skipped without a hit: counted in one pass, the last one found from the end.
+        if (const void* last = ::memrchr(base + cursor, '\n', at - cursor)) {
+            line_number += static_cast<std::uint64_t>(std::count(base + cursor, base + at, '\n'));
+            cursor = static_cast<std::size_t>(static_cast<const char*>(last) - base) + 1;
         }
         const void* nl = std::memchr(base + at, '\n', hay.size() - at);
         const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) : hay.size();
@@ -265,7 +265,8 @@ void merge_hits(FileContentHits& into, FileContentHits& from) {
 }  // namespace
 
 Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
-                                            const SearchCancelToken& cancel, const PathKeyFn& path_key) {
+                                            const SearchCancelToken& cancel, const PathKeyFn& path_key,
+                                            bool keep_lines) {
     using Result = Outcome<ContentHitMap>;
     auto matchers = build_search_matchers(query);
     if (!matchers) return Result::fail(matchers.error);
@@ -298,6 +299,7 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
             sink.case_sensitive = query.case_sensitive;
             sink.use_regex = query.use_regex;
             sink.held = &r.hits.matched_lines;
+            sink.keep_lines = keep_lines;
             if (literal) {
                 search_literal_lines(text, query.case_sensitive ? std::string_view(text) : folded, sink.term_key,
                                      query.whole_word, sink);

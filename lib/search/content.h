@@ -54,6 +54,7 @@ struct ContentHitSink {
     std::uint64_t total = 0;
     bool case_sensitive = false;
     bool use_regex = false;
+    bool keep_lines = true;
 };
 
 // `line` is valid UTF-8, its terminator included.
@@ -64,7 +65,10 @@ void search_text_lines(std::string_view text, const TermMatcher& matcher, Conten
 
 // The pass over `paths` in order (a path listed twice is searched twice). Files are searched on
 // several threads; results merge in list order, so the answer does not depend on the threads.
+// Without `keep_lines` only the counts are gathered: a search ranks every file on counts and reads
+// the lines of the few it shows afterwards.
 Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
-                                            const SearchCancelToken& cancel, const PathKeyFn& path_key);
+                                            const SearchCancelToken& cancel, const PathKeyFn& path_key,
+                                            bool keep_lines = true);
 
 }  // namespace vornalith::search

@@ -81,9 +81,11 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     }
     auto listed = list_notes_files(sources, cancel, request.walk);
     if (!listed) return Outcome<Rows>::fail(listed.error);
+    std::unordered_map<std::string, std::string> listed_path;  // key -> the first listed path
     for (const auto& path : *listed.value) {
         auto key = store.make_path_key(path);
         if (!key) return Outcome<Rows>::fail(key.error);
+        listed_path.emplace(*key.value, path);
         add_key(*key.value);
     }
     for (const auto& key : tracked_keys) add_key(key);
@@ -91,7 +93,7 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
 
     ContentHitMap hits;
     if (!query.is_glob) {
-        auto pass = search_file_contents(*listed.value, query, cancel, store.make_path_key);
+        auto pass = search_file_contents(*listed.value, query, cancel, store.make_path_key, false);
         if (!pass) return Outcome<Rows>::fail(pass.error);
         hits = std::move(*pass.value);
     }
@@ -120,7 +122,6 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
         c.file_name = file_name_of(c.path);
         c.extension = file_extension(c.file_name);
         if (auto h = hits.find(key); h != hits.end()) {
-            c.matched_lines = std::move(h->second.matched_lines);
             c.term_frequencies = std::move(h->second.term_frequencies);
             c.document_frequencies = std::move(h->second.document_frequencies);
             c.match_count = h->second.match_count;
@@ -156,11 +157,28 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
             origin.push_back(i);
         }
     }
-    const auto order = search_result_order(ranked);
+    const auto order = search_result_order(ranked, request.limit);
+    const std::size_t shown = order.size();
+
+    // The lines of the shown rows: their files are searched again, keeping lines this time.
+    std::vector<std::string> line_paths;
+    for (std::size_t k = 0; k < shown; ++k) {
+        const std::size_t c = origin[order[k]];
+        if (candidates[c].match_count == 0) continue;
+        if (auto it = listed_path.find(keys[c]); it != listed_path.end()) line_paths.push_back(it->second);
+    }
+    ContentHitMap lines;
+    if (!line_paths.empty()) {
+        auto pass = search_file_contents(line_paths, query, cancel, store.make_path_key, true);
+        if (!pass) return Outcome<Rows>::fail(pass.error);
+        lines = std::move(*pass.value);
+    }
     Rows out;
-    for (std::size_t k = 0; k < order.size() && out.size() < request.limit; ++k) {
+    for (std::size_t k = 0; k < shown; ++k) {
+        const std::size_t c = origin[order[k]];
+        if (auto it = lines.find(keys[c]); it != lines.end()) candidates[c].matched_lines = std::move(it->second.matched_lines);
         out.push_back(std::move(ranked[order[k]]));
-        scorer.highlight(out.back(), candidates[origin[order[k]]]);
+        scorer.highlight(out.back(), candidates[c]);
     }
     return Outcome<Rows>::ok(std::move(out));
 }

@@ -321,7 +321,7 @@ std::weak_ordering compare_search_results(const SearchResultRow& a, const Search
                         lower(b.path));
 }
 
-std::vector<std::size_t> search_result_order(const std::vector<SearchResultRow>& rows) {
+std::vector<std::size_t> search_result_order(const std::vector<SearchResultRow>& rows, std::size_t limit) {
     struct Key {
         std::size_t index;
         std::string name;
@@ -330,12 +330,16 @@ std::vector<std::size_t> search_result_order(const std::vector<SearchResultRow>&
     std::vector<Key> keys;
     keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) keys.push_back({i, lower(rows[i].file_name), lower(rows[i].path)});
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        return compare_keys(rows[a.index].final_score, a.name, a.path, rows[b.index].final_score, b.name, b.path) < 0;
-    });
+    // The index breaks the remaining ties, so a partial sort gives the stable order's first rows.
+    auto before = [&](const Key& a, const Key& b) {
+        const auto c = compare_keys(rows[a.index].final_score, a.name, a.path, rows[b.index].final_score, b.name, b.path);
+        return c != 0 ? c < 0 : a.index < b.index;
+    };
+    const auto mid = keys.begin() + static_cast<std::ptrdiff_t>(std::min(limit, keys.size()));
+    std::partial_sort(keys.begin(), mid, keys.end(), before);
     std::vector<std::size_t> order;
-    order.reserve(keys.size());
-    for (const auto& k : keys) order.push_back(k.index);
+    order.reserve(static_cast<std::size_t>(mid - keys.begin()));
+    for (auto it = keys.begin(); it != mid; ++it) order.push_back(it->index);
     return order;
 }
 

@@ -52,7 +52,9 @@ std::vector<MatchFragment> split_text_by_terms(std::string_view text, const std:
                                                bool case_sensitive, bool whole_word);
 
 std::weak_ordering compare_search_results(const SearchResultRow& a, const SearchResultRow& b);
-// The indices of `rows` in a stable order by compare_search_results, lower-casing each name once.
-std::vector<std::size_t> search_result_order(const std::vector<SearchResultRow>& rows);
+// The indices of the first `limit` rows in a stable order by compare_search_results, lower-casing
+// each name once.
+std::vector<std::size_t> search_result_order(const std::vector<SearchResultRow>& rows,
+                                             std::size_t limit = SIZE_MAX);
 
 }  // namespace vornalith::search

@@ -210,8 +210,8 @@ std::size_t find_bytes(std::string_view hay, std::string_view needle, std::size_
 std::size_t count_occurrences(std::string_view haystack, std::string_view needle) {
     if (needle.empty()) return 0;
     std::size_t n = 0;
-    for (std::size_t p = haystack.find(needle); p != std::string_view::npos;
-         p = haystack.find(needle, p + needle.size())) {
+    for (std::size_t p = find_bytes(haystack, needle); p != std::string_view::npos;
+         p = find_bytes(haystack, needle, p + needle.size())) {
         ++n;
     }
     return n;
