@@ -38,14 +38,23 @@ struct SaveDialogOptions {
     std::vector<FileFilter> filters;
 };
 
+// A question with two buttons, modal to the window that asks.
+struct ConfirmOptions {
+    std::string title;
+    std::string message;
+    std::string accept_label;
+    std::string cancel_label;
+    bool warning = false;  // the warning kind rather than a plain question
+};
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
     virtual std::optional<std::filesystem::path> pick_file(std::string_view window, const OpenDialogOptions& options) = 0;
     virtual std::optional<std::filesystem::path> pick_save_file(std::string_view window, const SaveDialogOptions& options) = 0;
     virtual std::optional<std::filesystem::path> pick_folder(std::string_view window, const OpenDialogOptions& options) = 0;
-    // A yes/no question; answers true for yes.
-    virtual bool confirm(std::string_view window, std::string_view title, std::string_view message) = 0;
+    // Answers true only for the accepting button; closing the dialog declines.
+    virtual bool confirm(std::string_view window, const ConfirmOptions& options) = 0;
 };
 
 class AppHandle : public EventSink {

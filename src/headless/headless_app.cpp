@@ -15,7 +15,7 @@ public:
     std::optional<std::filesystem::path> pick_file(std::string_view, const OpenDialogOptions&) override { return {}; }
     std::optional<std::filesystem::path> pick_save_file(std::string_view, const SaveDialogOptions&) override { return {}; }
     std::optional<std::filesystem::path> pick_folder(std::string_view, const OpenDialogOptions&) override { return {}; }
-    bool confirm(std::string_view, std::string_view, std::string_view) override { return false; }
+    bool confirm(std::string_view, const ConfirmOptions&) override { return false; }
 };
 
 }  // namespace

@@ -86,17 +86,20 @@ std::optional<std::filesystem::path> GtkDialogs::pick_folder(std::string_view wi
     return choose(window, {GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, options.title, options.folder, {}, options.filters});
 }
 
-bool GtkDialogs::confirm(std::string_view window_label, std::string_view title, std::string_view message) {
+bool GtkDialogs::confirm(std::string_view window_label, const ConfirmOptions& options) {
     auto answer = pending_answer<bool>(false);
     auto decided = answer->promise.get_future();
-    post_to_main([this, label = std::string(window_label), title = std::string(title), message = std::string(message),
-                  answer] {
-        GtkWidget* dialog = gtk_message_dialog_new(parent_of(app_, label), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                                   GTK_BUTTONS_YES_NO, "%s", message.c_str());
-        gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    post_to_main([this, label = std::string(window_label), options, answer] {
+        GtkWidget* dialog = gtk_message_dialog_new(parent_of(app_, label), GTK_DIALOG_MODAL,
+                                                   options.warning ? GTK_MESSAGE_WARNING : GTK_MESSAGE_QUESTION,
+                                                   GTK_BUTTONS_NONE, "%s", options.message.c_str());
+        gtk_dialog_add_buttons(GTK_DIALOG(dialog), options.cancel_label.c_str(), GTK_RESPONSE_CANCEL,
+                               options.accept_label.c_str(), GTK_RESPONSE_ACCEPT, nullptr);
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
         auto* pending = new std::shared_ptr<OnceAnswer<bool>>(answer);
         g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer data) {
-                                  (*static_cast<std::shared_ptr<OnceAnswer<bool>>*>(data))->set(response == GTK_RESPONSE_YES);
+                                  (*static_cast<std::shared_ptr<OnceAnswer<bool>>*>(data))->set(response == GTK_RESPONSE_ACCEPT);
                                   gtk_widget_destroy(GTK_WIDGET(dialog));
                               }),
                               pending,

@@ -21,7 +21,7 @@ public:
     std::optional<std::filesystem::path> pick_file(std::string_view window, const OpenDialogOptions& options) override;
     std::optional<std::filesystem::path> pick_save_file(std::string_view window, const SaveDialogOptions& options) override;
     std::optional<std::filesystem::path> pick_folder(std::string_view window, const OpenDialogOptions& options) override;
-    bool confirm(std::string_view window, std::string_view title, std::string_view message) override;
+    bool confirm(std::string_view window, const ConfirmOptions& options) override;
 
     // Answers every dialog still open, and every later one, as cancelled: once the main loop has
     // ended nobody can, and the tasks waiting for them would keep the process alive.

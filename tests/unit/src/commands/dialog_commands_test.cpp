@@ -29,7 +29,7 @@ public:
         return next();
     }
     std::optional<std::filesystem::path> pick_folder(std::string_view, const OpenDialogOptions&) override { return next(); }
-    bool confirm(std::string_view, std::string_view, std::string_view) override { return false; }
+    bool confirm(std::string_view, const ConfirmOptions&) override { return false; }
 };
 
 class DialogCommandTest : public AppTest {
