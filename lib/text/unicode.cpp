@@ -1,6 +1,7 @@
 #include "text/unicode.h"
 
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
@@ -82,6 +83,26 @@ std::string to_valid_utf8(std::string_view s) {
     out.reserve(s.size() + 16);
     for (std::size_t i = 0; i < s.size();) append_utf8(out, next_code_point(s, i));
     return out;
+}
+
+bool is_white_space(char32_t cp) { return u_isUWhiteSpace(static_cast<UChar32>(cp)); }
+
+std::string_view trim_white_space(std::string_view s) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        std::size_t next = begin;
+        if (!is_white_space(next_code_point(s, next))) break;
+        begin = next;
+    }
+    std::size_t end = s.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        std::size_t probe = start;
+        if (!is_white_space(next_code_point(s, probe)) || probe != end) break;
+        end = start;
+    }
+    return s.substr(begin, end - begin);
 }
 
 }  // namespace vornalith::text

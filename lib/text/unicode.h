@@ -20,4 +20,9 @@ void append_utf8(std::string& out, char32_t cp);
 // `s` with every invalid byte replaced by U+FFFD; valid text is copied unchanged.
 std::string to_valid_utf8(std::string_view s);
 
+// The Unicode White_Space property (never the locale's idea of a space).
+bool is_white_space(char32_t cp);
+// `s` without its leading and trailing White_Space characters.
+std::string_view trim_white_space(std::string_view s);
+
 }  // namespace vornalith::text

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/unicode.h"
+
 namespace vornalith::transform {
 
 // One line: its content and its ending ("\r\n", "\n", or empty for a last line without LF).
@@ -25,8 +27,8 @@ private:
 };
 
 // The Unicode White_Space set.
-bool is_unicode_whitespace(char32_t cp);
+inline bool is_unicode_whitespace(char32_t cp) { return text::is_white_space(cp); }
 // `s` without leading and trailing Unicode whitespace.
-std::string_view trim_unicode_whitespace(std::string_view s);
+inline std::string_view trim_unicode_whitespace(std::string_view s) { return text::trim_white_space(s); }
 
 }  // namespace vornalith::transform

@@ -50,25 +50,7 @@ std::string split_words(std::string_view raw) {
 
 }  // namespace
 
-std::string_view trim_space(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        std::size_t next = begin;
-        char32_t c = text::next_code_point(s, next);
-        if (!u_isUWhiteSpace(static_cast<UChar32>(c))) break;
-        begin = next;
-    }
-    std::size_t end = s.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-        std::size_t probe = start;
-        char32_t c = text::next_code_point(s, probe);
-        if (probe != end || !u_isUWhiteSpace(static_cast<UChar32>(c))) break;
-        end = start;
-    }
-    return s.substr(begin, end - begin);
-}
+std::string_view trim_space(std::string_view s) { return text::trim_white_space(s); }
 
 std::vector<std::string_view> split_lines(std::string_view s) {
     std::vector<std::string_view> lines;
