@@ -339,26 +339,29 @@ TransformOutcome transform_text_remove_duplicate_lines(TransformContext& context
 TransformOutcome transform_text_reverse_string(TransformContext& context) {
     if (auto cancelled = check_cancelled(context)) return std::move(*cancelled);
     const std::string_view text = context.text;
-    std::vector<std::size_t> bounds{0};
+    std::string out;
+    out.reserve(text.size());
     if (!text.empty()) {
+        // Walking the cluster boundaries from the end writes the clusters in reverse order directly,
+        // with no list of boundaries as long as the text.
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> clusters(
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
         if (U_SUCCESS(status)) clusters->setText(utext, status);
         if (U_SUCCESS(status)) {
-            for (int32_t b = clusters->next(); b != icu::BreakIterator::DONE; b = clusters->next()) {
-                bounds.push_back(static_cast<std::size_t>(b));
+            std::size_t end = static_cast<std::size_t>(clusters->last());
+            std::size_t count = 0;
+            for (int32_t start = clusters->previous(); start != icu::BreakIterator::DONE; start = clusters->previous()) {
+                if (++count % kBytesPerCheck == 0 && context.is_cancelled()) break;
+                out.append(text.substr(static_cast<std::size_t>(start), end - static_cast<std::size_t>(start)));
+                end = static_cast<std::size_t>(start);
             }
         }
         utext_close(utext);
         // Only missing ICU data gets here; the text then stays whole rather than being cut apart.
-        if (U_FAILURE(status) || bounds.back() != text.size()) bounds.assign({0, text.size()});
+        if (U_FAILURE(status)) out.assign(text);
     }
-    if (auto cancelled = check_cancelled(context)) return std::move(*cancelled);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = bounds.size() - 1; i > 0; --i) out.append(text.substr(bounds[i - 1], bounds[i] - bounds[i - 1]));
     return finish_text_transformation(context, std::move(out), "Reversed string.", "Text is already reversed.");
 }
 
