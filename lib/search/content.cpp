@@ -81,11 +81,18 @@ Outcome<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query
     return Outcome<std::vector<TermMatcher>>::ok(std::move(out));
 }
 
-bool read_searchable_file(const std::string& path, std::string& out) {
+bool read_searchable_file(const std::string& path, std::string& out, std::optional<FileFacts>* facts) {
     Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
     if (f.fd < 0) return false;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (facts) {
+        FileFacts& f = facts->emplace();
+        f.size = static_cast<std::uint64_t>(st.st_size);
+        if (st.st_mtim.tv_sec >= 0) {
+            f.modified_ms = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+        }
+    }
     if (static_cast<std::uint64_t>(st.st_size) > kMaxSearchedFileBytes) return false;
     // Read at most one byte past the limit: a file that grew beyond it since fstat is skipped too.
     out.resize(static_cast<std::size_t>(st.st_size) + 1);
@@ -266,12 +273,13 @@ void merge_hits(FileContentHits& into, FileContentHits& from) {
 
 Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
                                             const SearchCancelToken& cancel, const PathKeyFn& path_key,
-                                            bool keep_lines) {
+                                            bool keep_lines, std::vector<std::optional<FileFacts>>* facts) {
     using Result = Outcome<ContentHitMap>;
     auto matchers = build_search_matchers(query);
     if (!matchers) return Result::fail(matchers.error);
 
     std::vector<FileResult> results(paths.size());
+    if (facts) facts->assign(paths.size(), std::nullopt);
     std::atomic<bool> saw_cancel{false};
     const auto& terms = *matchers.value;
     // Plain ASCII terms are found with memmem in an ASCII-folded copy, which agrees with the
@@ -283,7 +291,7 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
         thread_local std::string text;
         thread_local std::string folded;
         if (cancel.is_cancelled()) { saw_cancel = true; return false; }
-        if (!read_searchable_file(paths[i], text)) return true;
+        if (!read_searchable_file(paths[i], text, facts ? &(*facts)[i] : nullptr)) return true;
         const bool literal = literal_terms && literal_search_fits(text);
         if (literal && !query.case_sensitive) {
             folded.assign(text);

@@ -42,7 +42,12 @@ std::string escape_regex(std::string_view text);
 // Reads a file for searching into `out`: opened without following a final link and without
 // blocking, only a regular file of at most 10 MiB. A UTF-16 byte-order mark is decoded to UTF-8, a
 // UTF-8 one dropped, and invalid UTF-8 repaired with U+FFFD. False when the file is skipped.
-bool read_searchable_file(const std::string& path, std::string& out);
+struct FileFacts {
+    std::uint64_t size = 0;
+    std::optional<std::int64_t> modified_ms;  // absent before the epoch
+};
+// `facts` receives the size and time of a file that could be looked at, read or not.
+bool read_searchable_file(const std::string& path, std::string& out, std::optional<FileFacts>* facts = nullptr);
 
 // Per term and file: the kept lines and the count of occurrences. Lines already kept for an
 // earlier term of the same file (`held`) are not kept again, and only while the file holds fewer
@@ -66,9 +71,11 @@ void search_text_lines(std::string_view text, const TermMatcher& matcher, Conten
 // The pass over `paths` in order (a path listed twice is searched twice). Files are searched on
 // several threads; results merge in list order, so the answer does not depend on the threads.
 // Without `keep_lines` only the counts are gathered: a search ranks every file on counts and reads
-// the lines of the few it shows afterwards.
+// the lines of the few it shows afterwards. `facts`, when given, receives each read file's size and
+// time, so that the search need not look at those files again.
 Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
                                             const SearchCancelToken& cancel, const PathKeyFn& path_key,
-                                            bool keep_lines = true);
+                                            bool keep_lines = true,
+                                            std::vector<std::optional<FileFacts>>* facts = nullptr);
 
 }  // namespace vornalith::search

@@ -15,15 +15,11 @@ namespace {
 
 using Rows = std::vector<SearchResultRow>;
 
-struct DiskFacts {
-    std::optional<std::uint64_t> size;
-    std::optional<std::int64_t> modified_ms;
-};
-
-DiskFacts disk_facts(const std::string& path) {
+// The file's size and time, following links.
+std::optional<FileFacts> disk_facts(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    DiskFacts f;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    FileFacts f;
     f.size = static_cast<std::uint64_t>(st.st_size);
     if (st.st_mtim.tv_sec >= 0) {
         f.modified_ms = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
@@ -81,19 +77,20 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     }
     auto listed = list_notes_files(sources, cancel, request.walk);
     if (!listed) return Outcome<Rows>::fail(listed.error);
-    std::unordered_map<std::string, std::string> listed_path;  // key -> the first listed path
-    for (const auto& path : *listed.value) {
-        auto key = store.make_path_key(path);
+    std::unordered_map<std::string, std::size_t> listed_index;  // key -> its first listed path
+    for (std::size_t i = 0; i < listed.value->size(); ++i) {
+        auto key = store.make_path_key((*listed.value)[i]);
         if (!key) return Outcome<Rows>::fail(key.error);
-        listed_path.emplace(*key.value, path);
+        listed_index.emplace(*key.value, i);
         add_key(*key.value);
     }
     for (const auto& key : tracked_keys) add_key(key);
     if (keys.empty()) return Outcome<Rows>::ok({});
 
     ContentHitMap hits;
+    std::vector<std::optional<FileFacts>> read_facts;
     if (!query.is_glob) {
-        auto pass = search_file_contents(*listed.value, query, cancel, store.make_path_key, false);
+        auto pass = search_file_contents(*listed.value, query, cancel, store.make_path_key, false, &read_facts);
         if (!pass) return Outcome<Rows>::fail(pass.error);
         hits = std::move(*pass.value);
     }
@@ -129,12 +126,21 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
         candidates.push_back(std::move(c));
     }
 
-    // The disk's size and time win over the row's.
-    parallel_for(candidates.size(), 64, [&](std::size_t i) {
+    // The disk's size and time win over the row's; files the content pass read are known already.
+    parallel_for(candidates.size(), 512, [&](std::size_t i) {
         SearchCandidate& c = candidates[i];
-        const DiskFacts disk = disk_facts(c.path);
-        if (disk.size) c.size_bytes = disk.size;
-        if (disk.modified_ms) c.file_modified_disk_at = disk.modified_ms;
+        std::optional<FileFacts> disk;
+        const auto listed_at = listed_index.find(keys[i]);
+        if (listed_at != listed_index.end() && listed_at->second < read_facts.size() && read_facts[listed_at->second] &&
+            (*listed.value)[listed_at->second] == c.path) {
+            disk = read_facts[listed_at->second];
+        } else {
+            disk = disk_facts(c.path);
+        }
+        if (disk) {
+            c.size_bytes = disk->size;
+            if (disk->modified_ms) c.file_modified_disk_at = disk->modified_ms;
+        }
         c.document_length = c.size_bytes ? static_cast<float>(std::max<std::uint64_t>(*c.size_bytes, 1)) : 1.0f;
         return true;
     });
@@ -145,7 +151,7 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     const Scorer scorer(query);
     const std::int64_t now = store.now_millis();
     std::vector<std::optional<SearchResultRow>> scored(candidates.size());
-    parallel_for(candidates.size(), 256, [&](std::size_t i) {
+    parallel_for(candidates.size(), 2048, [&](std::size_t i) {
         scored[i] = scorer.rank(candidates[i], corpus, now);
         return true;
     });
@@ -165,7 +171,7 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     for (std::size_t k = 0; k < shown; ++k) {
         const std::size_t c = origin[order[k]];
         if (candidates[c].match_count == 0) continue;
-        if (auto it = listed_path.find(keys[c]); it != listed_path.end()) line_paths.push_back(it->second);
+        if (auto it = listed_index.find(keys[c]); it != listed_index.end()) line_paths.push_back((*listed.value)[it->second]);
     }
     ContentHitMap lines;
     if (!line_paths.empty()) {
