@@ -21,6 +21,7 @@ void register_transform_commands(CommandTable& table);  // text transformations 
 void register_search_commands(CommandTable& table);     // the sidebar's library search
 void register_findstats_commands(CommandTable& table);  // the editor's find scan
 void register_csv_commands(CommandTable& table);        // CSV table sessions
+void register_markdown_commands(CommandTable& table);   // the Markdown preview: render, images, links
 
 inline void register_all(CommandTable& table) {
     register_app_commands(table);
@@ -37,6 +38,7 @@ inline void register_all(CommandTable& table) {
     register_search_commands(table);
     register_findstats_commands(table);
     register_csv_commands(table);
+    register_markdown_commands(table);
 }
 
 }  // namespace vornalith::commands
