@@ -1,14 +1,18 @@
-// The program's process-wide time-ordered identifier generator, handed to the UUID v7 action by the
-// engine at start-up so that every identifier of the process comes from one increasing sequence.
+// The program's identifier generators, handed to the UUID actions by the engine at start-up: version
+// 7 from the process-wide increasing sequence that document identifiers come from too, version 4
+// from the system's random source.
 #pragma once
 
 #include <string>
 
 namespace vornalith::transform {
 
-// Gives one lower-case hyphenated UUID version 7.
-using UuidV7Generator = std::string (*)();
+// Each gives one lower-case hyphenated UUID of 36 characters.
+struct UuidGenerators {
+    std::string (*v4)() = nullptr;
+    std::string (*v7)() = nullptr;
+};
 
-void set_uuid_v7_generator(UuidV7Generator generator);
+void set_uuid_generators(UuidGenerators generators);
 
 }  // namespace vornalith::transform

@@ -109,7 +109,7 @@ Outcome editor_detect_indent(CommandCall& call) {
 
 void register_transform_commands(CommandTable& table) {
     // UUID v7 insertions come from the same process-wide sequence as the document identifiers.
-    transform::set_uuid_v7_generator(&new_uuid_v7);
+    transform::set_uuid_generators({&new_uuid_v4, &new_uuid_v7});
     table.set(CommandId::execute_transformation, &execute_transformation);
     table.set(CommandId::cancel_transformation, &cancel_transformation);
     table.set(CommandId::editor_detect_indent, &editor_detect_indent);

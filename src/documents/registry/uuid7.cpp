@@ -45,6 +45,19 @@ std::pair<std::uint64_t, std::uint16_t> next_stamp() {
     return {last_ms, counter};
 }
 
+// Lower-case hyphenated form: 8, 4, 4, 4 and 12 hexadecimal digits.
+std::string format_uuid(const std::array<std::uint8_t, 16>& bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 0x0F];
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string new_uuid_v7() {
@@ -55,16 +68,15 @@ std::string new_uuid_v7() {
     bytes[6] = static_cast<std::uint8_t>(0x70 | (counter >> 8));
     bytes[7] = static_cast<std::uint8_t>(counter & 0xFF);
     bytes[8] = static_cast<std::uint8_t>(0x80 | (bytes[8] & 0x3F));
+    return format_uuid(bytes);
+}
 
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-        out += kHex[bytes[i] >> 4];
-        out += kHex[bytes[i] & 0x0F];
-    }
-    return out;
+std::string new_uuid_v4() {
+    std::array<std::uint8_t, 16> bytes{};
+    fill_random(bytes.data(), bytes.size());
+    bytes[6] = static_cast<std::uint8_t>(0x40 | (bytes[6] & 0x0F));
+    bytes[8] = static_cast<std::uint8_t>(0x80 | (bytes[8] & 0x3F));
+    return format_uuid(bytes);
 }
 
 }  // namespace vornalith

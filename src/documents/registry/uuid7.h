@@ -9,4 +9,7 @@ namespace vornalith {
 // Lower-case hyphenated form, 36 characters. Unique within the process and strictly increasing.
 std::string new_uuid_v7();
 
+// A random identifier (UUID version 4) in the same form, from the system's random source.
+std::string new_uuid_v4();
+
 }  // namespace vornalith

@@ -101,30 +101,22 @@ TEST(TimeActions, RoundTripAndMessages) {
     EXPECT_TRUE(run_action(kSecondsToRfc, back.text).is_failed());
 }
 
+std::string fake_uuid_v4() { return "5b3f8e2a-1c4d-4e6f-9a0b-7c8d9e0f1a2b"; }
 std::string fake_uuid_v7() { return "0190a5e8-7a2b-7000-8000-000000000001"; }
 
-TEST(UuidActions, VersionAndVariantDigits) {
-    for (int i = 0; i < 50; ++i) {
-        const auto outcome = run_action(TransformAction::generate_uuid_v4, "");
-        ASSERT_EQ(outcome.text.size(), 36u);
-        EXPECT_EQ(outcome.text[14], '4');
-        EXPECT_NE(std::string("89ab").find(outcome.text[19]), std::string::npos) << outcome.text;
-        for (const std::size_t dash : {8u, 13u, 18u, 23u}) EXPECT_EQ(outcome.text[dash], '-');
-        EXPECT_EQ(outcome.message, "Inserted UUID v4.");
-    }
-    EXPECT_NE(run_action(TransformAction::generate_uuid_v4, "").text,
-              run_action(TransformAction::generate_uuid_v4, "").text);
-}
-
-TEST(UuidActions, VersionSevenComesFromTheProgramsGenerator) {
-    set_uuid_v7_generator(nullptr);
+TEST(UuidActions, ComeFromTheProgramsGeneratorsAndIgnoreTheText) {
+    set_uuid_generators({});
     EXPECT_EQ(run_action(TransformAction::generate_uuid_v7, "").message,
               "Transformation generate.uuid-v7 is not available yet.");
-    set_uuid_v7_generator(&fake_uuid_v7);
-    const auto outcome = run_action(TransformAction::generate_uuid_v7, "selected");
-    EXPECT_EQ(outcome.text, fake_uuid_v7());
-    EXPECT_EQ(outcome.message, "Inserted UUID v7.");
-    set_uuid_v7_generator(nullptr);
+    set_uuid_generators({&fake_uuid_v4, &fake_uuid_v7});
+    const auto v4 = run_action(TransformAction::generate_uuid_v4, "selected");
+    EXPECT_EQ(v4.text, fake_uuid_v4());
+    EXPECT_EQ(v4.message, "Inserted UUID v4.");
+    const auto v7 = run_action(TransformAction::generate_uuid_v7, "");
+    EXPECT_EQ(v7.text, fake_uuid_v7());
+    EXPECT_EQ(v7.message, "Inserted UUID v7.");
+    EXPECT_EQ(run_action(TransformAction::generate_uuid_v7, fake_uuid_v7()).message, "Generated UUID matches the source.");
+    set_uuid_generators({});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -174,6 +175,21 @@ TEST_F(TransformCommandsTest, DetectIndentAnswersTabsOrSpacesWithAWidth) {
     EXPECT_EQ(value_of("editor_detect_indent", {{"content", "a\n    b\n        c\n"}}).dump(), R"({"useTabs":false,"width":4})");
     EXPECT_EQ(value_of("editor_detect_indent", {{"content", "a\n\tb\n"}}).dump(), R"({"useTabs":true,"width":1})");
     EXPECT_FALSE(invoke("editor_detect_indent", {{"content", 5}}).ok);
+}
+
+TEST_F(TransformCommandsTest, UuidV4HasItsVersionAndVariantDigits) {
+    std::set<std::string> ids;
+    for (int i = 0; i < 50; ++i) {
+        messages_.clear();
+        ASSERT_TRUE(execute("generate.uuid-v4", "", static_cast<std::uint64_t>(i + 1)).ok);
+        const std::string id = joined_chunks();
+        ASSERT_EQ(id.size(), 36u);
+        EXPECT_EQ(id[14], '4');
+        EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;
+        for (const std::size_t dash : {8u, 13u, 18u, 23u}) EXPECT_EQ(id[dash], '-');
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 50u);
 }
 
 TEST_F(TransformCommandsTest, UuidV7ComesFromTheProgramsIncreasingSequence) {
