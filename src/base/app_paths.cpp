@@ -54,8 +54,8 @@ AppPaths AppPaths::from_environment() {
     paths.home = home_dir();
     std::filesystem::path data_home = env("XDG_DATA_HOME").value_or((paths.home / ".local/share").string());
     std::filesystem::path config_home = env("XDG_CONFIG_HOME").value_or((paths.home / ".config").string());
-    paths.data_dir = data_home / kAppIdentifier;
-    paths.config_dir = config_home / kAppIdentifier;
+    paths.data_dir = data_home / std::string(kAppIdentifier);
+    paths.config_dir = config_home / std::string(kAppIdentifier);
     paths.documents_dir = resolve_documents_dir(paths.home, config_home);
     return paths;
 }

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-namespace vornalith {
+#include "base/app_identity.h"
 
-inline constexpr const char* kAppIdentifier = "app.vornalith.Vornalith";
+namespace vornalith {
 
 struct AppPaths {
     std::filesystem::path home;       // $HOME

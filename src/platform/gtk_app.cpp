@@ -75,7 +75,7 @@ GtkApp::~GtkApp() {
 
 int GtkApp::run(int argc, char** argv) {
     init_main_thread();
-    app_ = gtk_application_new(std::string(config::kIdentifier).c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
+    app_ = gtk_application_new(std::string(kAppIdentifier).c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
     g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
     const int status = g_application_run(G_APPLICATION(app_), argc, argv);
     stop_main_thread_queue();
@@ -112,7 +112,7 @@ gint GtkApp::on_command_line(GApplication*, GApplicationCommandLine* command_lin
 
 void GtkApp::create_web_context() {
     const std::filesystem::path data = paths().data_dir / "webview";
-    const std::filesystem::path cache = std::filesystem::path(g_get_user_cache_dir()) / config::kIdentifier / "webview";
+    const std::filesystem::path cache = std::filesystem::path(g_get_user_cache_dir()) / std::string(kAppIdentifier) / "webview";
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                         "base-cache-directory", cache.c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(manager);

@@ -1,16 +1,17 @@
-// The program's whole configuration, as constants: its identity, the definition of the window
-// "main" and the security settings of the served page. Nothing is read from a file at run time.
+// The program's whole configuration, as constants: its identity (the version and the identifier are
+// generated from CMake into base/app_identity.h), the definition of the window "main" and the
+// security settings of the served page. Nothing is read from a file at run time.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <utility>
 
+#include "base/app_identity.h"
+
 namespace vornalith::config {
 
 inline constexpr std::string_view kProductName = "Vornalith";
-inline constexpr std::string_view kVersion = "0.4.0";
-inline constexpr std::string_view kIdentifier = "app.vornalith.Vornalith";
 // This build leaves updates to the system's package manager; it carries no update feed or key.
 inline constexpr std::string_view kUpdatePolicy = "system-managed";
 // The project's repository; the licence and release addresses are formed from it.

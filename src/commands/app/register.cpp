@@ -14,7 +14,7 @@ namespace {
 
 Outcome get_app_info(CommandCall&) {
     return Outcome::json(Json{{"appName", config::kProductName},
-                              {"appVersion", config::kVersion},
+                              {"appVersion", kAppVersion},
                               {"updatePolicy", config::kUpdatePolicy}});
 }
 

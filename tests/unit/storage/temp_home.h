@@ -22,8 +22,8 @@ public:
         root_ = ::mkdtemp(pattern.data());
         root_ = std::filesystem::canonical(root_);
         paths_.home = root_ / "home";
-        paths_.data_dir = paths_.home / ".local/share" / kAppIdentifier;
-        paths_.config_dir = paths_.home / ".config" / kAppIdentifier;
+        paths_.data_dir = paths_.home / ".local/share" / std::string(kAppIdentifier);
+        paths_.config_dir = paths_.home / ".config" / std::string(kAppIdentifier);
         paths_.documents_dir = paths_.home / "Documents";
         std::filesystem::create_directories(paths_.home);
     }

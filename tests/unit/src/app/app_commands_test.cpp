@@ -23,7 +23,8 @@ public:
 TEST(AppInfo, AnswersNameVersionAndPolicyInOrder) {
     HeadlessApp app;
     const auto answer = app.invoke("get_app_info", Json::object());
-    EXPECT_EQ(answer.outcome.value().dump(), R"({"appName":"Vornalith","appVersion":"0.4.0","updatePolicy":"system-managed"})");
+    EXPECT_EQ(answer.outcome.value().dump(), R"({"appName":"Vornalith","appVersion":")" + std::string(kAppVersion) +
+                                                 R"(","updatePolicy":"system-managed"})");
 }
 
 TEST(AboutLinks, AddressesFollowFromTheRepository) {
