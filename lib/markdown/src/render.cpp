@@ -154,13 +154,19 @@ private:
     // marked so that its exit writes nothing either.
     bool open(cmark_node* node, std::string_view name) {
         if (!nesting_.can_open()) {
-            cmark_node_set_user_data(node, this);
+            cmark_node_set_user_data(node, mark_);
             return false;
         }
         nesting_.open(name);
         return true;
     }
-    bool was_skipped(cmark_node* node) const { return cmark_node_get_user_data(node) == this; }
+    bool was_skipped(cmark_node* node) const { return cmark_node_get_user_data(node) == mark_; }
+
+    // Tells this writer's marks from those of an earlier walk over the same tree.
+    static void* next_mark() {
+        static std::atomic<std::uintptr_t> marks{0};
+        return reinterpret_cast<void*>(++marks);
+    }
     void close(std::string_view name) { nesting_.close(name); }
 
     void text(std::string_view text) { append_escaped(out_, text, final_ ? Escape::HtmlText : Escape::MarkdownText); }
@@ -170,7 +176,12 @@ private:
     }
     // ` name="url"`; in the final form only when the policy keeps it.
     void url_attribute(std::string_view element, std::string_view name, std::string_view url) {
-        if (final_ && !filter_markdown_attribute(element, name, url)) return;
+        std::string parsed;
+        if (final_) {
+            parsed = as_parsed(url);
+            if (!filter_markdown_attribute(element, name, parsed)) return;
+            url = parsed;
+        }
         out_.push_back(' ');
         out_.append(name);
         out_.append("=\"");
@@ -229,6 +240,7 @@ private:
     void exit_image_alt(cmark_node* node);
 
     const bool final_;
+    void* const mark_ = next_mark();
     bool met_raw_html_ = false;
     std::string out_;
     TagNesting nesting_;
@@ -509,40 +521,22 @@ bool walk(cmark_node* document, HtmlWriter& writer, const std::atomic<bool>& can
     return false;
 }
 
-// Characters an HTML parser replaces or drops (controls other than tab, LF, CR and FF, DEL, C1
-// controls, noncharacters): text holding one goes through the parser.
-bool has_parser_replaced_characters(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char b = p[i];
-        if (b < 0x20) {
-            if (b != '\t' && b != '\n' && b != '\r' && b != '\f') return true;
-        } else if (b == 0x7F) {
-            return true;
-        } else if (b == 0xC2) {
-            if (i + 1 < n && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F) return true;
-        } else if (b == 0xEF) {
-            if (i + 2 < n && p[i + 1] == 0xB7 && p[i + 2] >= 0x90 && p[i + 2] <= 0xAF) return true;  // U+FDD0..FDEF
-            if (i + 2 < n && p[i + 1] == 0xBF && p[i + 2] >= 0xBE) return true;                     // U+FFFE, U+FFFF
-        } else if (b >= 0xF0) {
-            if (i + 3 < n && (p[i + 1] & 0x0F) == 0x0F && p[i + 2] == 0xBF && p[i + 3] >= 0xBE) return true;
-        }
-    }
-    return false;
-}
-
 Outcome<std::string> write_form(std::string_view text, const std::atomic<bool>& cancel, bool may_finish) {
     if (text.empty()) return std::string();
     if (cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
     const Document document = parse(text);
     unsigned events = 0;
     bool cancelled = false;
-    if (may_finish && text::is_valid_utf8(text) && !has_parser_replaced_characters(text)) {
+    if (may_finish && text::is_valid_utf8(text)) {
         HtmlWriter writer(text, Form::Final);
         const bool raw = walk(document.get(), writer, cancel, events, cancelled);
         if (cancelled || cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
-        if (!raw) return writer.take();
+        // cmark writes some character references (&#xFFFE;) as bytes that are not UTF-8; how the HTML
+        // parser replaces those is its own affair, so such output goes through it.
+        if (!raw) {
+            std::string html = writer.take();
+            if (text::is_valid_utf8(html)) return html;
+        }
     }
     HtmlWriter writer(text, Form::ForSanitiser);
     walk(document.get(), writer, cancel, events, cancelled);

@@ -87,6 +87,9 @@ TEST(RenderMarkdown, FinalFormEqualsTheSanitisedForm) {
         "&amp; &lt;tag&gt; &quot; &#x27; &copy; \xC3\xA9 \xF0\x9F\x98\x80",
         "a\r\nb\rc\r\n\r\n> q\r\n",
         "a\tb\fc",
+        // Character references and raw bytes that an HTML parser replaces, in text and in URLs.
+        "[a](&#1;javascript:alert(1)) [b](&#x7F;y) &#1;&#xFFFE; `&#11;` ![c](&#x85;x.png \"&#1;\")",
+        "raw \x01 \x0B \x7F \xC2\x85 \xEF\xBF\xBE \xF0\x9F\xBF\xBF text",
     };
     std::atomic<bool> cancel{false};
     for (const char* text : texts) {
