@@ -1,5 +1,6 @@
-// libFuzzer target over the decoders of the transformations. The first byte picks the decoder, the
-// rest is its input; raw gzip members go to zlib directly so the fuzzer need not learn Base64 first.
+// libFuzzer target over the decoders and readers of the transformations. The first byte picks the
+// decoder, the rest is its input; raw gzip members go to zlib directly so the fuzzer need not learn
+// Base64 first.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "transform/actions/gzip_codec.h"
 #include "transform/actions/html_entities.h"
 #include "transform/catalogue.h"
+#include "transform/indent.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ void run(TransformAction action, std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 10) {
+    switch (data[0] % 14) {
         case 0: run(TransformAction::encoding_base64_decode, input); break;
         case 1: run(TransformAction::encoding_base64url_decode, input); break;
         case 2: run(TransformAction::url_decode, input); break;
@@ -49,6 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             actions::decode_character_references(input);
             break;
+        case 10:
+            run(TransformAction::time_rfc3339_to_unix_milliseconds, input);
+            run(TransformAction::time_unix_seconds_to_rfc3339, input);
+            break;
+        case 11: run(TransformAction::convert_hex_to_ascii, input); break;
+        case 12:
+            run(TransformAction::convert_hex_to_decimal, input);
+            run(TransformAction::convert_decimal_to_binary, input);
+            break;
+        case 13: detect_indent(input); break;
     }
     return 0;
 }
