@@ -57,6 +57,9 @@ std::size_t next_char(std::string_view s, std::size_t i) {
 template <class Read>
 auto search(const pcre2_code* code, bool jitted, std::size_t pairs, std::string_view subject, std::size_t start,
             Read&& read) {
+    // A start inside a character would have PCRE2 (told not to check UTF) match from the middle of
+    // it; the search begins at the next character instead.
+    while (start < subject.size() && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80) ++start;
     const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
     auto interpret = [&] {
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> own(pcre2_match_data_create_from_pattern(code, nullptr));

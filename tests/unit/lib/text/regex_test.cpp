@@ -43,3 +43,59 @@ TEST(Unicode, BoundariesAndCase) {
     EXPECT_FALSE(vornalith::text::is_valid_utf8("\xC0\xAF"));
     EXPECT_EQ(vornalith::text::to_lower("ÄBC"), "äbc");
 }
+
+// What the engines of search, tables, Markdown and transformations lean on.
+
+TEST(Regex, AHitMatchLimitIsNoMatchForTheWholeSearchAndLeavesTheRegexUsable) {
+    auto evil = Regex::must("^(a+)+$", {.multiline = true});
+    const std::string subject = std::string(30, 'a') + "b\naaa";
+    EXPECT_FALSE(evil.find(subject));
+    EXPECT_FALSE(evil.captures(subject));
+    EXPECT_EQ(evil.count(subject), 0u);
+    EXPECT_TRUE(evil.find_all(subject).empty());
+    EXPECT_EQ(evil.replace_all(subject, "X"), subject) << "a search that gave up replaces nothing";
+    std::size_t visited = 0;
+    evil.for_each(subject, [&](const auto&) { return ++visited, true; });
+    EXPECT_EQ(visited, 0u);
+    // The limit is per search: the same pattern still answers on a subject it can decide.
+    EXPECT_EQ(evil.count("aaa\nb\naa"), 2u);
+}
+
+TEST(Regex, SearchingFromAnOffsetSeesTheTextBeforeIt) {
+    const auto bar = Regex::must(R"(\bbar)");
+    EXPECT_FALSE(bar.is_match("foobar", 3)) << "the boundary looks at the character before the offset";
+    EXPECT_TRUE(Regex::must("(?<=o)bar").is_match("foobar", 3));
+    EXPECT_FALSE(Regex::must("^b").is_match("ab", 1)) << "^ is the subject's start, not the offset";
+    EXPECT_TRUE(Regex::must("(?m)^b").is_match("a\nb", 2));
+    auto found = Regex::must("é").find("éaé", 1);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->start, 3u) << "spans count from the subject's start";
+    EXPECT_FALSE(Regex::must("").is_match("ab", 3)) << "an offset past the end finds nothing";
+    EXPECT_TRUE(Regex::must("").is_match("ab", 2));
+
+    // An offset inside a character starts at the next one, never in the middle of its bytes.
+    const std::string euro_e = "\xE2\x82\xAC\xC3\xA9";  // "€é"
+    for (std::size_t start : {1u, 2u}) {
+        auto empty = Regex::must("x*").find(euro_e, start);
+        ASSERT_TRUE(empty);
+        EXPECT_EQ(empty->start, 3u) << start;
+    }
+    std::vector<std::size_t> starts;
+    Regex::must("").for_each(euro_e, [&](const auto& c) { return starts.push_back(c.whole().start), true; }, SIZE_MAX, 4);
+    EXPECT_EQ(starts, (std::vector<std::size_t>{5}));
+}
+
+TEST(Regex, EmptyMatchesInMultiByteTextFallBetweenCharacters) {
+    const std::string text = "\xE2\x82\xAC\xC3\xA9\xF0\x9F\x98\x80";  // "€é😀": 3, 2 and 4 bytes
+    std::vector<std::size_t> starts;
+    for (const auto& span : Regex::must("x*").find_all(text)) {
+        EXPECT_EQ(span.size(), 0u);
+        starts.push_back(span.start);
+    }
+    EXPECT_EQ(starts, (std::vector<std::size_t>{0, 3, 5, 9}));
+    EXPECT_EQ(Regex::must("x*").replace_all(text, "|"), "|\xE2\x82\xAC|\xC3\xA9|\xF0\x9F\x98\x80|");
+    // é is a word character (Unicode classes): boundaries before and after it, one match at each.
+    EXPECT_EQ(Regex::must("(?=\xC3\xA9)|\\b").count(text), 2u);
+    EXPECT_EQ(Regex::must(R"(\b)").count("é x"), 4u);
+    EXPECT_EQ(Regex::must("x*").count(text, 2), 2u) << "the limit counts empty matches too";
+}
