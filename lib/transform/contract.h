@@ -6,11 +6,11 @@
 //      and one `void register_<family>_actions(ActionTable&)` (declared in transform/families.h) that
 //      calls `table.add(TransformAction::<id>, &transform_<id>)` for each action the family has built.
 //      Every family already has its file and an empty registration; fill in your own file only.
-//   2. Packages a family needs beyond the ones below go in lib/transform/actions/<family>.cmake
+//   2. Packages a family needs beyond ICU, libcrypto and zlib go in lib/transform/actions/<family>.cmake
 //      (included by lib/transform/CMakeLists.txt; use `if(NOT TARGET ...) pkg_check_modules(...)` and
 //      `target_link_libraries(vornalith_transform PRIVATE ...)`).
 //   3. Tests: tests/unit/lib/transform/<family>_test.cpp (links vornalith_transform only). Call the
-//      handler through `run_transformation` with a `TestContext` (transform/test_context.h).
+//      handler through `run_transformation` with a `TestContext` (tests/unit/lib/transform/test_context.h).
 // An action without a handler answers failed("Transformation <id> is not available yet.").
 //
 // A handler reads `context.text`, checks `check_cancelled` at its own check points (every 4,096 bytes
