@@ -195,14 +195,20 @@ void search_literal_lines(std::string_view text, std::string_view hay, std::stri
         }
         const void* nl = std::memchr(base + at, '\n', hay.size() - at);
         const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) : hay.size();
-        const std::string_view line = hay.substr(cursor, end - cursor);
+        // `at` is the line's first occurrence: count the rest from there, checking word bounds.
+        const std::string_view line = hay.substr(0, end);
+        std::uint64_t occurrences = 0;
         bool matches = !whole_word;
-        for (std::size_t p = at - cursor; !matches && p != std::string_view::npos; p = line.find(needle, p + 1)) {
-            matches = engine_word_bounded(text, cursor + p, cursor + p + n);
+        for (std::size_t p = at; p != std::string_view::npos; p = find_bytes(line, needle, p + n)) {
+            ++occurrences;
+            matches = matches || engine_word_bounded(text, p, p + n);
+        }
+        // An overlapping occurrence can still stand as a whole word where the counted ones do not.
+        for (std::size_t p = at + 1; !matches && (p = find_bytes(line, needle, p)) != std::string_view::npos; ++p) {
+            matches = engine_word_bounded(text, p, p + n);
         }
         if (matches) {
-            keep_line(sink, line_number, text.substr(cursor, std::min(end + 1, text.size()) - cursor),
-                      count_occurrences(line, needle));
+            keep_line(sink, line_number, text.substr(cursor, std::min(end + 1, text.size()) - cursor), occurrences);
         }
         if (end >= hay.size()) return;
         pos = cursor = end + 1;

@@ -202,9 +202,12 @@ std::size_t find_bytes(std::string_view hay, std::string_view needle, std::size_
             mask &= mask - 1;
         }
     }
+    // Fewer than sixteen starts are left.
 #endif
-    const void* hit = ::memmem(hay.data() + i, hay.size() - i, needle.data(), n);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
+    for (; i + n <= hay.size(); ++i) {
+        if (hay[i] == needle[0] && std::memcmp(hay.data() + i + 1, needle.data() + 1, n - 1) == 0) return i;
+    }
+    return std::string_view::npos;
 }
 
 std::size_t count_occurrences(std::string_view haystack, std::string_view needle) {
