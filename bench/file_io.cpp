@@ -3,9 +3,6 @@
 // against `cp` followed by `sync` of the copy. The ratios are printed after the table.
 // Files go to $TMPDIR (default /tmp) and are removed at the end.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,9 +17,8 @@
 #include "documents/io/atomic_writer.h"
 #include "documents/io/codecs.h"
 #include "documents/io/reader.h"
+#include "run_tool.h"
 #include "storage/app_storage.h"
-
-extern char** environ;
 
 namespace {
 
@@ -53,18 +49,6 @@ void write_file(const fs::path& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs a program without a shell, its standard output sent to /dev/null.
-void run(std::vector<std::string> argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (auto& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) ::waitpid(pid, nullptr, 0);
-    posix_spawn_file_actions_destroy(&actions);
-}
 
 void read_with_reader(benchmark::State& state, const fs::path& path, std::optional<DocumentEncoding> encoding) {
     const std::atomic<bool> cancelled{false};
@@ -77,7 +61,7 @@ void read_with_reader(benchmark::State& state, const fs::path& path, std::option
 }
 
 void read_with_cat(benchmark::State& state, const fs::path& path) {
-    for (auto _ : state) run({"cat", path.string()});
+    for (auto _ : state) run_tool({"cat", path.string()});
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
 }
 
@@ -111,8 +95,8 @@ void BM_cp_and_sync(benchmark::State& state) {
     // cp rewrites the existing copy as the save replaces the existing document: both free the old
     // content within the measured time.
     for (auto _ : state) {
-        run({"cp", utf8_file.string(), copy_target.string()});
-        run({"sync", copy_target.string()});
+        run_tool({"cp", utf8_file.string(), copy_target.string()});
+        run_tool({"sync", copy_target.string()});
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8_text.size()));
 }
@@ -186,8 +170,8 @@ int main(int argc, char** argv) {
     write_file(save_target, utf8_text);
     write_file(copy_target, utf8_text);
     std::printf("UTF-8 file %zu bytes, Windows-1252 file %zu bytes\n", utf8_text.size(), encoded->size());
-    run({"cat", utf8_file.string()});  // both tools start from a warm page cache
-    run({"cat", windows1252_file.string()});
+    run_tool({"cat", utf8_file.string()});  // both tools start from a warm page cache
+    run_tool({"cat", windows1252_file.string()});
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

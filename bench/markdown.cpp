@@ -6,9 +6,6 @@
 //   ninja -C build bench_markdown && build/bench/bench_markdown
 // The document goes to $TMPDIR (default /tmp) and is removed at the end.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,8 +18,7 @@
 #include <vector>
 
 #include "markdown/render.h"
-
-extern char** environ;
+#include "run_tool.h"
 
 namespace {
 
@@ -69,18 +65,6 @@ void write_file(const fs::path& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs a program without a shell, its standard output sent to /dev/null.
-void run(std::vector<std::string> argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (auto& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) ::waitpid(pid, nullptr, 0);
-    posix_spawn_file_actions_destroy(&actions);
-}
 
 void render(benchmark::State& state, const std::string& text) {
     const std::atomic<bool> cancel{false};
@@ -94,7 +78,7 @@ void render(benchmark::State& state, const std::string& text) {
 
 void command(benchmark::State& state, const fs::path& file, std::size_t size) {
     for (auto _ : state) {
-        run({"cmark-gfm", "-e", "table", "-e", "strikethrough", "-e", "tasklist", "--sourcepos", file.string()});
+        run_tool({"cmark-gfm", "-e", "table", "-e", "strikethrough", "-e", "tasklist", "--sourcepos", file.string()});
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }

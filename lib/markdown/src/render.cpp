@@ -3,7 +3,6 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
-#include <unicode/uchar.h>
 
 #include <charconv>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "html_escape.h"
 #include "markdown/sanitize.h"
 #include "tag_nesting.h"
+#include "words.h"
 #include "text/unicode.h"
 
 // Node types the extensions register at run time; their header is not installed.
@@ -63,20 +63,13 @@ void append_number(std::string& out, std::uint64_t n) {
     out.append(digits, end);
 }
 
-// The first piece of an info string split at Unicode white space.
-std::string_view first_word(std::string_view info) {
-    std::size_t i = 0;
-    std::size_t begin = std::string_view::npos;
-    while (i < info.size()) {
-        const std::size_t at = i;
-        const bool space = u_isUWhiteSpace(static_cast<UChar32>(text::next_code_point(info, i)));
-        if (space && begin != std::string_view::npos) return info.substr(begin, at - begin);
-        if (!space && begin == std::string_view::npos) begin = at;
-    }
-    return begin == std::string_view::npos ? std::string_view() : info.substr(begin);
-}
-
 const char* nonnull(const char* s) { return s ? s : ""; }
+
+const char* heading_name(cmark_node* heading) {
+    static const char* const names[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
+    const int level = cmark_node_get_heading_level(heading);
+    return names[(level >= 1 && level <= 6 ? level : 1) - 1];
+}
 
 // The writer has two forms. The sanitiser's input (`Form::ForSanitiser`) is the HTML the preview's
 // writer is defined by. When the text holds no raw HTML, that HTML is well-formed and made only of
@@ -285,12 +278,9 @@ void HtmlWriter::enter(cmark_node* node) {
                 pending_task_ = -1;
             }
             return;
-        case CMARK_NODE_HEADING: {
-            static const char* const names[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
-            const int level = cmark_node_get_heading_level(node);
-            simple_open(node, names[(level >= 1 && level <= 6 ? level : 1) - 1], true);
+        case CMARK_NODE_HEADING:
+            simple_open(node, heading_name(node), true);
             return;
-        }
         case CMARK_NODE_BLOCK_QUOTE:
             simple_open(node, "blockquote", true);
             return;
@@ -303,7 +293,7 @@ void HtmlWriter::enter(cmark_node* node) {
                 int length = 0, offset = 0;
                 char fence = 0;
                 const std::string_view word = cmark_node_get_fenced(node, &length, &offset, &fence)
-                                                  ? first_word(nonnull(cmark_node_get_fence_info(node)))
+                                                  ? first_unicode_word(nonnull(cmark_node_get_fence_info(node)))
                                                   : std::string_view();
                 if (word.empty()) {
                     out_.append("<code>");
@@ -439,12 +429,9 @@ void HtmlWriter::exit(cmark_node* node) {
         case CMARK_NODE_PARAGRAPH:
             if (!in_tight_list(node)) simple_close(node, "p", true);
             return;
-        case CMARK_NODE_HEADING: {
-            static const char* const names[] = {"h1", "h2", "h3", "h4", "h5", "h6"};
-            const int level = cmark_node_get_heading_level(node);
-            simple_close(node, names[(level >= 1 && level <= 6 ? level : 1) - 1], true);
+        case CMARK_NODE_HEADING:
+            simple_close(node, heading_name(node), true);
             return;
-        }
         case CMARK_NODE_BLOCK_QUOTE:
             simple_close(node, "blockquote", true);
             return;

@@ -1,7 +1,6 @@
 #include "markdown/sanitize.h"
 
 #include <gumbo.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "markdown/url.h"
-#include "text/unicode.h"
+#include "words.h"
 
 namespace vornalith::markdown {
 
@@ -80,19 +79,6 @@ bool equals_ascii_lower(std::string_view value, std::string_view lower) {
 }
 
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-// Splits at Unicode white space and answers the first piece, empty when there is none.
-std::string_view first_unicode_word(std::string_view text) {
-    std::size_t i = 0;
-    std::size_t begin = std::string_view::npos;
-    while (i < text.size()) {
-        const std::size_t at = i;
-        const bool space = u_isUWhiteSpace(static_cast<UChar32>(text::next_code_point(text, i)));
-        if (space && begin != std::string_view::npos) return text.substr(begin, at - begin);
-        if (!space && begin == std::string_view::npos) begin = at;
-    }
-    return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
-}
 
 bool acceptable_srcset_word(std::string_view word) {
     if (word.substr(0, 2) == "//") return true;
