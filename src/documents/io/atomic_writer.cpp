@@ -15,6 +15,7 @@
 
 #include "base/path_rules.h"
 #include "documents/io/codecs.h"
+#include "documents/io/file_names.h"
 #include "documents/io/posix_file.h"
 
 namespace vornalith {
@@ -24,9 +25,20 @@ namespace {
 // Process-wide, never reset: every attempt to create a temporary file takes the next value.
 std::atomic<std::uint64_t> temp_file_counter{0};
 
+// Room in a temporary name for the leading dot, the dots around the process identifier and the
+// counter, both at their widest, and ".tmp".
+constexpr std::size_t kTempNameOverhead = 1 + 1 + 10 + 1 + 20 + 4;
+
+// A target whose own name nearly fills NAME_MAX still gets a temporary name the file system can
+// hold: the name is cut (at a character boundary) to what is left.
 std::string temp_name_prefix(const std::filesystem::path& target) {
     std::string name = lossy_file_name(target);
     if (name.empty()) name = "file";
+    if (name.size() + kTempNameOverhead > kMaxFileNameBytes) {
+        std::size_t cut = kMaxFileNameBytes - kTempNameOverhead;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
     return "." + name + ".";
 }
 
@@ -52,27 +64,37 @@ bool all_digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Temporary files of this target left by a process that died mid-save. Nothing else would ever
-// remove them, and each can be as large as the document. Files of live processes are left alone.
-void remove_stale_temp_files(const std::filesystem::path& target) {
-    const std::filesystem::path parent = target.parent_path();
-    DIR* dir = ::opendir(parent.c_str());
-    if (!dir) return;
-    const std::string prefix = temp_name_prefix(target);
+// The process that made a temporary file named ".<name>.<pid>.<counter>.tmp", with its
+// ".<name>." part; none for any other name.
+std::optional<std::pair<pid_t, std::string_view>> temp_file_owner(std::string_view name) {
     constexpr std::string_view suffix = ".tmp";
+    if (!name.starts_with('.') || !name.ends_with(suffix)) return std::nullopt;
+    std::string_view rest = name.substr(0, name.size() - suffix.size());
+    const auto counter_dot = rest.rfind('.');
+    if (counter_dot == std::string_view::npos || !all_digits(rest.substr(counter_dot + 1))) return std::nullopt;
+    rest = rest.substr(0, counter_dot);
+    const auto pid_dot = rest.rfind('.');
+    if (pid_dot == std::string_view::npos || pid_dot == 0) return std::nullopt;
+    const std::string_view digits = rest.substr(pid_dot + 1);
+    pid_t pid = 0;
+    if (!all_digits(digits) || std::from_chars(digits.data(), digits.data() + digits.size(), pid).ec != std::errc() ||
+        pid <= 0) {
+        return std::nullopt;
+    }
+    return std::pair{pid, name.substr(0, pid_dot + 1)};
+}
+
+// Removes the temporary files in `folder` (those starting with `prefix`, when given) whose process
+// died mid-save. Nothing else would ever remove them, and each can be as large as its document.
+// Files of live processes are left alone.
+void remove_dead_temp_files_in(const std::filesystem::path& folder, std::optional<std::string_view> prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
     const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) continue;
-        const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-        const auto dot = middle.find('.');
-        if (dot == std::string_view::npos || !all_digits(middle.substr(0, dot)) || !all_digits(middle.substr(dot + 1))) {
-            continue;
-        }
-        pid_t pid = 0;
-        const auto parsed = std::from_chars(middle.data(), middle.data() + dot, pid);
-        if (parsed.ec != std::errc() || pid <= 0 || pid == self) continue;
-        if (::kill(pid, 0) == -1 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        const auto owner = temp_file_owner(entry->d_name);
+        if (!owner || owner->first == self || (prefix && owner->second != *prefix)) continue;
+        if (::kill(owner->first, 0) == -1 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
 }
@@ -153,7 +175,7 @@ Status place_through_temp_file(const std::filesystem::path& path, const std::fun
     std::filesystem::create_directories(parent, created);
     if (created) return "Failed to create directory: " + created.message();
 
-    remove_stale_temp_files(path);
+    remove_dead_temp_files_in(path.parent_path(), temp_name_prefix(path));
 
     UniqueFd fd;
     std::filesystem::path temp;
@@ -199,6 +221,8 @@ Status create_new_document(const std::filesystem::path& path, std::string_view t
                            DocumentEncoding encoding) {
     return write_through_temp_file(path, text, line_ending, encoding, Placement::CreateNew);
 }
+
+void remove_dead_temp_files(const std::filesystem::path& folder) { remove_dead_temp_files_in(folder, std::nullopt); }
 
 Status sync_parent_directory(const std::filesystem::path& path) {
     const std::filesystem::path parent = path.parent_path();

@@ -34,7 +34,8 @@ enum class Placement { Replace, CreateNew };
 Status place_through_temp_file(const std::filesystem::path& path, const std::function<int(int fd)>& fill,
                                std::optional<mode_t> mode, Placement placement);
 
-// ".<name>.<pid>.<counter>.tmp" beside the target.
+// ".<name>.<pid>.<counter>.tmp" beside the target; a name too long to leave room for the rest is
+// shortened, so the temporary name always fits NAME_MAX.
 std::filesystem::path temp_file_path(const std::filesystem::path& target, std::uint64_t counter);
 // The value the next temporary file attempt of this process will take.
 std::uint64_t peek_temp_file_counter();
@@ -46,6 +47,9 @@ Status write_document_atomic(const std::filesystem::path& path, std::string_view
 // overwrites.
 Status create_new_document(const std::filesystem::path& path, std::string_view text, LineEnding line_ending,
                            DocumentEncoding encoding);
+
+// Removes the temporary files in `folder` left by processes that died while saving.
+void remove_dead_temp_files(const std::filesystem::path& folder);
 
 // fsync of the folder that holds `path`.
 Status sync_parent_directory(const std::filesystem::path& path);

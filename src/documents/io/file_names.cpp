@@ -78,12 +78,6 @@ std::string_view trim_white(std::string_view s) {
     return {first, static_cast<std::size_t>(last - first)};
 }
 
-// Status of whatever is at `path`, links not followed: free only when nothing is there.
-bool is_free(const std::filesystem::path& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
-}
-
 }  // namespace
 
 Status validate_file_name(std::string_view name) {
@@ -156,11 +150,18 @@ Result<std::string> sanitize_file_name(std::string_view name) {
 
 Result<std::filesystem::path> unique_file_path(const std::filesystem::path& folder, std::string_view name,
                                                const std::optional<std::filesystem::path>& current) {
+    bool too_long = false;
     auto usable = [&](const std::filesystem::path& candidate) {
-        return (current && paths_equal(candidate, *current)) || is_free(candidate);
+        if (current && paths_equal(candidate, *current)) return true;
+        struct stat info;
+        if (::lstat(candidate.c_str(), &info) == 0) return false;
+        too_long = errno == ENAMETOOLONG;
+        return errno == ENOENT;
     };
+    if (name.size() > kMaxFileNameBytes) return Failure{kFileNameTooLong};
     const std::filesystem::path first = folder / std::string(name);
     if (usable(first)) return first;
+    if (too_long) return Failure{kFileNameTooLong};
 
     const std::size_t dot = name.rfind('.');
     const std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
@@ -170,8 +171,10 @@ Result<std::filesystem::path> unique_file_path(const std::filesystem::path& fold
         numbered += '-';
         numbered += std::to_string(n);
         numbered += extension;
+        if (numbered.size() > kMaxFileNameBytes) return Failure{kFileNameTooLong};
         std::filesystem::path candidate = folder / numbered;
         if (usable(candidate)) return candidate;
+        if (too_long) return Failure{kFileNameTooLong};
     }
     return Failure{"Could not find a free file name for " + std::string(name) + " after 10,000 attempts."};
 }

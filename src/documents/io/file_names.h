@@ -3,6 +3,7 @@
 // duplicates ("notes-copy.txt", then "notes-copy-1.txt", ...).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@
 #include "base/result.h"
 
 namespace vornalith {
+
+// The longest file name (one path component, in bytes) the file systems we write to can hold.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+inline constexpr const char* kFileNameTooLong = "File name is too long.";
 
 // Trimmed of white space: not empty, no "/" or "\", no character below U+0020 nor U+007F.
 Status validate_file_name(std::string_view name);
@@ -28,7 +33,7 @@ Result<std::string> sanitize_file_name(std::string_view name);
 
 // The folder joined with `name` when nothing is there (or it is `current`); else the first free
 // "stem-2.ext", "stem-3.ext", ... A path whose status cannot be read counts as taken. Gives up with a
-// sentence after 10,000 candidates.
+// sentence after 10,000 candidates, and with `kFileNameTooLong` when a candidate's name cannot be held.
 Result<std::filesystem::path> unique_file_path(const std::filesystem::path& folder, std::string_view name,
                                                const std::optional<std::filesystem::path>& current = std::nullopt);
 

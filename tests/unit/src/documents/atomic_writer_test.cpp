@@ -53,6 +53,22 @@ TEST_F(AtomicWriter, SavesTheExactBytesAndLeavesNoTemporaryFile) {
     EXPECT_EQ(temp_files_in(dir.path()), 0);
 }
 
+TEST_F(AtomicWriter, SavesAndCreatesFilesWhoseNamesFillNameMax) {
+    // Three-byte characters, so the shortened temporary name must also keep whole characters.
+    std::string name;
+    while (name.size() + 3 <= 252) name += "\xE2\x82\xAC";
+    name += ".md";
+    ASSERT_LE(name.size(), 255u);
+    const auto target = dir / name;
+    ASSERT_EQ(create_new_document(target, "one", LineEnding::Lf, DocumentEncoding::Utf8), std::nullopt);
+    ASSERT_EQ(write_document_atomic(target, "two", LineEnding::Lf, DocumentEncoding::Utf8), std::nullopt);
+    EXPECT_EQ(read_bytes(target), "two");
+    EXPECT_EQ(temp_files_in(dir.path()), 0);
+    const std::string temp = temp_file_path(target, UINT64_MAX).filename().string();
+    EXPECT_LE(temp.size(), 255u);
+    EXPECT_TRUE(temp.starts_with("." + name.substr(0, 30)));
+}
+
 TEST_F(AtomicWriter, KeepsTheModeOfAnExistingFileAndCreatesPrivateFiles) {
     const auto existing = dir / "shared.txt";
     write_bytes(existing, "old");

@@ -61,5 +61,16 @@ TEST(UniqueFilePath, NumbersTakenNamesAndCountsUnreadableOnesAsTaken) {
     EXPECT_EQ(none.error(), "Could not find a free file name for a.txt after 10,000 attempts.");
 }
 
+TEST(UniqueFilePath, RefusesANameTheFileSystemCannotHold) {
+    TempHome home;
+    const auto folder = home.home();
+    const std::string longest = std::string(252, 'a') + ".md";  // 255 bytes
+    EXPECT_EQ(*unique_file_path(folder, longest), folder / longest);
+    home.write_file(longest);
+    // Taken: its numbered variant would be 257 bytes.
+    EXPECT_EQ(unique_file_path(folder, longest).error(), "File name is too long.");
+    EXPECT_EQ(unique_file_path(folder, std::string(300, 'b') + ".md").error(), "File name is too long.");
+}
+
 }  // namespace
 }  // namespace vornalith::testing

@@ -49,6 +49,15 @@ TEST_F(ManagedFiles, ARenameMovesFileRowGrantAndTheWindowsEntry) {
               "A jotta's file name cannot begin with a dot.");
 }
 
+TEST_F(ManagedFiles, ARenameToANameTooLongForTheFileSystemIsRefused) {
+    const auto grant = jotta("short.txt");
+    auto renamed = rename_managed_document(services(), "main", {grant.document_id, grant.generation},
+                                           std::string(260, 'n') + ".txt");
+    ASSERT_FALSE(renamed);
+    EXPECT_EQ(renamed.error(), "File name is too long.");
+    EXPECT_TRUE(fs::exists(grant.path));
+}
+
 TEST_F(ManagedFiles, ADeleteRemovesFileRowGrantAndTheWindowsEntry) {
     const auto grant = jotta("gone.txt");
     show(grant);
