@@ -87,10 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (nul == std::string_view::npos) return 0;
     std::string_view ops = input.substr(nul + 1);
     std::size_t applied = 0;
-    for (int i = 0; i < 16 && !ops.empty(); ++i)
-        applied += session.mutate(request_from(ops), std::nullopt).applied ? 1 : 0;
+    for (int i = 0; i < 16 && !ops.empty(); ++i) {
+        // Odd steps mirror the text, so that cell edits rewrite their record in the mirror.
+        const auto result = session.mutate(request_from(ops), i % 2 ? std::optional<std::string>("input") : std::nullopt);
+        if (!result.applied) continue;
+        ++applied;
+        if (result.mirror_text) CHECK(*result.mirror_text == serialize_csv(session.table(), session.delimiter()));
+    }
     const std::string edited = *session.text();
-    for (std::size_t i = 0; i < applied; ++i) CHECK(session.undo().applied);
+    for (std::size_t i = 0; i < applied; ++i) {
+        const auto undone = session.undo();
+        CHECK(undone.applied);
+        if (undone.mirror_text) CHECK(*undone.mirror_text == serialize_csv(session.table(), session.delimiter()));
+    }
     CHECK(!session.undo().applied);
     for (std::size_t i = 0; i < applied; ++i) CHECK(session.redo().applied);
     CHECK(*session.text() == edited);

@@ -3,7 +3,11 @@
 #include <array>
 #include <cstring>
 
-#include "cell_ref.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "csv/cell_ref.h"
 #include "white_space.h"
 
 namespace vornalith::csv {
@@ -16,7 +20,12 @@ const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const u
 enum ByteClass : unsigned char { kText = 0, kDelimiter, kLineEnd, kQuote };
 
 struct Reader {
-    Reader(std::string_view trimmed, char delimiter, const char* base) : p(trimmed.data()), end(p + trimmed.size()), base(base) {
+    Reader(std::string_view trimmed, char delimiter, const char* base)
+        : p(trimmed.data()), end(p + trimmed.size()), base(base)
+#if defined(__SSE2__)
+          , delimiter_bytes(_mm_set1_epi8(delimiter))
+#endif
+    {
         classes.fill(kText);
         classes[static_cast<unsigned char>(delimiter)] = kDelimiter;
         classes['\r'] = kLineEnd;
@@ -65,10 +74,17 @@ struct Reader {
             ++p;
         if (!doubled && tail == p) return source_view(begin, close, false);
 
+        // Quotes between `begin` and `close` come in pairs: keep the first of each.
         const std::size_t start = unescaped.size();
-        for (const char* s = begin; s < close; ++s) {
-            unescaped.push_back(*s);
-            if (*s == '"') ++s;  // the second quote of a pair
+        for (const char* s = begin; s < close;) {
+            const void* q = std::memchr(s, '"', static_cast<std::size_t>(close - s));
+            if (!q) {
+                unescaped.append(s, close);
+                break;
+            }
+            const char* quote = static_cast<const char*>(q);
+            unescaped.append(s, quote + 1);
+            s = quote + 2;
         }
         unescaped.append(tail, p);
         const std::size_t length = unescaped.size() - start;
@@ -80,14 +96,26 @@ struct Reader {
         return cell_ref::view(start, length, cell_ref::kUnescaped);
     }
 
+    // The next delimiter, line end or quote at or after `from`, or `end`.
+    const char* next_special(const char* from) const {
+#if defined(__SSE2__)
+        while (end - from >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, delimiter_bytes), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                              _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+            if (const int mask = _mm_movemask_epi8(hits)) return from + __builtin_ctz(static_cast<unsigned>(mask));
+            from += 16;
+        }
+#endif
+        while (from < end && classes[static_cast<unsigned char>(*from)] == kText) ++from;
+        return from;
+    }
+
+    // A field without an opening quote; a quote inside it is text.
     CellRef plain_field() {
         const char* begin = p;
         bool quote = false;
-        unsigned char c;
-        while (p < end && (c = classes[static_cast<unsigned char>(*p)]) != kDelimiter && c != kLineEnd) {
-            quote |= c == kQuote;
-            ++p;
-        }
+        for (p = next_special(p); p < end && *p == '"'; p = next_special(p + 1)) quote = true;
         return source_view(begin, p, !quote);
     }
 
@@ -122,6 +150,9 @@ struct Reader {
     const char* end;
     const char* base;
     std::array<unsigned char, 256> classes;
+#if defined(__SSE2__)
+    __m128i delimiter_bytes;
+#endif
     std::string unescaped;
     std::vector<std::string> owned;
     std::vector<CellRef> fields;

@@ -22,43 +22,76 @@ public:
         for (char c : kCsvDelimiterCandidates) header_special_[static_cast<unsigned char>(c)] = true;
     }
 
-    std::string write() {
-        // The unquoted size is exact for most tables; quoting grows the buffer when needed.
-        std::size_t estimate = record_size(table_.header_refs());
-        for (std::size_t r = 0; r < table_.row_count(); ++r) estimate += record_size(table_.row_refs(r));
-        out_.resize(estimate);
+    // The whole text; `starts`, when given, gets the offset of every record and, last, the text's
+    // size plus one (where a record after the last would start).
+    std::string write(std::size_t size_hint, std::vector<std::size_t>* starts) {
+        // The last text's length, with room for a few edits; the buffer grows by half when short.
+        out_.resize(size_hint + size_hint / 64 + 256);
+        const std::size_t count = table_.row_count() + 1;
+        if (starts) {
+            starts->clear();
+            starts->reserve(count + 1);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (starts) starts->push_back(size_);
+            write_record(i);
+        }
+        if (starts) starts->push_back(size_);
+        return finish();
+    }
+
+    // One record with its line end (0: the header, r + 1: data row r).
+    std::string record(std::size_t index) {
+        out_.resize(256);
+        write_record(index);
+        out_.resize(size_);
+        return std::move(out_);
+    }
+
+private:
+    std::string finish() {
+        if (size_ > 0 && out_[size_ - 1] == '\n') --size_;
+        out_.resize(size_);
+        return std::move(out_);
+    }
+
+    void write_record(std::size_t index) {
         // The whole-text trim of the reader would eat white space at the very start or end of the
         // text: such a first or last cell is quoted.
         const std::size_t n = table_.row_count();
         const auto last_record = n > 0 ? table_.row_refs(n - 1) : table_.header_refs();
         guarded_first_ = table_.header_refs().empty() ? nullptr : &table_.header_refs().front();
         guarded_last_ = last_record.empty() ? nullptr : &last_record.back();
-        special_ = &header_special_;
-        write_record(table_.header_refs());
-        special_ = &cell_special_;
-        for (std::size_t r = 0; r < n; ++r) write_record(table_.row_refs(r));
-        if (size_ > 0 && out_[size_ - 1] == '\n') --size_;
-        out_.resize(size_);
-        return std::move(out_);
+        special_ = index == 0 ? &header_special_ : &cell_special_;
+        write_cells(index == 0 ? table_.header_refs() : table_.row_refs(index - 1));
     }
 
-private:
-    std::size_t record_size(std::span<const CellRef> cells) const {
-        std::size_t size = cells.size() + 2;
-        for (CellRef ref : cells) size += table_.text_of(ref).size();
-        return size;
-    }
-
+    // Room for `more` bytes at the write position; the buffer grows by half when short.
     void reserve(std::size_t more) {
-        if (size_ + more > out_.size()) out_.resize(std::max(out_.size() * 2, size_ + more));
+        if (size_ + more > out_.size()) out_.resize(std::max(out_.size() + out_.size() / 2, size_ + more));
     }
 
+    // Most cells are a few bytes: fixed-size copies that overlap beat a call to memcpy.
     void put(std::string_view s) {
-        if (s.empty()) return;  // an empty view may carry no pointer at all
-        reserve(s.size());
-        std::memcpy(out_.data() + size_, s.data(), s.size());
-        size_ += s.size();
+        char* w = out_.data() + size_;
+        const char* r = s.data();
+        const std::size_t n = s.size();
+        if (n >= 8 && n <= 16) {
+            std::memcpy(w, r, 8);
+            std::memcpy(w + n - 8, r + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(w, r, 4);
+            std::memcpy(w + n - 4, r + n - 4, 4);
+        } else if (n > 0 && n < 4) {
+            w[0] = r[0];
+            w[n / 2] = r[n / 2];
+            w[n - 1] = r[n - 1];
+        } else if (n > 16) {
+            std::memcpy(w, r, n);
+        }
+        size_ += n;
     }
+    void put(char c) { out_[size_++] = c; }
 
     bool needs_quotes(const CellRef& ref, std::string_view s) const {
         if (!s.empty() && (&ref == guarded_first_ || &ref == guarded_last_)) {
@@ -73,29 +106,34 @@ private:
         return false;
     }
 
-    void write_record(std::span<const CellRef> cells) {
+    void write_cells(std::span<const CellRef> cells) {
         if (cells.empty() || (cells.size() == 1 && table_.text_of(cells[0]).empty())) {
+            reserve(3);
             put("\"\"\n");
             return;
         }
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0) put(std::string_view(&delimiter_, 1));
             const std::string_view s = table_.text_of(cells[i]);
+            reserve(2 * s.size() + 4);  // a delimiter, quotes, every quote doubled, the line end
+            if (i > 0) put(delimiter_);
             if (!needs_quotes(cells[i], s)) {
                 put(s);
                 continue;
             }
-            reserve(s.size() * 2 + 2);
-            char* w = out_.data() + size_;
-            *w++ = '"';
-            for (char c : s) {
-                *w++ = c;
-                if (c == '"') *w++ = '"';
+            put('"');
+            for (std::string_view rest = s; !rest.empty();) {
+                const std::size_t quote = rest.find('"');
+                if (quote == std::string_view::npos) {
+                    put(rest);
+                    break;
+                }
+                put(rest.substr(0, quote + 1));
+                put('"');
+                rest.remove_prefix(quote + 1);
             }
-            *w++ = '"';
-            size_ = static_cast<std::size_t>(w - out_.data());
+            put('"');
         }
-        put("\n");
+        put('\n');
     }
 
     const CsvTable& table_;
@@ -111,6 +149,13 @@ private:
 
 }  // namespace
 
-std::string serialize_csv(const CsvTable& table, char delimiter) { return Writer(table, delimiter).write(); }
+std::string serialize_csv(const CsvTable& table, char delimiter, std::size_t size_hint,
+                          std::vector<std::size_t>* record_starts) {
+    return Writer(table, delimiter).write(size_hint, record_starts);
+}
+
+std::string serialize_csv_record(const CsvTable& table, char delimiter, std::size_t index) {
+    return Writer(table, delimiter).record(index);
+}
 
 }  // namespace vornalith::csv

@@ -1,5 +1,7 @@
 #include "csv/session.h"
 
+#include <algorithm>
+
 #include "csv/serializer.h"
 
 namespace vornalith::csv {
@@ -12,6 +14,7 @@ CsvSession CsvSession::parse(std::string text, const CsvParseControl& control) {
     session.table_ = std::move(parsed.table);
     session.delimiter_ = parsed.delimiter;
     session.text_ = std::move(parsed.text);
+    session.text_size_ = session.text_->size();
     return session;
 }
 
@@ -67,16 +70,17 @@ void check_growth(const CsvTable& table, const CsvEditEntry& ops) {
 }  // namespace
 
 CsvMutationResult CsvSession::apply(const CsvEditEntry& ops, const std::optional<std::string>& user_event) {
+    const bool text_current = text_ && text_version_ == version_ && starts_current_;
     for (const CsvEditOp& op : ops) apply_csv_op(table_, op);
     ++version_;
+    starts_current_ = starts_current_ && text_current;
     CsvMutationResult result;
     if (!live_mirror_enabled_) {
         // Big tables keep no text between changes; it is written again when asked for.
         text_.reset();
         text_version_ = kCsvNoTextVersion;
     } else if (user_event) {
-        text_ = std::make_shared<const std::string>(serialize_csv(table_, delimiter_));
-        text_version_ = version_;
+        if (!(text_current && patch_text(ops))) write_text();
         result.mirror_text = text_;
         result.mirror_user_event = *user_event;
     }
@@ -130,11 +134,57 @@ CsvMutationResult CsvSession::redo() {
     return apply(undo_.back(), std::string("redo.table"));
 }
 
-std::shared_ptr<const std::string> CsvSession::text() {
-    if (text_version_ != version_ || !text_) {
-        text_ = std::make_shared<const std::string>(serialize_csv(table_, delimiter_));
-        text_version_ = version_;
+void CsvSession::write_text() {
+    // Only a live mirror edits the text in place later; a big table need not keep the offsets.
+    text_ = std::make_shared<const std::string>(
+        serialize_csv(table_, delimiter_, text_size_, live_mirror_enabled_ ? &record_starts_ : nullptr));
+    starts_current_ = live_mirror_enabled_;
+    text_size_ = text_->size();
+    text_version_ = version_;
+}
+
+bool CsvSession::patch_text(const CsvEditEntry& ops) {
+    // Cell and header writes change only their own record; anything else is written whole.
+    std::vector<std::size_t> records;
+    for (const CsvEditOp& op : ops) {
+        if (op.kind == CsvEditOp::Kind::SetHeader) {
+            records.push_back(0);
+        } else if (op.kind == CsvEditOp::Kind::SetCell && op.index < table_.row_count()) {
+            records.push_back(op.index + 1);
+        } else {
+            return false;
+        }
     }
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+
+    const std::string& old = *text_;
+    const std::size_t last = record_starts_.size() - 2;
+    std::string text;
+    text.reserve(old.size() + 256);
+    std::size_t copied = 0;  // of `old`
+    std::vector<std::size_t> starts = record_starts_;
+    for (std::size_t index : records) {
+        text.append(old, copied, record_starts_[index] - copied);
+        std::string record = serialize_csv_record(table_, delimiter_, index);
+        if (index == last) record.pop_back();  // the text never ends with a line break
+        text += record;
+        copied = std::min(record_starts_[index + 1], old.size());
+        const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(record.size() + (index == last ? 1 : 0)) -
+                                     static_cast<std::ptrdiff_t>(record_starts_[index + 1] - record_starts_[index]);
+        for (std::size_t i = index + 1; i < starts.size(); ++i)
+            starts[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(starts[i]) + grown);
+    }
+    text.append(old, copied, std::string::npos);
+    record_starts_ = std::move(starts);
+    text_ = std::make_shared<const std::string>(std::move(text));
+    text_size_ = text_->size();
+    text_version_ = version_;
+    return true;
+}
+
+std::shared_ptr<const std::string> CsvSession::text() {
+    if (text_version_ != version_ || !text_) write_text();
     return text_;
 }
 

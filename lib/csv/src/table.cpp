@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cell_ref.h"
 
 namespace vornalith::csv {
 
@@ -20,13 +19,6 @@ CsvTable::CsvTable(std::shared_ptr<const std::string> source, std::shared_ptr<co
         note_length(row.size());
         cell_count_ += row.size();
     }
-}
-
-std::string_view CsvTable::text_of(CellRef ref) const {
-    if (cell_ref::is_owned(ref)) return owned_[cell_ref::slot(ref)];
-    if (ref == 0) return {};
-    const std::string& buffer = (ref & cell_ref::kUnescaped) ? *unescaped_ : *source_;
-    return std::string_view(buffer).substr(cell_ref::offset(ref), cell_ref::length(ref));
 }
 
 bool CsvTable::known_plain(CellRef ref) { return ref == 0 || (ref & (cell_ref::kOwned | cell_ref::kPlain)) == cell_ref::kPlain; }

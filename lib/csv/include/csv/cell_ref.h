@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
-#include "csv/table.h"
+namespace vornalith::csv {
+
+using CellRef = std::uint64_t;
+
+}  // namespace vornalith::csv
 
 namespace vornalith::csv::cell_ref {
 

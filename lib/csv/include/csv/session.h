@@ -78,11 +78,18 @@ private:
     CsvSession() = default;
     CsvMutationResult unchanged() const;
     CsvMutationResult apply(const CsvEditEntry& ops, const std::optional<std::string>& user_event);
+    void write_text();
+    bool patch_text(const CsvEditEntry& ops);
     void trim_history();
 
     CsvTable table_;
     char delimiter_ = ',';
     std::shared_ptr<const std::string> text_;
+    std::size_t text_size_ = 0;  // of the last text, kept when a big table drops it: sizes the next
+    // Where each record starts in `text_`, while `text_` is the writer's text of the current
+    // version: a cell edit then rewrites only its record.
+    std::vector<std::size_t> record_starts_;
+    bool starts_current_ = false;
     std::uint64_t version_ = 1;
     std::uint64_t text_version_ = 1;
     bool live_mirror_enabled_ = true;

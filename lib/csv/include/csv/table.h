@@ -13,11 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "csv/cell_ref.h"
 #include "csv/cell_rows.h"
 
 namespace vornalith::csv {
-
-using CellRef = std::uint64_t;
 
 // Eight bytes of table per cell: a hundred million cells is 800 MB before any text.
 inline constexpr std::size_t kCsvMaxCells = 100'000'000;
@@ -48,7 +47,7 @@ public:
     // "" when the header entry or the cell does not exist.
     std::string_view header(std::size_t index) const;
     std::string_view cell(std::size_t row, std::size_t col) const;
-    std::string_view text_of(CellRef ref) const;
+    std::string_view text_of(CellRef ref) const;  // inline below: the writer calls it for every cell
     // Whether the cell is known to need no quotes when written (an unquoted field of the parsed text).
     static bool known_plain(CellRef ref);
     std::span<const CellRef> header_refs() const { return headers_; }
@@ -81,5 +80,12 @@ private:
     std::size_t width_ = 0;
     std::size_t cell_count_ = 0;
 };
+
+inline std::string_view CsvTable::text_of(CellRef ref) const {
+    if (cell_ref::is_owned(ref)) return owned_[cell_ref::slot(ref)];
+    if (ref == 0) return {};
+    const std::string& buffer = (ref & cell_ref::kUnescaped) ? *unescaped_ : *source_;
+    return std::string_view(buffer.data() + cell_ref::offset(ref), cell_ref::length(ref));
+}
 
 }  // namespace vornalith::csv

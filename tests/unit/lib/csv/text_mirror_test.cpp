@@ -113,6 +113,37 @@ TEST(CsvText, NoLiveMirrorAboveTheRowOrByteLimit) {
     EXPECT_TRUE(first->starts_with("id,name\n0,n\n"));
 }
 
+TEST(CsvText, CellEditsRewriteOnlyTheirRecordAndMatchAFullWrite) {
+    CsvSession session = parse_session("a,b\n1,2\n3,4\n5,6");
+    struct Step {
+        CsvMutationKind kind;
+        std::uint64_t row, col;
+        const char* value;
+    };
+    const Step steps[] = {
+        {CsvMutationKind::EditCell, 0, 0, "x"},          // the first change writes the whole text
+        {CsvMutationKind::EditCell, 1, 1, "long, quoted \"text\""},
+        {CsvMutationKind::EditCell, 2, 1, "last "},      // the last cell: quoted for its space
+        {CsvMutationKind::EditHeader, 0, 0, " head"},    // the first cell: quoted for its space
+        {CsvMutationKind::EditCell, 2, 4, "padded"},
+        {CsvMutationKind::ClearCell, 1, 1, ""},
+        {CsvMutationKind::EditHeader, 0, 3, "h"},
+        {CsvMutationKind::EditCell, 0, 1, ""},
+    };
+    for (const Step& step : steps) {
+        CsvMutationRequest q = edit(step.row, step.col, step.value);
+        q.kind = step.kind;
+        const auto result = session.mutate(q, std::string("input"));
+        ASSERT_TRUE(result.applied);
+        EXPECT_EQ(*result.mirror_text, serialize_csv(session.table(), session.delimiter())) << step.value;
+    }
+    for (int i = 0; i < 8; ++i) {
+        const auto undone = session.undo();
+        EXPECT_EQ(*undone.mirror_text, serialize_csv(session.table(), session.delimiter())) << i;
+    }
+    EXPECT_EQ(*session.text(), "a,b\n1,2\n3,4\n5,6");
+}
+
 TEST(CsvText, DeletingEveryColumnLeavesTheEmptyHeaderRecord) {
     CsvSession session = parse_session("a,b\n1,2");
     CsvMutationRequest q;
