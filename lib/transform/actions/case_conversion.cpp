@@ -189,6 +189,19 @@ void for_each_case_word(std::string_view text, Emit&& emit) {
         }
         previous = current;
         have_previous = true;
+        // Lower-case ASCII letters after a lower-case letter, and digits after a digit, never end a
+        // word nor change the mode but to lower: take such runs at once.
+        if (byte < 0x80 && (current.lower || (byte >= '0' && byte <= '9'))) {
+            const char low = current.lower ? 'a' : '0';
+            const char high = current.lower ? 'z' : '9';
+            std::size_t j = i;
+            while (j < text.size() && text[j] >= low && text[j] <= high) ++j;
+            if (j > i) {
+                previous = Char{j - 1, j, false, current.lower};
+                if (current.lower) mode = Mode::lower;
+                i = j;
+            }
+        }
     }
     if (have_previous) emit(text.substr(word_start, previous.end - word_start));
 }
@@ -212,7 +225,12 @@ void append_word(std::string& out, std::string_view word, bool capitalise) {
     for (std::size_t i = 0; i < word.size();) {
         const bool first = i == 0;
         if (static_cast<unsigned char>(word[i]) < 0x80 && !(first && capitalise)) {
-            out.push_back(ascii_lower(word[i++]));
+            std::size_t j = i + 1;
+            while (j < word.size() && static_cast<unsigned char>(word[j]) < 0x80) ++j;
+            const std::size_t at = out.size();
+            out.resize(at + (j - i));
+            for (std::size_t k = i; k < j; ++k) out[at + k - i] = ascii_lower(word[k]);
+            i = j;
             continue;
         }
         const char32_t c = text::next_code_point(word, i);

@@ -40,6 +40,68 @@ TEST(SplitCaseWords, AcronymsDigitsAndSeparators) {
     }
 }
 
+// The word rule as stated, over a small alphabet of known classes, beside the splitter's fast paths.
+TEST(SplitCaseWords, AgreesWithTheRuleOnRandomText) {
+    struct Symbol {
+        const char* text;
+        bool alphanumeric, upper, lower;
+    };
+    const Symbol symbols[] = {{"a", true, false, true},           {"z", true, false, true},
+                              {"B", true, true, false},           {"1", true, false, false},
+                              {"\u00e9", true, false, true},      {"\u03a3", true, true, false},
+                              {"\u00df", true, false, true},      {"\u65e5", true, false, false},
+                              {" ", false, false, false},         {"_", false, false, false}};
+    unsigned seed = 12345;
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<const Symbol*> chars;
+        std::string text;
+        seed = seed * 1103515245 + 12345;
+        const unsigned length = (seed >> 16) % 14;
+        for (unsigned k = 0; k < length; ++k) {
+            seed = seed * 1103515245 + 12345;
+            chars.push_back(&symbols[(seed >> 16) % std::size(symbols)]);
+            text += chars.back()->text;
+        }
+        std::vector<std::string> expected;
+        std::size_t k = 0;
+        while (k < chars.size()) {
+            if (!chars[k]->alphanumeric) {
+                ++k;
+                continue;
+            }
+            std::size_t end = k;
+            while (end < chars.size() && chars[end]->alphanumeric) ++end;
+            enum { boundary, lower, upper } mode = boundary;
+            std::string word;
+            for (std::size_t c = k; c < end; ++c) {
+                if (c + 1 == end) {
+                    word += chars[c]->text;
+                    break;
+                }
+                const Symbol& cur = *chars[c];
+                const Symbol& next = *chars[c + 1];
+                const auto tentative = cur.lower ? lower : cur.upper ? upper : mode;
+                if (tentative == lower && next.upper) {
+                    expected.push_back(word + cur.text);
+                    word.clear();
+                    mode = boundary;
+                } else if (mode == upper && cur.upper && next.lower) {
+                    expected.push_back(word);
+                    word = cur.text;
+                    mode = boundary;
+                } else {
+                    word += cur.text;
+                    mode = tentative;
+                }
+            }
+            expected.push_back(word);
+            k = end;
+        }
+        const auto words = actions::split_case_words(text);
+        ASSERT_EQ(std::vector<std::string>(words.begin(), words.end()), expected) << text;
+    }
+}
+
 struct StyleCase {
     std::string text;
     std::string camel, snake, kebab, title;
