@@ -46,7 +46,7 @@ bool is_markdown_image_extension(std::string_view extension) {
 
 std::optional<std::string> ImageBudget::admit(dev_t device, ino_t inode, std::uint64_t size) {
     std::lock_guard lock(mutex_);
-    if (loaded_.count({device, inode})) return "Markdown image was already loaded for this preview.";
+    if (loaded_.count({device, inode})) return std::nullopt;
     if (loaded_.size() >= kImagesPerRender) return "Markdown preview loads at most 100 images at a time.";
     if (bytes_ + size > kImageBytesPerRender) return "Markdown preview loads at most 100 MB of images at a time.";
     loaded_.insert({device, inode});

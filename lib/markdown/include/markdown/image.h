@@ -23,8 +23,9 @@ inline constexpr std::uint64_t kImageBytesPerRender = 100ull * 1024 * 1024;
 // Lower-case extensions of the image kinds the preview shows.
 bool is_markdown_image_extension(std::string_view extension);
 
-// What one render of a window may load: each distinct file once, at most 100 files and 100 MiB.
-// Shared by the concurrent image requests of a window.
+// What one render of a window may load: at most 100 distinct files and 100 MiB, each file counted
+// once however often it is asked for (references that differ after "?" or "#", and a request of
+// the previous render still on its way, name the same file). Shared by a window's image requests.
 class ImageBudget {
 public:
     // Books the file (device and inode) of the given size, or explains why it may not be loaded.

@@ -109,12 +109,10 @@ TEST_F(ImageTest, DocumentProblemsAreReported) {
     EXPECT_EQ(folder_as_document.error(), "Markdown document path is not a file");
 }
 
-TEST_F(ImageTest, BudgetLoadsEachFileOnceAndCapsCountAndBytes) {
+TEST_F(ImageTest, BudgetCountsEachFileOnceAndCapsCountAndBytes) {
     ImageBudget budget;
     ASSERT_TRUE(load_markdown_image(folder.document(), "a.png?v=1", budget).ok());
-    auto again = load_markdown_image(folder.document(), "./a.png#x", budget);
-    ASSERT_FALSE(again.ok());
-    EXPECT_EQ(again.error(), "Markdown image was already loaded for this preview.");
+    ASSERT_TRUE(load_markdown_image(folder.document(), "./a.png#x", budget).ok());  // the same file again
 
     for (std::size_t i = 1; i < kImagesPerRender; ++i) folder.write("docs/many/" + std::to_string(i) + ".gif", "g");
     for (std::size_t i = 1; i < kImagesPerRender; ++i) {
@@ -127,6 +125,7 @@ TEST_F(ImageTest, BudgetLoadsEachFileOnceAndCapsCountAndBytes) {
     ImageBudget bytes;
     for (int i = 0; i < 4; ++i) folder.sized("docs/big" + std::to_string(i) + ".png", kImageSizeLimit);
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(load_markdown_image(folder.document(), "big" + std::to_string(i) + ".png", bytes).ok());
+    ASSERT_TRUE(load_markdown_image(folder.document(), "big0.png", bytes).ok());  // repeats add nothing
     auto past_bytes = load_markdown_image(folder.document(), "a.png", bytes);
     ASSERT_FALSE(past_bytes.ok());
     EXPECT_EQ(past_bytes.error(), "Markdown preview loads at most 100 MB of images at a time.");

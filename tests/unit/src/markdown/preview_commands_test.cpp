@@ -112,13 +112,16 @@ TEST_F(PreviewCommandTest, CancelCommandAnswersNullAndStopsTheRender) {
 TEST_F(PreviewCommandTest, ImagesNeedTheWindowsGrantAndShareOneBudgetPerRender) {
     const auto grant = local("notes.md", "![a](a.png)");
     home_.write_file("projects/a.png", "PNG");
+    for (int i = 0; i < 99; ++i) home_.write_file("projects/many/" + std::to_string(i) + ".gif", "g");
     auto served = asset(grant, "a.png?v=1");
     ASSERT_TRUE(served.ok) << served.outcome.value().dump();
     EXPECT_EQ(served.outcome.data(), "PNG");
-    EXPECT_EQ(asset(grant, "a.png#x").outcome.value(), "Markdown image was already loaded for this preview.");
+    for (int i = 0; i < 99; ++i) ASSERT_TRUE(asset(grant, "many/" + std::to_string(i) + ".gif").ok);
+    home_.write_file("projects/b.png", "B");
+    EXPECT_EQ(asset(grant, "b.png").outcome.value(), "Markdown preview loads at most 100 images at a time.");
 
     render("![a](a.png)");  // a new render: a new budget
-    EXPECT_TRUE(asset(grant, "a.png").ok);
+    EXPECT_TRUE(asset(grant, "b.png").ok);
 
     app_->add_window("second");
     EXPECT_FALSE(asset(grant, "a.png", "second").ok);
