@@ -28,13 +28,21 @@ public:
         std::string key(text, length);
         return dom_.key(key);
     }
-    bool StartObject() { return dom_.start_object(static_cast<std::size_t>(-1)); }
-    bool EndObject(rapidjson::SizeType) { return dom_.end_object(); }
-    bool StartArray() { return dom_.start_array(static_cast<std::size_t>(-1)); }
-    bool EndArray(rapidjson::SizeType) { return dom_.end_array(); }
+    bool StartObject() { return enter() && dom_.start_object(static_cast<std::size_t>(-1)); }
+    bool EndObject(rapidjson::SizeType) { return leave() && dom_.end_object(); }
+    bool StartArray() { return enter() && dom_.start_array(static_cast<std::size_t>(-1)); }
+    bool EndArray(rapidjson::SizeType) { return leave() && dom_.end_array(); }
 
 private:
+    // The value is later copied, compared and written out by recursive code.
+    bool enter() { return ++depth_ <= kMaxJsonDepth; }
+    bool leave() {
+        --depth_;
+        return true;
+    }
+
     nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    std::size_t depth_ = 0;
 };
 
 }  // namespace
@@ -51,6 +59,11 @@ Json read_json_in_place(std::string& text) {
     // A NUL inside the text ends the in-place stream early; the whole text must have been read.
     if (result.IsError() || stream.Tell() != text.size()) return Json(Json::value_t::discarded);
     return out;
+}
+
+Json read_json(std::string_view text) {
+    std::string copy(text);
+    return read_json_in_place(copy);
 }
 
 }  // namespace vornalith

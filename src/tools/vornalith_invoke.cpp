@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/setup.h"
+#include "base/json_read.h"
 #include "headless/headless_app.h"
 
 using vornalith::HeadlessApp;
@@ -36,7 +37,7 @@ bool print_answer(const HeadlessApp::Answer& answer) {
 HeadlessApp::Answer run(HeadlessApp& app, const std::string& command, const std::string& args_text) {
     Json args = Json::object();
     if (!args_text.empty()) {
-        args = Json::parse(args_text, nullptr, false);
+        args = read_json(args_text);
         if (args.is_discarded()) {
             HeadlessApp::Answer answer;
             answer.outcome = Outcome::fail("The arguments are not valid JSON.");

@@ -10,11 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_read.h"
+
 namespace vornalith::config {
 
 namespace {
 
-std::optional<int> int_field(const nlohmann::json& entry, const char* key) {
+std::optional<int> int_field(const Json& entry, const char* key) {
     auto it = entry.find(key);
     if (it == entry.end() || !it->is_number_integer()) return std::nullopt;
     const auto value = it->get<std::int64_t>();
@@ -22,7 +24,7 @@ std::optional<int> int_field(const nlohmann::json& entry, const char* key) {
     return static_cast<int>(value);
 }
 
-bool bool_field(const nlohmann::json& entry, const char* key) {
+bool bool_field(const Json& entry, const char* key) {
     auto it = entry.find(key);
     return it != entry.end() && it->is_boolean() && it->get<bool>();
 }
@@ -33,7 +35,7 @@ std::string errno_text() { return std::strerror(errno); }
 
 WindowStates parse_window_states(std::string_view text) {
     WindowStates states;
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    const Json json = read_json(text);
     if (!json.is_object()) return states;
     for (const auto& [label, entry] : json.items()) {
         if (!entry.is_object()) continue;

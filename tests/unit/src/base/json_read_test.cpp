@@ -34,9 +34,20 @@ TEST(ReadJsonInPlace, RefusesWhatIsNotOneWellFormedValue) {
     }
 }
 
-TEST(ReadJsonInPlace, DeepNestingAndLargeStringsStayOffTheStack) {
-    const std::size_t depth = 200000;
-    EXPECT_FALSE(read(std::string(depth, '[') + std::string(depth, ']')).is_discarded());
+TEST(ReadJsonInPlace, NestingIsBoundedAndLargeStringsStayOffTheStack) {
+    auto nested = [](std::size_t depth, std::string_view after) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) text += i % 2 ? "[" : "{\"a\":";
+        text += "0";
+        for (std::size_t i = depth; i-- > 0;) text += i % 2 ? "]" : std::string(after) + "}";
+        return text;
+    };
+    EXPECT_FALSE(read(nested(kMaxJsonDepth, "")).is_discarded());
+    for (std::size_t depth : {kMaxJsonDepth + 1, std::size_t{50'000}, std::size_t{200'000}}) {
+        EXPECT_TRUE(read(nested(depth, ",\"b\":1")).is_discarded()) << depth;
+        EXPECT_TRUE(read(std::string(depth, '[') + std::string(depth, ']')).is_discarded()) << depth;
+    }
+    EXPECT_TRUE(read_json(nested(kMaxJsonDepth + 1, "")).is_discarded());
     const std::string big(8 * 1024 * 1024, 'x');
     const Json value = read("{\"text\":\"" + big + "\"}");
     EXPECT_EQ(value["text"].get_ref<const std::string&>(), big);
