@@ -8,12 +8,23 @@ void CommandChannel::send(const Json& message) {
     app_->send_channel_message(window_, id_, seq, message);
 }
 
+std::string echoed_value(std::string_view text) {
+    constexpr std::size_t kShown = 100;
+    std::size_t end = 0;
+    for (std::size_t shown = 0; end < text.size() && shown < kShown; ++shown) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    if (end >= text.size()) return std::string(text);
+    return std::string(text.substr(0, end)) + "\u2026";
+}
+
 std::string type_mismatch(const Json& value, std::string_view expected) {
     std::string found;
     switch (value.type()) {
         case Json::value_t::null: found = "null"; break;
         case Json::value_t::boolean: found = "boolean `" + value.dump() + "`"; break;
-        case Json::value_t::string: found = "string " + value.dump(); break;
+        case Json::value_t::string: found = "string " + echoed_value(value.dump(-1, ' ', false, Json::error_handler_t::replace)); break;
         case Json::value_t::number_integer: found = "integer `" + value.dump() + "`"; break;
         case Json::value_t::number_unsigned: found = "integer `" + value.dump() + "`"; break;
         case Json::value_t::number_float: found = "floating point `" + value.dump() + "`"; break;
@@ -53,7 +64,7 @@ std::string CommandCall::arg_one_of(std::string_view key, std::initializer_list<
         if (!expected.empty()) expected += ", ";
         expected += "`" + std::string(v) + "`";
     }
-    invalid(key, "unknown variant `" + value + "`, expected one of " + expected);
+    invalid(key, "unknown variant `" + echoed_value(value) + "`, expected one of " + expected);
 }
 
 CommandChannel CommandCall::channel() const {
@@ -68,7 +79,7 @@ CommandChannel CommandCall::channel() const {
         }
     }
     if (!valid) {
-        throw CommandError{Json("invalid channel value `" + text + "`, expected a string in the `" +
+        throw CommandError{Json("invalid channel value `" + echoed_value(text) + "`, expected a string in the `" +
                                 std::string(kChannelPrefix) + "ID` format")};
     }
     if (!sent_) sent_ = std::make_shared<std::atomic<std::uint64_t>>(0);

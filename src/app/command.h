@@ -139,6 +139,9 @@ private:
 // The JSON reader's description of a value that does not have the expected type.
 std::string type_mismatch(const Json& value, std::string_view expected);
 
+// A wrong value as an error message shows it: its first 100 characters, then "…" when it is longer.
+std::string echoed_value(std::string_view text);
+
 }  // namespace vornalith
 
 #include "app/app_handle.h"

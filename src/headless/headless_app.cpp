@@ -68,7 +68,7 @@ HeadlessApp::Answer HeadlessApp::invoke_request(CommandRequest request) {
     if (!invoke_dispatcher(command_table(), std::move(request))) {
         Answer answer;
         answer.found = false;
-        answer.outcome = Outcome::fail("Command " + name + " not found");
+        answer.outcome = Outcome::fail("Command " + echoed_value(name) + " not found");
         return answer;
     }
     return future.get();

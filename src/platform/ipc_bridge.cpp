@@ -26,8 +26,8 @@ std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::er
 // A JavaScript string literal holding `text`.
 std::string js_string(std::string_view text) { return dump(Json(std::string(text))); }
 
-Outcome refusal(const std::string& name) { return Outcome::fail("Command " + name + " not allowed by ACL"); }
-Outcome not_found(const std::string& name) { return Outcome::fail("Command " + name + " not found"); }
+Outcome refusal(const std::string& name) { return Outcome::fail("Command " + echoed_value(name) + " not allowed by ACL"); }
+Outcome not_found(const std::string& name) { return Outcome::fail("Command " + echoed_value(name) + " not found"); }
 
 bool is_known_key(GtkApp& app, const std::string& name) {
     return command_table().find(name) || app.extra_command(name) || name.rfind("plugin:", 0) == 0;
@@ -207,9 +207,12 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
     JSCValue* value = jsc_value_object_get_property(object, name);
     std::optional<std::string> text;
     if (jsc_value_is_string(value)) {
-        char* chars = jsc_value_to_string(value);
-        text = chars;
-        g_free(chars);
+        // As bytes: a C string would end at a NUL, and "name\0x" would become "name".
+        GBytes* bytes = jsc_value_to_string_as_bytes(value);
+        gsize size = 0;
+        const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+        text.emplace(data ? data : "", size);
+        g_bytes_unref(bytes);
     }
     g_object_unref(value);
     return text;
@@ -242,7 +245,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     if (auto args = string_property(message, "args")) {
         Json parsed = read_json_in_place(*args);
         if (parsed.is_discarded()) {
-            answer(Outcome::fail("invalid args for command `" + *name + "`: the arguments are not JSON"), 0);
+            answer(Outcome::fail("invalid args for command `" + echoed_value(*name) + "`: the arguments are not JSON"), 0);
             return TRUE;
         }
         request.payload = std::move(parsed);
@@ -272,7 +275,7 @@ std::map<std::string, std::string> raw_headers(WebKitURISchemeRequest* request) 
     const char* encoded = http ? soup_message_headers_get_one(http, "X-Vornalith-Headers") : nullptr;
     if (!encoded) return headers;
     char* decoded = g_uri_unescape_string(encoded, nullptr);
-    const Json json = Json::parse(decoded ? decoded : "", nullptr, false);
+    const Json json = read_json(decoded ? decoded : "");
     g_free(decoded);
     if (!json.is_object()) return headers;
     for (const auto& [name, value] : json.items()) {

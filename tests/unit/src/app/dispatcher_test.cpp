@@ -15,7 +15,9 @@ Json error_of(const HeadlessApp::Answer& answer) {
 
 TEST(Dispatcher, NamesMatchExactly) {
     HeadlessApp app;
-    for (const std::string name : {"x", "Get_app_info", "get_app_info ", "plugin:get_app_info", ""}) {
+    for (const std::string name : {std::string("x"), std::string("Get_app_info"), std::string("get_app_info "),
+                                   std::string("plugin:get_app_info"), std::string(),
+                                   std::string("get_app_info\0x", 14)}) {
         const auto answer = app.invoke(name, Json::object());
         EXPECT_FALSE(answer.found) << name;
         EXPECT_EQ(error_of(answer), "Command " + name + " not found");
@@ -49,6 +51,24 @@ TEST(Dispatcher, ArgumentErrorsNameKeyCommandAndReason) {
          "invalid args `enabled` for command `set_menu_save_enabled`: command set_menu_save_enabled missing required key enabled"},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of(app.invoke(c.command, c.args)), c.error) << c.command << c.args.dump();
+}
+
+TEST(Dispatcher, ErrorsEchoAtMostAHundredCharactersOfTheWrongValue) {
+    HeadlessApp app;
+    const std::string huge(2'000'000, 'w');
+    const std::string shown = std::string(100, 'w') + "\u2026";
+    EXPECT_EQ(error_of(app.invoke("open_about_link", Json{{"target", huge}})),
+              "invalid args `target` for command `open_about_link`: unknown variant `" + shown +
+                  "`, expected one of `license`, `releases`, `releaseNotes`, `repository`");
+    EXPECT_EQ(error_of(app.invoke("set_menu_word_wrap", Json{{"checked", huge}})),
+              "invalid args `checked` for command `set_menu_word_wrap`: invalid type: string \"" +
+                  std::string(99, 'w') + "\u2026, expected a boolean");
+    EXPECT_EQ(error_of(app.invoke(huge, Json::object())), "Command " + shown + " not found");
+    // Characters, not bytes: a multi-byte character is never cut.
+    std::string euros;
+    for (int i = 0; i < 150; ++i) euros += "\u20ac";
+    EXPECT_EQ(echoed_value(euros), euros.substr(0, 300) + "\u2026");
+    EXPECT_EQ(echoed_value("short"), "short");
 }
 
 TEST(Dispatcher, OptionalNullAndAbsentAreTheSameAndExtraMembersAreIgnored) {
