@@ -81,18 +81,21 @@ Outcome<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query
     return Outcome<std::vector<TermMatcher>>::ok(std::move(out));
 }
 
+FileFacts facts_of(const struct ::stat& st) {
+    FileFacts f;
+    f.size = static_cast<std::uint64_t>(st.st_size);
+    if (st.st_mtim.tv_sec >= 0) {
+        f.modified_ms = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+    }
+    return f;
+}
+
 bool read_searchable_file(const std::string& path, std::string& out, std::optional<FileFacts>* facts) {
     Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
     if (f.fd < 0) return false;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (facts) {
-        FileFacts& f = facts->emplace();
-        f.size = static_cast<std::uint64_t>(st.st_size);
-        if (st.st_mtim.tv_sec >= 0) {
-            f.modified_ms = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
-        }
-    }
+    if (facts) *facts = facts_of(st);
     if (static_cast<std::uint64_t>(st.st_size) > kMaxSearchedFileBytes) return false;
     // Read at most one byte past the limit: a file that grew beyond it since fstat is skipped too.
     out.resize(static_cast<std::size_t>(st.st_size) + 1);

@@ -2,6 +2,8 @@
 // counted and the first 50 kept, with the term and document frequencies the content score needs.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +48,9 @@ struct FileFacts {
     std::uint64_t size = 0;
     std::optional<std::int64_t> modified_ms;  // absent before the epoch
 };
+// The size and time of a file's metadata.
+FileFacts facts_of(const struct ::stat& st);
+
 // `facts` receives the size and time of a file that could be looked at, read or not.
 bool read_searchable_file(const std::string& path, std::string& out, std::optional<FileFacts>* facts = nullptr);
 

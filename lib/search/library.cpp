@@ -19,12 +19,7 @@ using Rows = std::vector<SearchResultRow>;
 std::optional<FileFacts> disk_facts(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    FileFacts f;
-    f.size = static_cast<std::uint64_t>(st.st_size);
-    if (st.st_mtim.tv_sec >= 0) {
-        f.modified_ms = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
-    }
-    return f;
+    return facts_of(st);
 }
 
 std::string file_name_of(const std::string& path) {

@@ -14,16 +14,8 @@ nlohmann::ordered_json find_answer_json(std::uint64_t request_id, const FindAnsw
 }
 
 Result<nlohmann::ordered_json> run_editor_find_scan(EditorFindState& state, std::string_view window,
-                                                    const FindScanArgs& args) {
-    const auto token = state.begin(window, args.request_id);
-    search::FindScanRequest request;
-    request.text = args.text;
-    request.search = args.search;
-    request.case_sensitive = args.case_sensitive;
-    request.whole_word = args.whole_word;
-    request.use_regex = args.use_regex;
-    request.selection_from = args.selection_from;
-    request.selection_to = args.selection_to;
+                                                    const search::FindScanRequest& request, std::uint64_t request_id) {
+    const auto token = state.begin(window, request_id);
     search::Outcome<search::FindScanResult> scanned;
     try {
         scanned = search::scan_editor_find(request, token);
@@ -33,8 +25,8 @@ Result<nlohmann::ordered_json> run_editor_find_scan(EditorFindState& state, std:
     if (!scanned) return Failure{scanned.error};
     const FindAnswer answer{scanned.value->cache.match_count, scanned.value->current_match,
                             scanned.value->cache.approximate};
-    state.complete(window, args.request_id, std::move(scanned.value->cache));
-    return find_answer_json(args.request_id, answer);
+    state.complete(window, request_id, std::move(scanned.value->cache));
+    return find_answer_json(request_id, answer);
 }
 
 }  // namespace vornalith

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -13,21 +12,10 @@
 
 namespace vornalith {
 
-struct FindScanArgs {
-    std::string text;
-    std::string search;
-    bool case_sensitive = false;
-    bool whole_word = false;
-    bool use_regex = false;
-    std::uint64_t selection_from = 0;
-    std::uint64_t selection_to = 0;
-    std::uint64_t request_id = 0;
-};
-
 // {requestId, matchCount, currentMatch, approximate}
 nlohmann::ordered_json find_answer_json(std::uint64_t request_id, const FindAnswer& answer);
 
 Result<nlohmann::ordered_json> run_editor_find_scan(EditorFindState& state, std::string_view window,
-                                                    const FindScanArgs& args);
+                                                    const search::FindScanRequest& request, std::uint64_t request_id);
 
 }  // namespace vornalith

@@ -11,16 +11,17 @@ namespace {
 
 Outcome editor_find_scan(CommandCall& call) {
     auto state = call.state<EditorFindState>("state");
-    FindScanArgs args;
-    args.text = call.arg<std::string>("text");
-    args.search = call.arg<std::string>("search");
-    args.case_sensitive = call.arg<bool>("caseSensitive");
-    args.whole_word = call.arg<bool>("wholeWord");
-    args.use_regex = call.arg<bool>("useRegex");
-    args.selection_from = call.arg<std::uint64_t>("selectionFrom");
-    args.selection_to = call.arg<std::uint64_t>("selectionTo");
-    args.request_id = call.arg<std::uint64_t>("requestId");
-    auto answer = run_editor_find_scan(*state, call.window(), args);
+    const auto text = call.arg<std::string>("text");
+    const auto search = call.arg<std::string>("search");
+    search::FindScanRequest request;
+    request.text = text;
+    request.search = search;
+    request.case_sensitive = call.arg<bool>("caseSensitive");
+    request.whole_word = call.arg<bool>("wholeWord");
+    request.use_regex = call.arg<bool>("useRegex");
+    request.selection_from = call.arg<std::uint64_t>("selectionFrom");
+    request.selection_to = call.arg<std::uint64_t>("selectionTo");
+    auto answer = run_editor_find_scan(*state, call.window(), request, call.arg<std::uint64_t>("requestId"));
     return answer ? Outcome::json(std::move(*answer)) : Outcome::fail(answer.error());
 }
 
