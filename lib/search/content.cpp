@@ -262,6 +262,10 @@ void search_text_lines(std::string_view text, const TermMatcher& matcher, Conten
 
 namespace {
 
+// Each thread's file and its folded copy, reused from file to file.
+thread_local std::string t_text;
+thread_local std::string t_folded;
+
 // One listing of one file: its lines and counts merged over the terms, and which terms matched.
 struct FileResult {
     bool searched = false;
@@ -297,8 +301,8 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
         return is_ascii(m.term);
     });
     parallel_for(paths.size(), 8, [&](std::size_t i) {
-        thread_local std::string text;
-        thread_local std::string folded;
+        std::string& text = t_text;
+        std::string& folded = t_folded;
         if (cancel.is_cancelled()) { saw_cancel = true; return false; }
         if (!read_searchable_file(paths[i], text, facts ? &(*facts)[i] : nullptr)) return true;
         const bool literal = literal_terms && literal_search_fits(text);
@@ -331,6 +335,9 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
         }
         return true;
     });
+    // The worker threads are gone; the calling thread gives its buffers (up to 10 MiB each) back.
+    std::string().swap(t_text);
+    std::string().swap(t_folded);
     if (saw_cancel) return Result::fail(std::string(kSearchCancelled));
 
     ContentHitMap hits;

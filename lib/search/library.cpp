@@ -122,7 +122,7 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     }
 
     // The disk's size and time win over the row's; files the content pass read are known already.
-    parallel_for(candidates.size(), 512, [&](std::size_t i) {
+    parallel_for(candidates.size(), 4096, [&](std::size_t i) {
         SearchCandidate& c = candidates[i];
         std::optional<FileFacts> disk;
         const auto listed_at = listed_index.find(keys[i]);

@@ -227,8 +227,7 @@ std::size_t count_lowered_occurrences(std::string_view haystack, std::string_vie
                       haystack.find("\xC4\xB0") == std::string_view::npos &&
                       haystack.find("\xE2\x84\xAA") == std::string_view::npos;
     if (!fast) return count_occurrences(lower(haystack), needle);
-    thread_local std::string folded;
-    folded.assign(haystack);
+    std::string folded(haystack);
     fold_ascii(folded);
     return count_occurrences(folded, needle);
 }
