@@ -41,6 +41,9 @@ constexpr int kMaxCandidates = 10'000;
 
 bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
+// Embeddings, overrides and isolates: they can show "\u202Etxt.exe" as "exe.txt".
+bool is_bidi_control(char32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
+
 bool is_white(char32_t cp) { return u_isUWhiteSpace(static_cast<UChar32>(cp)); }
 
 bool is_unsafe_in_stem(char32_t cp) {
@@ -123,6 +126,9 @@ Result<std::string> sanitize_file_name(std::string_view name) {
             return Failure{"A file name cannot contain \"/\" or \"\\\"."};
         }
         if (is_control(point.value)) return Failure{"A file name cannot contain control characters."};
+        if (is_bidi_control(point.value)) {
+            return Failure{"A file name cannot contain characters that change the direction of text."};
+        }
     }
     const std::string_view trimmed = trim_white(name);
     if (trimmed == "." || trimmed == "..") return Failure{"A file name cannot be \".\" or \"..\"."};

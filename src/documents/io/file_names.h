@@ -26,7 +26,7 @@ std::string duplicate_file_name(std::string_view name);
 std::filesystem::path unique_duplicate_path(const std::filesystem::path& folder, std::string_view name);
 
 // Cleans a proposed file name. Refuses a name that holds NUL, "/", "\" or another control character,
-// or that is "." or "..". Otherwise trims white space; in the part before the last "." every run of
+// a bidirectional embedding, override or isolate, or that is "." or "..". Otherwise trims white space; in the part before the last "." every run of
 // white space and of the characters " * : < > ? | becomes one "-" (dropped at either end); the part
 // from the last "." on is kept. An empty cleaned stem gives the empty text.
 Result<std::string> sanitize_file_name(std::string_view name);

@@ -32,6 +32,10 @@ TEST(SanitizeFileName, RefusesSeparatorsControlsAndDotNames) {
         {"x\u0085.md", "A file name cannot contain control characters."},
         {".", "A file name cannot be \".\" or \"..\"."},
         {" .. ", "A file name cannot be \".\" or \"..\"."},
+        {"\u202Etxt.exe", "A file name cannot contain characters that change the direction of text."},
+        {"a\u202Ab.md", "A file name cannot contain characters that change the direction of text."},
+        {"notes\u2066.md\u2069", "A file name cannot contain characters that change the direction of text."},
+        {"\u2069", "A file name cannot contain characters that change the direction of text."},
     };
     for (const auto& [name, message] : cases) {
         auto cleaned = sanitize_file_name(name);

@@ -49,12 +49,17 @@ TEST_F(ManagedFiles, ARenameMovesFileRowGrantAndTheWindowsEntry) {
               "A jotta's file name cannot begin with a dot.");
 }
 
-TEST_F(ManagedFiles, ARenameToANameTooLongForTheFileSystemIsRefused) {
+TEST_F(ManagedFiles, ARenameToANameTooLongOrWithBidiControlsIsRefused) {
     const auto grant = jotta("short.txt");
     auto renamed = rename_managed_document(services(), "main", {grant.document_id, grant.generation},
                                            std::string(260, 'n') + ".txt");
     ASSERT_FALSE(renamed);
     EXPECT_EQ(renamed.error(), "File name is too long.");
+    EXPECT_TRUE(fs::exists(grant.path));
+
+    renamed = rename_managed_document(services(), "main", {grant.document_id, grant.generation}, "\u202Etxt.exe");
+    ASSERT_FALSE(renamed);
+    EXPECT_EQ(renamed.error(), "A file name cannot contain characters that change the direction of text.");
     EXPECT_TRUE(fs::exists(grant.path));
 }
 
