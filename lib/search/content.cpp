@@ -132,10 +132,6 @@ bool holds_line(const std::vector<RawMatchedLine>* lines, std::uint64_t number) 
                                 [&](const RawMatchedLine& l) { return l.line_number == number; });
 }
 
-}  // namespace
-
-namespace {
-
 void keep_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view raw, std::uint64_t occurrences) {
     sink.total += std::max<std::uint64_t>(occurrences, 1);
     if (!sink.keep_lines) return;
