@@ -73,19 +73,27 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     auto listed = list_notes_files(sources, cancel, request.walk);
     if (!listed) return Outcome<Rows>::fail(listed.error);
     std::unordered_map<std::string, std::size_t> listed_index;  // key -> its first listed path
+    std::unordered_map<std::string, std::string> listed_key;    // listed path -> key
     for (std::size_t i = 0; i < listed.value->size(); ++i) {
-        auto key = store.make_path_key((*listed.value)[i]);
+        const std::string& path = (*listed.value)[i];
+        auto key = store.make_path_key(path);
         if (!key) return Outcome<Rows>::fail(key.error);
         listed_index.emplace(*key.value, i);
         add_key(*key.value);
+        listed_key.emplace(path, std::move(*key.value));
     }
+    // The content passes read listed paths only, whose keys are known by now.
+    const PathKeyFn known_key = [&](const std::string& path) {
+        auto it = listed_key.find(path);
+        return it != listed_key.end() ? Outcome<std::string>::ok(it->second) : store.make_path_key(path);
+    };
     for (const auto& key : tracked_keys) add_key(key);
     if (keys.empty()) return Outcome<Rows>::ok({});
 
     ContentHitMap hits;
     std::vector<std::optional<FileFacts>> read_facts;
     if (!query.is_glob) {
-        auto pass = search_file_contents(*listed.value, query, cancel, store.make_path_key, false, &read_facts);
+        auto pass = search_file_contents(*listed.value, query, cancel, known_key, false, &read_facts);
         if (!pass) return Outcome<Rows>::fail(pass.error);
         hits = std::move(*pass.value);
     }
@@ -170,7 +178,7 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     }
     ContentHitMap lines;
     if (!line_paths.empty()) {
-        auto pass = search_file_contents(line_paths, query, cancel, store.make_path_key, true);
+        auto pass = search_file_contents(line_paths, query, cancel, known_key, true);
         if (!pass) return Outcome<Rows>::fail(pass.error);
         lines = std::move(*pass.value);
     }
