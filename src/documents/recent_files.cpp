@@ -1,260 +1,30 @@
 #include "documents/recent_files.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <algorithm>
-#include <map>
-#include <variant>
-#include <vector>
 
-#include "base/path_rules.h"
 #include "documents/registry/document_access.h"
-#include "storage/notes_root.h"
-#include "storage/tracked_files.h"
-#include "text/unicode.h"
+#include "storage/tracked_sync.h"
 
 namespace vornalith {
-
-namespace {
-
-constexpr const char* kJottaMap = "SELECT path_key, path FROM tracked_files WHERE source = 'jottas'";
-constexpr const char* kReadRow =
-    "SELECT path, file_name, extension, language, source, size_bytes, file_modified_app_at, file_modified_disk_at, "
-    "updated_at FROM tracked_files WHERE path_key = ?1";
-constexpr const char* kJottaUpsert =
-    "INSERT INTO tracked_files ( path_key, path, file_name, extension, source, size_bytes, file_modified_disk_at, "
-    "language, created_at, updated_at ) VALUES (?1, ?2, ?3, ?4, 'jottas', ?5, ?6, ?7, ?8, ?8) "
-    "ON CONFLICT(path_key) DO UPDATE SET path = excluded.path, file_name = excluded.file_name, "
-    "extension = excluded.extension, source = 'jottas', size_bytes = excluded.size_bytes, "
-    "file_modified_disk_at = excluded.file_modified_disk_at, "
-    "language = COALESCE(excluded.language, tracked_files.language), updated_at = excluded.updated_at";
-constexpr const char* kRefresh =
-    "UPDATE tracked_files SET path = ?2, file_name = ?3, extension = ?4, source = ?5, size_bytes = ?6, "
-    "file_modified_disk_at = ?7, language = COALESCE(?8, language), updated_at = ?9 WHERE path_key = ?1";
-constexpr const char* kRecent =
-    "SELECT path, file_name, extension, language, source, size_bytes, file_modified_app_at, file_modified_disk_at, "
-    "updated_at FROM tracked_files ORDER BY COALESCE(file_modified_app_at, file_modified_disk_at, 0) DESC, "
-    "file_name ASC, path_key ASC LIMIT ?1";
-
-void report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
-
-// Only a file that is really gone loses its row: a permission error or an unmounted disk keeps it.
-bool file_is_gone(const std::filesystem::path& path, bool follow_links) {
-    struct stat info {};
-    const int result = follow_links ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-    return result != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
-
-// The regular files at the top of the notes folder whose names are UTF-8 and not hidden.
-std::vector<std::filesystem::path> list_notes_folder(const AppStorage& storage, const AppPaths& paths, bool& listed) {
-    std::vector<std::filesystem::path> files;
-    listed = false;
-    auto root = configured_notes_root(storage, paths);
-    if (!root) {
-        report("sync_notes_tracking: failed to resolve notes root: " + root.error());
-        return files;
-    }
-    struct stat info {};
-    if (::stat(root->c_str(), &info) != 0) return files;
-    DIR* dir = ::opendir(root->c_str());
-    if (!dir) return files;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.empty() || name.front() == '.' || !text::is_valid_utf8(name)) continue;
-        const auto path = *root / std::string(name);
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        files.push_back(path);
-    }
-    ::closedir(dir);
-    listed = true;
-    return files;
-}
-
-Result<std::map<std::string, std::string>> load_jotta_map(const AppStorage& storage) {
-    auto connection = open_connection(storage);
-    if (!connection) return connection.failure();
-    auto statement = connection->prepare(kJottaMap);
-    if (!statement) return Failure{"Failed to prepare jottas path map query: " + statement.error()};
-    std::map<std::string, std::string> map;
-    bool first = true;
-    for (;;) {
-        const auto step = statement->step();
-        if (step == sqlite::Statement::Step::Done) break;
-        if (step == sqlite::Statement::Step::Error) {
-            return Failure{(first ? "Failed to execute jottas path map query: " : "Failed to parse jottas path map row: ") +
-                           statement->error_message()};
-        }
-        first = false;
-        auto key = statement->text(0);
-        auto path = statement->text(1);
-        if (!key) return Failure{"Failed to parse jottas path map row: " + key.error()};
-        if (!path) return Failure{"Failed to parse jottas path map row: " + path.error()};
-        map.emplace(std::move(*key), std::move(*path));
-    }
-    return map;
-}
-
-Result<std::optional<TrackedFileRow>> read_row(sqlite::Connection& connection, const std::string& key) {
-    auto statement = connection.prepare(kReadRow);
-    if (!statement) return statement.failure();
-    if (auto error = statement->bind(1, std::string_view(key))) return Failure{*error};
-    const auto step = statement->step();
-    if (step == sqlite::Statement::Step::Error) return Failure{statement->error_message()};
-    if (step == sqlite::Statement::Step::Done) return std::optional<TrackedFileRow>();
-    auto row = TrackedFileRow::from_statement(*statement);
-    if (!row) return row.failure();
-    return std::optional<TrackedFileRow>(std::move(*row));
-}
-
-bool row_matches(const TrackedFileRow& row, const TrackedFileProbe& probe, std::string_view source,
-                 const std::string& language) {
-    return row.path == probe.path && row.file_name == probe.file_name && row.extension == probe.extension &&
-           row.size_bytes == probe.size_bytes && row.file_modified_disk_at == probe.file_modified_disk_at &&
-           row.source == source && row.language == language;
-}
-
-Status bind_facts(sqlite::Statement& statement, std::initializer_list<std::pair<int, std::variant<std::string_view, std::optional<std::string>, std::optional<std::int64_t>>>> values) {
-    for (const auto& [index, value] : values) {
-        Status error = std::visit([&](const auto& v) { return statement.bind(index, v); }, value);
-        if (error) return error;
-    }
-    return std::nullopt;
-}
-
-// A listed file that has no jotta row yet (or a local row) becomes a jotta row.
-Status upsert_listed_jotta(const AppStorage& storage, const std::filesystem::path& path) {
-    auto probe = probe_tracked_file(path);
-    if (!probe) return probe.error();
-    const std::string language = language_for_file_name(path);
-    auto connection = open_connection(storage);
-    if (!connection) return connection.error();
-    auto existing = read_row(*connection, probe->path_key);
-    if (!existing) return "Failed to read tracked file for sync: " + existing.error();
-    if (*existing && row_matches(**existing, *probe, "jottas", language)) return std::nullopt;
-    auto statement = connection->prepare(kJottaUpsert);
-    if (!statement) return "Failed to upsert jottas file for sync: " + statement.error();
-    Status error = bind_facts(*statement, {{1, std::string_view(probe->path_key)},
-                                           {2, std::string_view(probe->path)},
-                                           {3, std::string_view(probe->file_name)},
-                                           {4, probe->extension},
-                                           {5, probe->size_bytes},
-                                           {6, probe->file_modified_disk_at},
-                                           {7, std::string_view(language)},
-                                           {8, std::optional<std::int64_t>(now_millis())}});
-    if (!error && statement->step() == sqlite::Statement::Step::Error) error = statement->error_message();
-    if (error) return "Failed to upsert jottas file for sync: " + *error;
-    return std::nullopt;
-}
-
-void reconcile_jottas(const AppStorage& storage, const AppPaths& paths) {
-    bool listed = false;
-    const auto files = list_notes_folder(storage, paths, listed);
-    if (!listed) return;
-    auto map = load_jotta_map(storage);
-    if (!map) {
-        report("sync_notes_tracking: failed to read tracked files: " + map.error());
-        return;
-    }
-    for (const auto& path : files) {
-        auto key = make_path_key(path);
-        if (!key) {
-            report("sync_notes_tracking: failed to normalize path '" + lossy_path_text(path) + "': " + key.error());
-            continue;
-        }
-        if (map->erase(*key) > 0) continue;
-        if (auto error = upsert_listed_jotta(storage, path)) {
-            report("sync_notes_tracking: failed to upsert '" + lossy_path_text(path) + "': " + *error);
-        }
-    }
-    for (const auto& [key, stored_path] : *map) {
-        if (!file_is_gone(stored_path, false)) continue;
-        if (auto error = delete_tracked_file_row(storage, stored_path)) {
-            report("sync_notes_tracking: failed to delete tracked file '" + stored_path + "': " + *error);
-        }
-    }
-}
-
-Status refresh_rows(const AppStorage& storage, const AppPaths& paths) {
-    auto rows = list_tracked_files(storage);
-    if (!rows) return rows.error();
-    for (const auto& row : *rows) {
-        auto classified = classify_document_path(storage, paths, row.path);
-        if (!classified) continue;
-        const auto& [canonical, source] = *classified;
-        auto probe = probe_tracked_file(canonical);
-        if (!probe) return probe.error();
-        const std::string language = language_for_file_name(canonical);
-        auto connection = open_connection(storage);
-        if (!connection) return connection.error();
-        auto existing = read_row(*connection, probe->path_key);
-        if (!existing) return "Failed to read tracked file for refresh: " + existing.error();
-        const std::string_view source_name = document_source_name(source);
-        if (!*existing || row_matches(**existing, *probe, source_name, language)) continue;
-        auto statement = connection->prepare(kRefresh);
-        if (!statement) return "Failed to refresh tracked file: " + statement.error();
-        Status error = bind_facts(*statement, {{1, std::string_view(probe->path_key)},
-                                               {2, std::string_view(probe->path)},
-                                               {3, std::string_view(probe->file_name)},
-                                               {4, probe->extension},
-                                               {5, source_name},
-                                               {6, probe->size_bytes},
-                                               {7, probe->file_modified_disk_at},
-                                               {8, std::string_view(language)},
-                                               {9, std::optional<std::int64_t>(now_millis())}});
-        if (!error && statement->step() == sqlite::Statement::Step::Error) error = statement->error_message();
-        if (error) return "Failed to refresh tracked file: " + *error;
-    }
-    return std::nullopt;
-}
-
-Result<std::vector<TrackedFileRow>> recent_rows(const AppStorage& storage, std::int64_t limit) {
-    auto connection = open_connection(storage);
-    if (!connection) return connection.failure();
-    auto statement = connection->prepare(kRecent);
-    if (!statement) return Failure{"Failed to prepare recent files query: " + statement.error()};
-    if (auto error = statement->bind(1, limit)) return Failure{"Failed to execute recent files query: " + *error};
-    std::vector<TrackedFileRow> rows;
-    for (;;) {
-        const auto step = statement->step();
-        if (step == sqlite::Statement::Step::Done) break;
-        if (step == sqlite::Statement::Step::Error) {
-            return Failure{(rows.empty() ? "Failed to execute recent files query: " : "Failed to parse recent file row: ") +
-                           statement->error_message()};
-        }
-        auto row = TrackedFileRow::from_statement(*statement);
-        if (!row) return Failure{"Failed to parse recent file row: " + row.error()};
-        rows.push_back(std::move(*row));
-    }
-    return rows;
-}
-
-}  // namespace
-
-std::int64_t recent_files_limit(std::optional<std::uint64_t> requested) {
-    if (!requested) return 50;
-    return static_cast<std::int64_t>(std::clamp<std::uint64_t>(*requested, 1, 200));
-}
 
 Result<nlohmann::ordered_json> sync_notes_tracking(const AppStorage& storage, const AppPaths& paths,
                                                    DocumentRegistry& registry, std::string_view window,
                                                    std::int64_t limit) {
-    reconcile_jottas(storage, paths);
-    if (auto error = refresh_rows(storage, paths)) return Failure{*error};
-    auto rows = recent_rows(storage, limit);
+    if (auto error = reconcile_tracked_files(storage, paths)) return Failure{*error};
+    auto rows = recent_tracked_rows(storage, limit);
     if (!rows) return rows.failure();
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     for (const auto& row : *rows) {
         struct stat info {};
         if (::stat(row.path.c_str(), &info) != 0) {
-            if (file_is_gone(row.path, true)) (void)delete_tracked_file_row(storage, row.path);
+            if (tracked_file_is_gone(row.path, true)) (void)delete_tracked_file_row(storage, row.path);
             continue;
         }
         auto grant = check_tracked_file_authorized(storage, paths, registry, window, row);
         if (!grant) {
-            report("Skipping unauthorized recent file: " + grant.error());
+            std::fprintf(stderr, "Skipping unauthorized recent file: %s\n", grant.error().c_str());
             continue;
         }
         auto entry = row.to_json();

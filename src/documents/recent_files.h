@@ -15,11 +15,9 @@
 #include "base/result.h"
 #include "documents/registry/document_registry.h"
 #include "storage/app_storage.h"
+#include "storage/tracked_sync.h"
 
 namespace vornalith {
-
-// Absent: 50; 0: 1; above 200: 200.
-std::int64_t recent_files_limit(std::optional<std::uint64_t> requested);
 
 // The `RecentFileEntry` list (tracked-file row members, then `document_id`, `document_generation`).
 Result<nlohmann::ordered_json> sync_notes_tracking(const AppStorage& storage, const AppPaths& paths,

@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "base/app_paths.h"
-#include "base/event_sink.h"
-#include "documents/registry/document_registry.h"
+#include "documents/services.h"
 #include "external_open/external_open_state.h"
-#include "storage/app_storage.h"
 
 namespace vornalith {
 
 using PathBatch = std::vector<std::filesystem::path>;
 
-struct ExternalOpenServices {
-    EventSink& events;
-    const AppPaths& paths;
-    const AppStorage& storage;
-    DocumentRegistry& documents;
+struct ExternalOpenServices : DocumentServices {
     ExternalOpenState& state;
 };
 

@@ -3,20 +3,13 @@
 #pragma once
 
 #include "autosave/autosave_registry.h"
-#include "base/app_paths.h"
-#include "base/event_sink.h"
 #include "base/table_text.h"
-#include "documents/registry/document_registry.h"
 #include "documents/save_coordinator.h"
-#include "storage/app_storage.h"
+#include "documents/services.h"
 
 namespace vornalith {
 
-struct SavingServices {
-    EventSink& events;
-    const AppPaths& paths;
-    const AppStorage& storage;
-    DocumentRegistry& documents;
+struct SavingServices : DocumentServices {
     AutosaveRegistry& autosave;
     SaveCoordinator& saves;
     // The table sessions, for windows in the table view; none where no table can be shown.
