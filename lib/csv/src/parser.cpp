@@ -158,6 +158,17 @@ struct Reader {
     std::vector<CellRef> fields;
 };
 
+// After the first rows, the row list and the unescaped buffer are sized for the whole text at the
+// same rate, so that a big text is not copied and faulted in again at every doubling.
+constexpr std::size_t kSampleRows = 4096;
+
+void reserve_from_sample(Reader& reader, std::string_view trimmed, std::vector<std::vector<CellRef>>& rows) {
+    const auto read = static_cast<double>(reader.p - trimmed.data());
+    const double scale = static_cast<double>(trimmed.size()) / read * 1.05;
+    rows.reserve(static_cast<std::size_t>(static_cast<double>(rows.size()) * scale) + 16);
+    reader.unescaped.reserve(static_cast<std::size_t>(static_cast<double>(reader.unescaped.size()) * scale) + 64);
+}
+
 void check_cancel(const CsvParseControl& control) {
     if (control.cancel && control.cancel->load(std::memory_order_relaxed))
         throw CsvError(std::string(kCsvCancelledMessage));
@@ -233,6 +244,7 @@ ParsedCsv parse_csv(std::string text, const CsvParseControl& control) {
                 have_header = true;
             } else {
                 rows.emplace_back(reader.fields);
+                if (rows.size() == kSampleRows) reserve_from_sample(reader, trimmed, rows);
                 if (control.on_progress && rows.size() % kCsvProgressInterval == 0) control.on_progress(rows.size());
             }
         }
