@@ -1,7 +1,5 @@
 #include "search/query.h"
 
-#include <unicode/uchar.h>
-
 #include "search/words.h"
 #include "text/unicode.h"
 
@@ -11,23 +9,10 @@ namespace {
 
 bool is_space_at(std::string_view s, std::size_t i, std::size_t& next) {
     next = i;
-    char32_t c = text::next_code_point(s, next);
-    return u_isUWhiteSpace(static_cast<UChar32>(c));
+    return text::is_white_space(text::next_code_point(s, next));
 }
 
 }  // namespace
-
-std::string trim_unicode_space(std::string_view s) {
-    std::size_t begin = 0;
-    std::size_t next = 0;
-    while (begin < s.size() && is_space_at(s, begin, next)) begin = next;
-    std::size_t end = begin;
-    for (std::size_t i = begin; i < s.size();) {
-        if (!is_space_at(s, i, next)) end = next;
-        i = next;
-    }
-    return std::string(s.substr(begin, end - begin));
-}
 
 std::string_view trim_end_unicode_space(std::string_view s) {
     // Walk back one character at a time: only the trailing ones are decoded.
@@ -58,7 +43,7 @@ bool looks_like_glob(std::string_view t) {
 
 SearchQuery build_search_query(std::string_view typed, const QueryFlags& flags) {
     SearchQuery q;
-    q.raw = trim_unicode_space(typed);
+    q.raw = std::string(text::trim_white_space(typed));
     q.normalized = flags.case_sensitive ? q.raw : lower(q.raw);
     q.case_sensitive = flags.case_sensitive;
     q.whole_word = flags.whole_word;

@@ -21,7 +21,7 @@ SearchQuery build_search_query(std::string_view typed, const QueryFlags& flags);
 // A glob has "*" or "?", or both brackets, or both braces, anywhere.
 bool looks_like_glob(std::string_view text);
 
-std::string trim_unicode_space(std::string_view text);
+// `text` without its trailing White_Space characters.
 std::string_view trim_end_unicode_space(std::string_view text);
 
 // The next white-space-separated piece from `pos`, advancing it; nothing at the end.

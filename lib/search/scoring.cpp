@@ -262,7 +262,7 @@ std::optional<std::size_t> Scorer::anchor(std::string_view text) const {
 }
 
 MatchedLine Scorer::matched_line(const RawMatchedLine& raw) const {
-    const std::string line = trim_unicode_space(raw.text);
+    const std::string line(text::trim_white_space(raw.text));
     std::string display;
     if (line.size() <= kDisplayBytes) {
         display = line;
