@@ -1,16 +1,24 @@
 // vornalith-invoke: runs commands through the program's dispatcher, state objects and data
-// directory, without a window. With COMMAND [JSON-ARGS] it runs one command; without arguments it
-// reads "COMMAND JSON-ARGS" lines from standard input and answers each on one line, so that a
-// sequence shares its state. Events are printed on standard error as "event NAME PAYLOAD", and the
-// messages a command sends on its channel as "channel MESSAGE" (one-shot) or, in line mode, framed
-// with the number of the input line whose command sent them: "channel LINE MESSAGE".
+// directory, without a window.
+//
+// One-shot, with COMMAND [JSON-ARGS]: the answer on standard output (JSON, or the raw bytes of a
+// binary result) and exit 0, or the failure's value on standard error and exit 1. Events are
+// printed on standard error as "event NAME PAYLOAD", channel messages as "channel MESSAGE".
+//
+// Line mode, without arguments: one "COMMAND JSON-ARGS" request per input line, all sharing one
+// state. Every line of standard output is one JSON value, so that a program can read the stream:
+// per request exactly one answer line (the JSON answer, {"error": VALUE}, or {"bytes": BASE64} for a
+// binary result), and, as they happen, {"event": NAME, "payload": VALUE} and
+// {"channel": ID, "message": VALUE}. The messages a request causes come before its answer.
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <string>
 
 #include "app/setup.h"
 #include "base/json_read.h"
 #include "headless/headless_app.h"
+#include "transform/actions/base64.h"
 
 using vornalith::HeadlessApp;
 using vornalith::Json;
@@ -18,26 +26,84 @@ using vornalith::Outcome;
 
 namespace {
 
-// Prints the answer; answers whether the command succeeded.
+constexpr std::string_view kChannelEvent = "channel:";
+
+// Events come from worker threads too: every line is written whole.
+std::mutex output_mutex;
+
+void write_line(std::ostream& stream, const std::string& line) {
+    std::lock_guard lock(output_mutex);
+    stream << line << std::endl;
+}
+
+// Text that is not UTF-8 (a path of the file system, say) is written with replacement characters
+// rather than ending the tool.
+std::string dump(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// One-shot: prints the answer; answers whether the command succeeded.
 bool print_answer(const HeadlessApp::Answer& answer) {
     const Outcome& outcome = answer.outcome;
     if (!answer.found || !outcome.ok()) {
-        std::cerr << outcome.value().dump() << std::endl;
+        write_line(std::cerr, dump(outcome.value()));
         return false;
     }
     if (outcome.kind() == Outcome::Kind::Bytes) {
+        std::lock_guard lock(output_mutex);
         std::fwrite(outcome.data().data(), 1, outcome.data().size(), stdout);
         std::fflush(stdout);
     } else {
-        std::cout << outcome.value().dump() << std::endl;
+        write_line(std::cout, dump(outcome.value()));
     }
     return true;
+}
+
+// Line mode: the answer as one JSON line; answers whether the command succeeded.
+bool print_answer_line(const HeadlessApp::Answer& answer) {
+    namespace b64 = vornalith::transform::actions;
+    const Outcome& outcome = answer.outcome;
+    if (!answer.found || !outcome.ok()) {
+        write_line(std::cout, dump(Json{{"error", outcome.value()}}));
+        return false;
+    }
+    if (outcome.kind() == Outcome::Kind::Bytes) {
+        write_line(std::cout, dump(Json{{"bytes", b64::base64_encode(outcome.data(), b64::Base64Alphabet::standard,
+                                                                      b64::Base64Padding::required)}}));
+    } else {
+        write_line(std::cout, dump(outcome.value()));
+    }
+    return true;
+}
+
+// Channel messages arrive as events "channel:ID" carrying {seq, message}.
+void print_event(bool line_mode, const std::string& event, const Json& payload) {
+    if (event.starts_with(kChannelEvent)) {
+        if (!line_mode) {
+            write_line(std::cerr, "channel " + dump(payload.at("message")));
+            return;
+        }
+        const std::string id = event.substr(kChannelEvent.size());
+        Json channel = id;
+        try {
+            channel = std::stoull(id);
+        } catch (const std::exception&) {
+            // not a number: kept as its text
+        }
+        write_line(std::cout, dump(Json{{"channel", channel}, {"message", payload.at("message")}}));
+        return;
+    }
+    if (line_mode) {
+        write_line(std::cout, dump(Json{{"event", event}, {"payload", payload}}));
+    } else {
+        write_line(std::cerr, "event " + event + " " + dump(payload));
+    }
 }
 
 HeadlessApp::Answer run(HeadlessApp& app, const std::string& command, const std::string& args_text) {
     Json args = Json::object();
     if (!args_text.empty()) {
-        args = read_json(args_text);
+        args = vornalith::read_json(args_text);
         if (args.is_discarded()) {
             HeadlessApp::Answer answer;
             answer.outcome = Outcome::fail("The arguments are not valid JSON.");
@@ -50,33 +116,27 @@ HeadlessApp::Answer run(HeadlessApp& app, const std::string& command, const std:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool line_mode = argc < 2;
     HeadlessApp app;
-    std::size_t line_number = 0;  // 0 in one-shot mode
-    app.set_event_sink([&line_number](const std::string&, const std::string& event, const Json& payload) {
-        // Channel messages arrive as events "channel:ID" carrying {seq, message}.
-        if (event.starts_with("channel:")) {
-            std::cerr << "channel " << (line_number ? std::to_string(line_number) + " " : "")
-                      << payload.at("message").dump() << std::endl;
-            return;
-        }
-        std::cerr << "event " << event << " " << payload.dump() << std::endl;
+    app.set_event_sink([line_mode](const std::string&, const std::string& event, const Json& payload) {
+        print_event(line_mode, event, payload);
     });
     if (auto error = vornalith::setup_core(app)) {
         std::cerr << "Failed to setup app: " << *error << std::endl;
         return 1;
     }
-    if (argc >= 2) {
+    if (!line_mode) {
         return print_answer(run(app, argv[1], argc >= 3 ? argv[2] : "")) ? 0 : 1;
     }
     std::string line;
     bool all_ok = true;
     while (std::getline(std::cin, line)) {
-        ++line_number;
+        if (line.ends_with('\r')) line.pop_back();
         if (line.empty()) continue;
         const auto space = line.find(' ');
         const std::string command = line.substr(0, space);
         const std::string args = space == std::string::npos ? "" : line.substr(space + 1);
-        all_ok = print_answer(run(app, command, args)) && all_ok;
+        all_ok = print_answer_line(run(app, command, args)) && all_ok;
     }
     return all_ok ? 0 : 1;
 }
