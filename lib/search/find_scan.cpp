@@ -128,11 +128,19 @@ Walk::Step scan_literal(std::string_view text, std::string needle, bool case_sen
     return Walk::Step::Go;
 }
 
-Walk::Step scan_regex(std::string_view text, const text::Regex& re, Walk& walk) {
+// Each search may only start a match within the next `window` bytes (the match itself may run on),
+// so a stretch without matches still reaches the checks of cancel and budget.
+Walk::Step scan_regex(std::string_view text, const text::Regex& re, std::size_t window, Walk& walk) {
     std::size_t pos = 0;
     while (pos <= text.size()) {
-        auto m = re.find(text, pos);
-        if (!m) return Walk::Step::Go;
+        const std::size_t last = std::min(text.size(), pos + window);
+        auto m = re.find_starting_by(text, pos, last);
+        if (!m) {
+            if (last >= text.size()) return Walk::Step::Go;
+            pos = last + 1;
+            if (auto step = walk.reached(pos); step != Walk::Step::Go) return step;
+            continue;
+        }
         if (auto step = walk.match(m->start, m->end); step != Walk::Step::Go) return step;
         if (m->end == m->start) {
             if (m->end >= text.size()) return Walk::Step::Go;
@@ -163,10 +171,11 @@ Outcome<FindScanResult> scan_editor_find(const FindScanRequest& r, const SearchC
         if (r.whole_word) pattern = "\\b(?:" + pattern + ")\\b";
         text::RegexOptions options;
         options.case_insensitive = !r.case_sensitive;
+        options.bounded_starts = true;
         std::string error;
         auto re = text::Regex::compile(pattern, options, &error);
         if (!re) return Result::fail("Invalid regex: " + error);
-        step = scan_regex(r.text, *re, walk);
+        step = scan_regex(r.text, *re, std::max<std::size_t>(limits.check_every_bytes, 1), walk);
     }
     if (step == Walk::Step::Cancelled || cancel.is_cancelled()) return Result::fail(std::string(kFindCancelled));
 

@@ -56,11 +56,21 @@ std::size_t next_char(std::string_view s, std::size_t i) {
 // match data, so it gets match data of its own that is freed at once.
 template <class Read>
 auto search(const pcre2_code* code, bool jitted, std::size_t pairs, std::string_view subject, std::size_t start,
-            Read&& read) {
+            PCRE2_SIZE offset_limit, Read&& read) {
     // A start inside a character would have PCRE2 (told not to check UTF) match from the middle of
     // it; the search begins at the next character instead.
     while (start < subject.size() && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80) ++start;
     const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    // The thread's context goes back to no offset limit whichever way the search ends.
+    struct OffsetLimit {
+        explicit OffsetLimit(PCRE2_SIZE limit) : set(limit != PCRE2_UNSET) {
+            if (set) pcre2_set_offset_limit(thread_context(), limit);
+        }
+        ~OffsetLimit() {
+            if (set) pcre2_set_offset_limit(thread_context(), PCRE2_UNSET);
+        }
+        bool set;
+    } offset_guard(offset_limit);
     auto interpret = [&] {
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> own(pcre2_match_data_create_from_pattern(code, nullptr));
         const int rc = pcre2_match(code, s, subject.size(), start, PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, own.get(),
@@ -88,9 +98,10 @@ struct Regex::Impl {
     bool jitted = false;
 
     // The whole match only: no list of groups is built.
-    std::optional<Span> find(std::string_view subject, std::size_t start) const {
+    std::optional<Span> find(std::string_view subject, std::size_t start,
+                             PCRE2_SIZE offset_limit = PCRE2_UNSET) const {
         if (start > subject.size()) return std::nullopt;
-        return search(code.get(), jitted, groups + 1, subject, start,
+        return search(code.get(), jitted, groups + 1, subject, start, offset_limit,
                       [](int rc, const PCRE2_SIZE* ov) -> std::optional<Span> {
                           if (rc <= 0) return std::nullopt;
                           return Span{ov[0], ov[1]};
@@ -100,7 +111,7 @@ struct Regex::Impl {
     // Runs one search; answers the groups of a match, or nothing (no match, limit hit or error).
     std::optional<std::vector<std::optional<Span>>> match(std::string_view subject, std::size_t start) const {
         if (start > subject.size()) return std::nullopt;
-        return search(code.get(), jitted, groups + 1, subject, start,
+        return search(code.get(), jitted, groups + 1, subject, start, PCRE2_UNSET,
                       [&](int rc, const PCRE2_SIZE* ov) -> std::optional<std::vector<std::optional<Span>>> {
                           if (rc <= 0) return std::nullopt;
                           std::vector<std::optional<Span>> out(groups + 1);
@@ -143,6 +154,7 @@ std::optional<Regex> Regex::compile(std::string_view pattern, const RegexOptions
     if (options.dot_all) flags |= PCRE2_DOTALL;
     if (options.extended) flags |= PCRE2_EXTENDED;
     if (options.literal) flags |= PCRE2_LITERAL;
+    if (options.bounded_starts) flags |= PCRE2_USE_OFFSET_LIMIT;
     pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(cctx, PCRE2_NEWLINE_LF);
     int errcode = 0;
@@ -185,6 +197,12 @@ bool Regex::is_match(std::string_view subject, std::size_t start) const {
 
 std::optional<Span> Regex::find(std::string_view subject, std::size_t start) const {
     return impl_->find(subject, start);
+}
+
+std::optional<Span> Regex::find_starting_by(std::string_view subject, std::size_t start,
+                                            std::size_t last_start) const {
+    if (start > last_start) return std::nullopt;
+    return impl_->find(subject, start, last_start);
 }
 
 std::optional<Captures> Regex::captures(std::string_view subject, std::size_t start) const {

@@ -44,6 +44,7 @@ struct RegexOptions {
     bool dot_all = false;
     bool extended = false;   // (?x)
     bool literal = false;    // the pattern is plain text
+    bool bounded_starts = false;  // find_starting_by may be used
 };
 
 class Regex {
@@ -57,6 +58,10 @@ public:
     static Regex must(std::string_view pattern, const RegexOptions& options = {});
 
     bool is_match(std::string_view subject, std::size_t start = 0) const;
+    // The leftmost match that starts at or before `last_start`, with the whole subject in view (for
+    // look-ahead and "$"): a search through a long text can stop every few megabytes without
+    // losing a match. Needs `bounded_starts`.
+    std::optional<Span> find_starting_by(std::string_view subject, std::size_t start, std::size_t last_start) const;
     std::optional<Span> find(std::string_view subject, std::size_t start = 0) const;
     std::optional<Captures> captures(std::string_view subject, std::size_t start = 0) const;
 

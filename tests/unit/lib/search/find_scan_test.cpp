@@ -104,11 +104,27 @@ TEST(FindScan, RangeCapAndBudget) {
     EXPECT_EQ(r.current_match, 0u);
     EXPECT_EQ(cached_current_match(r.cache, 0, 0), 0u);
 
-    // Few matches in a long text: the byte checks still stop it.
+    // Few matches in a long text: the byte checks still stop it, literal or regex.
     const std::string sparse = std::string(20'000'000, 'b') + "a";
-    r = scan(request(sparse, "a"), {.budget = std::chrono::milliseconds(-1)});
-    EXPECT_TRUE(r.cache.approximate);
-    EXPECT_EQ(r.cache.match_count, 0u);
+    for (bool use_regex : {false, true}) {
+        auto req = request(sparse, "a");
+        req.use_regex = use_regex;
+        r = scan(req, {.budget = std::chrono::milliseconds(-1)});
+        EXPECT_TRUE(r.cache.approximate) << use_regex;
+        EXPECT_EQ(r.cache.match_count, 0u);
+    }
+}
+
+TEST(FindScan, RegexWindowsLoseNoMatch) {
+    // Searches that may only start within a few bytes still see the rest of the text.
+    const std::string text = "aaaa xbbbbbbbbbbbby b\u00E9\u00E9\u00E9 line one\nbb two a\nab end a";
+    const char* patterns[] = {"x[^y]*y", "\\bb+\\b", "a$", "(?m)a$", "(?m)^b", "(?<=a)b", "b(?=\\s)", "\u00E9+",
+                              "(?s)line.*end", "x*"};
+    for (const char* pattern : patterns) {
+        auto r = request(text, pattern);
+        r.use_regex = true;
+        EXPECT_EQ(scan(r, {.check_every_bytes = 3}).cache.ranges, scan(r).cache.ranges) << pattern;
+    }
 }
 
 TEST(FindScan, Failures) {

@@ -99,3 +99,17 @@ TEST(Regex, EmptyMatchesInMultiByteTextFallBetweenCharacters) {
     EXPECT_EQ(Regex::must(R"(\b)").count("é x"), 4u);
     EXPECT_EQ(Regex::must("x*").count(text, 2), 2u) << "the limit counts empty matches too";
 }
+
+TEST(Regex, FindStartingByLimitsTheStartOnly) {
+    RegexOptions bounded;
+    bounded.bounded_starts = true;
+    auto re = Regex::must("ab+c", bounded);
+    EXPECT_FALSE(re.find_starting_by("xxabbbc", 0, 1));
+    auto m = re.find_starting_by("xxabbbc", 0, 2);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->start, 2u);
+    EXPECT_EQ(m->end, 7u);  // the match runs past the last start
+    EXPECT_TRUE(Regex::must("a(?=b{3}$)", bounded).find_starting_by("xabbb", 0, 1));  // look-ahead sees the end
+    EXPECT_FALSE(re.find_starting_by("abc", 2, 1));
+    EXPECT_TRUE(re.find("xxabbbc"));  // other searches are not limited
+}
