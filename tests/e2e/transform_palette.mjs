@@ -84,12 +84,7 @@ failed += await withProgram({ home, args: [file] }, async (session) => {
       );
       await pressKeys(session, [ENTER]);
       await waitForTestId(session, 'editor-loader-cancel', true, 20000);
-      try {
-        await click(session, '[data-testid="editor-loader-cancel"]');
-      } catch (error) {
-        writeFileSync('/tmp/transform-cancel.png', await session.screenshot());
-        throw error;
-      }
+      await click(session, '[data-testid="editor-loader-cancel"]');
       await waitForTestId(session, 'editor-loader', false, 60000);
       const status = await session.evaluate(`document.querySelector('[data-testid="status-length"]').dataset`);
       assert.equal(status.docLength, length);
