@@ -50,18 +50,19 @@ struct Reader {
     // delimiter or line end belongs to the field as it stands.
     CellRef quoted_field() {
         const char* begin = ++p;
-        bool doubled = false;
+        const char* piece = begin;  // the text not yet copied, once a doubled quote started unescaping
+        std::size_t start = std::string::npos;
         const char* close = end;
-        while (p < end) {
-            const void* q = std::memchr(p, '"', static_cast<std::size_t>(end - p));
-            if (!q) {
+        for (;;) {
+            const char* quote = next_quote(p);
+            if (quote == end) {
                 p = end;
                 break;
             }
-            const char* quote = static_cast<const char*>(q);
-            if (quote + 1 < end && quote[1] == '"') {
-                doubled = true;
-                p = quote + 2;
+            if (quote + 1 < end && quote[1] == '"') {  // "" stands for one quote
+                if (start == std::string::npos) start = unescaped.size();
+                unescaped.append(piece, quote + 1);
+                piece = p = quote + 2;
                 continue;
             }
             close = quote;
@@ -72,20 +73,10 @@ struct Reader {
         while (p < end && classes[static_cast<unsigned char>(*p)] != kDelimiter &&
                classes[static_cast<unsigned char>(*p)] != kLineEnd)
             ++p;
-        if (!doubled && tail == p) return source_view(begin, close, false);
+        if (start == std::string::npos && tail == p) return source_view(begin, close, false);
 
-        // Quotes between `begin` and `close` come in pairs: keep the first of each.
-        const std::size_t start = unescaped.size();
-        for (const char* s = begin; s < close;) {
-            const void* q = std::memchr(s, '"', static_cast<std::size_t>(close - s));
-            if (!q) {
-                unescaped.append(s, close);
-                break;
-            }
-            const char* quote = static_cast<const char*>(q);
-            unescaped.append(s, quote + 1);
-            s = quote + 2;
-        }
+        if (start == std::string::npos) start = unescaped.size();
+        unescaped.append(piece, close);
         unescaped.append(tail, p);
         const std::size_t length = unescaped.size() - start;
         if (!cell_ref::fits_view(start, length)) {
@@ -94,6 +85,20 @@ struct Reader {
             return ref;
         }
         return cell_ref::view(start, length, cell_ref::kUnescaped);
+    }
+
+    // The next quote at or after `from`, or `end`.
+    const char* next_quote(const char* from) const {
+#if defined(__SSE2__)
+        const __m128i quotes = _mm_set1_epi8('"');
+        while (end - from >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quotes))) return from + __builtin_ctz(static_cast<unsigned>(mask));
+            from += 16;
+        }
+#endif
+        const void* quote = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+        return quote ? static_cast<const char*>(quote) : end;
     }
 
     // The next delimiter, line end or quote at or after `from`, or `end`.
