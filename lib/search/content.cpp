@@ -282,7 +282,8 @@ void merge_hits(FileContentHits& into, FileContentHits& from) {
 
 Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
                                             const SearchCancelToken& cancel, const PathKeyFn& path_key,
-                                            bool keep_lines, std::vector<std::optional<FileFacts>>* facts) {
+                                            const ContentPassOptions& options) {
+    auto* facts = options.facts;
     using Result = Outcome<ContentHitMap>;
     auto matchers = build_search_matchers(query);
     if (!matchers) return Result::fail(matchers.error);
@@ -316,7 +317,7 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
             sink.case_sensitive = query.case_sensitive;
             sink.use_regex = query.use_regex;
             sink.held = &r.hits.matched_lines;
-            sink.keep_lines = keep_lines;
+            sink.keep_lines = options.keep_lines;
             if (literal) {
                 search_literal_lines(text, query.case_sensitive ? std::string_view(text) : folded, sink.term_key,
                                      query.whole_word, sink);
@@ -341,7 +342,7 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
     for (std::size_t i = 0; i < paths.size(); ++i) {
         FileResult& r = results[i];
         if (!r.searched) continue;
-        auto key = path_key(paths[i]);
+        auto key = options.keys ? Outcome<std::string>::ok((*options.keys)[i]) : path_key(paths[i]);
         if (!key) return Result::fail(key.error);
         for (std::size_t t = 0; t < terms.size(); ++t) {
             if (r.term_totals[t] > 0) ++document_frequencies[terms[t].term];

@@ -73,14 +73,20 @@ void record_matched_line(ContentHitSink& sink, std::uint64_t line_number, std::s
 // Searches one decoded text with one matcher, calling record_matched_line for every matching line.
 void search_text_lines(std::string_view text, const TermMatcher& matcher, ContentHitSink& sink);
 
+struct ContentPassOptions {
+    // Without lines only the counts are gathered: a search ranks every file on counts and reads the
+    // lines of the few it shows afterwards.
+    bool keep_lines = true;
+    // Receives each read file's size and time, so that the search need not look at them again.
+    std::vector<std::optional<FileFacts>>* facts = nullptr;
+    // The paths' keys when the caller has them already (else `path_key` makes them).
+    const std::vector<std::string>* keys = nullptr;
+};
+
 // The pass over `paths` in order (a path listed twice is searched twice). Files are searched on
 // several threads; results merge in list order, so the answer does not depend on the threads.
-// Without `keep_lines` only the counts are gathered: a search ranks every file on counts and reads
-// the lines of the few it shows afterwards. `facts`, when given, receives each read file's size and
-// time, so that the search need not look at those files again.
 Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
                                             const SearchCancelToken& cancel, const PathKeyFn& path_key,
-                                            bool keep_lines = true,
-                                            std::vector<std::optional<FileFacts>>* facts = nullptr);
+                                            const ContentPassOptions& options = {});
 
 }  // namespace vornalith::search

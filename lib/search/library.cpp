@@ -45,9 +45,16 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     if (!tracked) return Outcome<Rows>::fail(tracked.error);
     std::unordered_map<std::string, const TrackedFile*> by_key;
     std::vector<std::string> keys;  // candidate keys in first-seen order
-    std::unordered_map<std::string, bool> key_seen;
-    auto add_key = [&](const std::string& key) {
-        if (key_seen.emplace(key, true).second) keys.push_back(key);
+    std::unordered_map<std::string, std::size_t> key_index;
+    std::vector<std::size_t> first_listed;  // per candidate: its first listed path, or npos
+    auto add_key = [&](const std::string& key, std::size_t listed_at) {
+        auto [it, inserted] = key_index.emplace(key, keys.size());
+        if (inserted) {
+            keys.push_back(key);
+            first_listed.push_back(listed_at);
+        } else if (first_listed[it->second] == std::string::npos) {
+            first_listed[it->second] = listed_at;
+        }
     };
     std::vector<std::string> tracked_keys;
     for (const auto& row : *tracked.value) {
@@ -72,32 +79,31 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     }
     auto listed = list_notes_files(sources, cancel, request.walk);
     if (!listed) return Outcome<Rows>::fail(listed.error);
-    std::unordered_map<std::string, std::size_t> listed_index;  // key -> its first listed path
-    std::unordered_map<std::string, std::string> listed_key;    // listed path -> key
-    for (std::size_t i = 0; i < listed.value->size(); ++i) {
-        const std::string& path = (*listed.value)[i];
-        auto key = store.make_path_key(path);
-        if (!key) return Outcome<Rows>::fail(key.error);
-        listed_index.emplace(*key.value, i);
-        add_key(*key.value);
-        listed_key.emplace(path, std::move(*key.value));
+    const std::vector<std::string>& paths = *listed.value;
+    std::vector<Outcome<std::string>> made(paths.size());
+    parallel_for(paths.size(), 2048, [&](std::size_t i) {
+        made[i] = store.make_path_key(paths[i]);
+        return true;
+    });
+    std::vector<std::string> listed_keys;
+    listed_keys.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!made[i]) return Outcome<Rows>::fail(made[i].error);
+        add_key(*made[i].value, i);
+        listed_keys.push_back(std::move(*made[i].value));
     }
-    // The content passes read listed paths only, whose keys are known by now.
-    const PathKeyFn known_key = [&](const std::string& path) {
-        auto it = listed_key.find(path);
-        return it != listed_key.end() ? Outcome<std::string>::ok(it->second) : store.make_path_key(path);
-    };
-    for (const auto& key : tracked_keys) add_key(key);
+    for (const auto& key : tracked_keys) add_key(key, std::string::npos);
     if (keys.empty()) return Outcome<Rows>::ok({});
 
     ContentHitMap hits;
     std::vector<std::optional<FileFacts>> read_facts;
     if (!query.is_glob) {
-        auto pass = search_file_contents(*listed.value, query, cancel, known_key, false, &read_facts);
+        auto pass = search_file_contents(paths, query, cancel, store.make_path_key,
+                                         {.keep_lines = false, .facts = &read_facts, .keys = &listed_keys});
         if (!pass) return Outcome<Rows>::fail(pass.error);
         hits = std::move(*pass.value);
     }
-    for (const auto& [key, h] : hits) add_key(key);
+    for (const auto& [key, h] : hits) add_key(key, std::string::npos);
 
     std::vector<SearchCandidate> candidates;
     candidates.reserve(keys.size());
@@ -133,10 +139,9 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     parallel_for(candidates.size(), 4096, [&](std::size_t i) {
         SearchCandidate& c = candidates[i];
         std::optional<FileFacts> disk;
-        const auto listed_at = listed_index.find(keys[i]);
-        if (listed_at != listed_index.end() && listed_at->second < read_facts.size() && read_facts[listed_at->second] &&
-            (*listed.value)[listed_at->second] == c.path) {
-            disk = read_facts[listed_at->second];
+        const std::size_t listed_at = first_listed[i];
+        if (listed_at < read_facts.size() && read_facts[listed_at] && paths[listed_at] == c.path) {
+            disk = read_facts[listed_at];
         } else {
             disk = disk_facts(c.path);
         }
@@ -154,7 +159,7 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     const Scorer scorer(query);
     const std::int64_t now = store.now_millis();
     std::vector<std::optional<SearchResultRow>> scored(candidates.size());
-    parallel_for(candidates.size(), 2048, [&](std::size_t i) {
+    parallel_for(candidates.size(), 512, [&](std::size_t i) {
         scored[i] = scorer.rank(candidates[i], corpus, now);
         return true;
     });
@@ -171,24 +176,27 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
 
     // The lines of the shown rows: their files are searched again, keeping lines this time.
     std::vector<std::string> line_paths;
+    std::vector<std::string> line_keys;
     for (std::size_t k = 0; k < shown; ++k) {
         const std::size_t c = origin[order[k]];
-        if (candidates[c].match_count == 0) continue;
-        if (auto it = listed_index.find(keys[c]); it != listed_index.end()) line_paths.push_back((*listed.value)[it->second]);
+        if (candidates[c].match_count == 0 || first_listed[c] == std::string::npos) continue;
+        line_paths.push_back(paths[first_listed[c]]);
+        line_keys.push_back(keys[c]);
     }
     ContentHitMap lines;
     if (!line_paths.empty()) {
-        auto pass = search_file_contents(line_paths, query, cancel, known_key, true);
+        auto pass = search_file_contents(line_paths, query, cancel, store.make_path_key, {.keys = &line_keys});
         if (!pass) return Outcome<Rows>::fail(pass.error);
         lines = std::move(*pass.value);
     }
-    Rows out;
-    for (std::size_t k = 0; k < shown; ++k) {
+    Rows out(shown);
+    parallel_for(shown, 16, [&](std::size_t k) {
         const std::size_t c = origin[order[k]];
         if (auto it = lines.find(keys[c]); it != lines.end()) candidates[c].matched_lines = std::move(it->second.matched_lines);
-        out.push_back(std::move(ranked[order[k]]));
-        scorer.highlight(out.back(), candidates[c]);
-    }
+        out[k] = std::move(ranked[order[k]]);
+        scorer.highlight(out[k], candidates[c]);
+        return true;
+    });
     return Outcome<Rows>::ok(std::move(out));
 }
 
