@@ -1,6 +1,7 @@
 // CSV table sessions at the sizes the table view promises, beside the standard tools in the same run:
-// reading a 100 MB CSV of 1,000,000 rows with quoted fields (file read included) against Python's
-// csv.reader and `wc -l` over the same file, round by round; a page of 200 rows from a
+// parsing a 100 MB CSV of 1,000,000 rows with quoted fields (from memory, as the command gets it,
+// and with the file read first) against Python's csv.reader and `wc -l` over the same file, round
+// by round; a page of 200 rows from a
 // 2,000,000-row session with its JSON answer; one cell edit with its live text mirror on 100,000
 // rows; and the resident memory of a session holding the 100 MB text.
 // Usage: bench_csv [rounds] (default 5). Files go to $TMPDIR (default /tmp) and are removed at the end.
@@ -141,10 +142,15 @@ int main(int argc, char** argv) {
         "    for row in csv.reader(f):\n"
         "        n += 1\n"
         "print(n)\n";
-    std::vector<double> engine, python, wc;
+    // The command gets the text from the page in memory; reading the file is shown beside it.
+    std::vector<double> engine, parsing, python, wc;
     for (int round = 0; round < rounds; ++round) {
         std::size_t rows = 0;
-        engine.push_back(time_ms([&] { rows = csv::CsvSession::parse(read_file(file), {}).table().row_count(); }));
+        std::string text;
+        const double read_ms = time_ms([&] { text = read_file(file); });
+        const double parse_ms = time_ms([&] { rows = csv::CsvSession::parse(std::move(text), {}).table().row_count(); });
+        parsing.push_back(parse_ms);
+        engine.push_back(read_ms + parse_ms);
         std::string python_rows;
         python.push_back(time_ms([&] { python_rows = run({"python3", "-c", python_script, file.string()}); }));
         std::string lines;
@@ -154,12 +160,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const Stats e = stats(engine), p = stats(python), w = stats(wc);
+    const Stats e = stats(engine), t = stats(parsing), p = stats(python), w = stats(wc);
     std::printf("| parse 100 MB | median | min | max |\n|---|---|---|---|\n");
-    print_row("engine (read file + parse)", e);
+    print_row("engine, text in memory", t);
+    print_row("engine, reading the file first", e);
     print_row("Python csv.reader", p);
     print_row("wc -l", w);
-    std::printf("\nPython / engine: %.1fx; engine / wc -l: %.1fx\n\n", p.median / e.median, e.median / w.median);
+    std::printf("\nPython / engine: %.1fx (with the file read: %.1fx); engine / wc -l: %.1fx (%.1fx)\n\n",
+                p.median / t.median, p.median / e.median, t.median / w.median, e.median / w.median);
 
     {
         csv::CsvSession big = csv::CsvSession::parse(make_csv(2'000'000), {});
