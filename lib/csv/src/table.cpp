@@ -53,26 +53,19 @@ void CsvTable::release(CellRef ref) {
     free_slots_.push_back(slot);
 }
 
-void CsvTable::set_header(std::size_t index, std::string_view value) {
-    if (index >= headers_.size()) {
-        cell_count_ += index + 1 - headers_.size();
-        headers_.resize(index + 1, 0);
-        note_length(headers_.size());
-    }
-    release(headers_[index]);
-    headers_[index] = store(value);
-}
-
-void CsvTable::set_cell(std::size_t row, std::size_t col, std::string_view value) {
-    auto& cells = rows_[row];
-    if (col >= cells.size()) {
-        cell_count_ += col + 1 - cells.size();
-        cells.resize(col + 1, 0);
+void CsvTable::write(std::vector<CellRef>& cells, std::size_t index, std::string_view value) {
+    if (index >= cells.size()) {
+        cell_count_ += index + 1 - cells.size();
+        cells.resize(index + 1, 0);
         note_length(cells.size());
     }
-    release(cells[col]);
-    cells[col] = store(value);
+    release(cells[index]);
+    cells[index] = store(value);
 }
+
+void CsvTable::set_header(std::size_t index, std::string_view value) { write(headers_, index, value); }
+
+void CsvTable::set_cell(std::size_t row, std::size_t col, std::string_view value) { write(rows_[row], col, value); }
 
 void CsvTable::insert_rows(std::size_t pos, const CellRows& rows) {
     std::vector<std::vector<CellRef>> fresh(rows.row_count());

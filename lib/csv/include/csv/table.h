@@ -65,6 +65,8 @@ public:
     void append_empty_rows(std::size_t count);
 
 private:
+    // Pads `cells` up to `index` with empty cells and writes the value there.
+    void write(std::vector<CellRef>& cells, std::size_t index, std::string_view value);
     CellRef store(std::string_view value);
     void release(CellRef ref);
     void note_length(std::size_t length) {
