@@ -6,7 +6,9 @@
 // Base64 encoding, runs the action's handler through the dispatcher with its cancellation checks,
 // progress reports and output cap; a 200 MiB text encodes to 267 MiB, past the engine's output cap,
 // so that figure is the encoder alone. The tools read files in the page cache (warmed first) and
-// write to /dev/null. Prints medians, ratios and whether the outputs agree.
+// write to /dev/null; Base64 encoding is also timed against `base64 -w0` writing a file, since most
+// of the encoder's time goes to the fresh memory that holds its result. Prints medians, ratios and
+// whether the outputs agree.
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,13 +152,16 @@ int main(int argc, char** argv) {
     run_shell("base64 -w0 " + quoted(dir / "text.txt") + " > " + quoted(dir / "tool.b64"));
     const char* base64_agree = read_file(dir / "tool.b64") == encoded ? "outputs agree" : "OUTPUTS DIFFER";
 
-    Figures enc, enc_tool, dec, dec_tool, gz, gz_tool;
+    Figures enc, enc_tool, enc_tool_file, dec, dec_tool, gz, gz_tool;
     bool decode_agrees = true;
     for (int round = 0; round < rounds; ++round) {
         enc.ms.push_back(time_ms([&] {
             actions::base64_encode(text, actions::Base64Alphabet::standard, actions::Base64Padding::required);
         }));
         enc_tool.ms.push_back(time_ms([&] { run_shell("base64 -w0 " + quoted(dir / "text.txt") + " > /dev/null"); }));
+        // The engine holds its result in fresh memory; a tool writing a file into the page cache does too.
+        enc_tool_file.ms.push_back(
+            time_ms([&] { run_shell("base64 -w0 " + quoted(dir / "text.txt") + " > " + quoted(dir / "tool.b64")); }));
         std::string decoded;
         dec.ms.push_back(time_ms([&] { decoded = run_action(TransformAction::encoding_base64_decode, encoded).text; }));
         decode_agrees = decode_agrees && decoded == text;
@@ -204,6 +209,7 @@ int main(int argc, char** argv) {
 
     std::printf("%d rounds (gzip %d); medians\n", rounds, std::max(1, rounds / 2));
     print_row("base64 encode 200 MiB", text.size(), enc, "base64 -w0", &enc_tool, base64_agree);
+    print_row("", text.size(), enc, "base64 -w0 > file", &enc_tool_file, "");
     print_row("encoding.base64-decode", text.size(), dec, "base64 -d", &dec_tool, decode_agrees ? "outputs agree" : "OUTPUTS DIFFER");
     print_row("encoding.gzip-to-base64", text.size(), gz, "gzip -6", &gz_tool, gzip_agrees ? "round trip agrees" : "ROUND TRIP DIFFERS");
     std::printf("%-28s gzip member %zu bytes, gzip -6 %zu bytes\n", "", engine_gzip_bytes, tool_gzip_bytes);

@@ -1,5 +1,8 @@
 // Encoding actions: Base64 and Base64URL, HTML entities, Base64-wrapped gzip and JWT decoding.
 // Decoders trim the text first and must end with UTF-8, since their result replaces editor text.
+#include <algorithm>
+#include <vector>
+
 #include "transform/actions/base64.h"
 #include "transform/actions/gzip_codec.h"
 #include "transform/actions/html_entities.h"
