@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
 
-#include "search/parallel.h"
 #include "search/query.h"
 #include "search/words.h"
 #include "text/unicode.h"
@@ -264,6 +264,7 @@ thread_local std::string t_folded;
 
 // One listing of one file: its lines and counts merged over the terms, and which terms matched.
 struct FileResult {
+    std::optional<FileFacts> facts;
     bool searched = false;
     FileContentHits hits;
     std::vector<std::uint64_t> term_totals;
@@ -280,16 +281,56 @@ void merge_hits(FileContentHits& into, FileContentHits& from) {
 
 }  // namespace
 
+void PathFeed::push(std::string path) {
+    {
+        std::lock_guard lock(mutex_);
+        paths_.push_back(std::move(path));
+    }
+    more_.notify_one();
+}
+
+void PathFeed::close() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    more_.notify_all();
+}
+
+bool PathFeed::wait_for(std::size_t index, std::string& path) {
+    std::unique_lock lock(mutex_);
+    more_.wait(lock, [&] { return index < paths_.size() || closed_; });
+    if (index >= paths_.size()) return false;
+    path = paths_[index];
+    return true;
+}
+
+std::size_t PathFeed::size() {
+    std::lock_guard lock(mutex_);
+    return paths_.size();
+}
+
+bool PathFeed::closed() {
+    std::lock_guard lock(mutex_);
+    return closed_;
+}
+
 Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
                                             const SearchCancelToken& cancel, const PathKeyFn& path_key,
                                             const ContentPassOptions& options) {
-    auto* facts = options.facts;
+    PathFeed feed(paths);
+    return search_file_contents(feed, query, cancel, path_key, options);
+}
+
+Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& query, const SearchCancelToken& cancel,
+                                            const PathKeyFn& path_key, const ContentPassOptions& options) {
     using Result = Outcome<ContentHitMap>;
     auto matchers = build_search_matchers(query);
     if (!matchers) return Result::fail(matchers.error);
 
-    std::vector<FileResult> results(paths.size());
-    if (facts) facts->assign(paths.size(), std::nullopt);
+    std::mutex results_mutex;
+    std::vector<std::pair<std::size_t, FileResult>> found;  // by listing index, in any order
+    std::atomic<std::size_t> next{0};
     std::atomic<bool> saw_cancel{false};
     const auto& terms = *matchers.value;
     // Plain ASCII terms are found with memmem in an ASCII-folded copy, which agrees with the
@@ -297,21 +338,19 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
     const bool literal_terms = !query.use_regex && std::all_of(terms.begin(), terms.end(), [](const TermMatcher& m) {
         return is_ascii(m.term);
     });
-    parallel_for(paths.size(), 8, [&](std::size_t i) {
+    auto search_one = [&](const std::string& path, FileResult& r) {
         std::string& text = t_text;
         std::string& folded = t_folded;
-        if (cancel.is_cancelled()) { saw_cancel = true; return false; }
-        if (!read_searchable_file(paths[i], text, facts ? &(*facts)[i] : nullptr)) return true;
+        if (!read_searchable_file(path, text, &r.facts)) return true;
         const bool literal = literal_terms && literal_search_fits(text);
         if (literal && !query.case_sensitive) {
             folded.assign(text);
             fold_ascii(folded);
         }
-        FileResult& r = results[i];
         r.searched = true;
         r.term_totals.assign(terms.size(), 0);
         for (std::size_t t = 0; t < terms.size(); ++t) {
-            if (cancel.is_cancelled()) { saw_cancel = true; return false; }
+            if (cancel.is_cancelled()) return false;
             ContentHitSink sink;
             sink.term_key = query.case_sensitive ? terms[t].term : lower(terms[t].term);
             sink.case_sensitive = query.case_sensitive;
@@ -331,18 +370,47 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
             for (auto& line : sink.lines) r.hits.matched_lines.push_back(std::move(line));
         }
         return true;
-    });
-    // The worker threads are gone; the calling thread gives its buffers (up to 10 MiB each) back.
-    std::string().swap(t_text);
-    std::string().swap(t_folded);
+    };
+    auto work = [&] {
+        std::vector<std::pair<std::size_t, FileResult>> mine;
+        std::string path;
+        for (std::size_t i = next++; !saw_cancel && feed.wait_for(i, path); i = next++) {
+            if (cancel.is_cancelled()) { saw_cancel = true; break; }
+            FileResult r;
+            if (!search_one(path, r)) { saw_cancel = true; break; }
+            if (r.searched || r.facts) mine.emplace_back(i, std::move(r));
+        }
+        std::string().swap(t_text);
+        std::string().swap(t_folded);
+        std::lock_guard lock(results_mutex);
+        for (auto& entry : mine) found.push_back(std::move(entry));
+    };
+    // A complete list needs no more threads than it has files to share; a growing one gets them all.
+    std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+    if (feed.closed()) threads = std::min(threads, feed.size() / 8 + 1);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
     if (saw_cancel) return Result::fail(std::string(kSearchCancelled));
 
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (options.facts) {
+        options.facts->assign(feed.size(), std::nullopt);
+        for (auto& [i, r] : found) (*options.facts)[i] = r.facts;
+    }
     ContentHitMap hits;
     TermCounts document_frequencies;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        FileResult& r = results[i];
+    std::string path;
+    for (auto& [i, r] : found) {
         if (!r.searched) continue;
-        auto key = options.keys ? Outcome<std::string>::ok((*options.keys)[i]) : path_key(paths[i]);
+        Outcome<std::string> key = Outcome<std::string>::ok({});
+        if (options.keys) {
+            key.value = (*options.keys)[i];
+        } else {
+            feed.wait_for(i, path);
+            key = path_key(path);
+        }
         if (!key) return Result::fail(key.error);
         for (std::size_t t = 0; t < terms.size(); ++t) {
             if (r.term_totals[t] > 0) ++document_frequencies[terms[t].term];

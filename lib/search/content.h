@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -73,13 +75,35 @@ void record_matched_line(ContentHitSink& sink, std::uint64_t line_number, std::s
 // Searches one decoded text with one matcher, calling record_matched_line for every matching line.
 void search_text_lines(std::string_view text, const TermMatcher& matcher, ContentHitSink& sink);
 
+// Paths handed to the content pass one by one while the walk still finds them.
+class PathFeed {
+public:
+    PathFeed() = default;
+    // A feed that is complete from the start.
+    explicit PathFeed(std::vector<std::string> paths) : paths_(std::move(paths)), closed_(true) {}
+    void push(std::string path);
+    // No more paths come; a waiting reader wakes.
+    void close();
+    // Waits for the path at `index`; false when the feed closed without it.
+    bool wait_for(std::size_t index, std::string& path);
+    std::size_t size();
+    bool closed();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable more_;
+    std::vector<std::string> paths_;
+    bool closed_ = false;
+};
+
 struct ContentPassOptions {
     // Without lines only the counts are gathered: a search ranks every file on counts and reads the
     // lines of the few it shows afterwards.
     bool keep_lines = true;
     // Receives each read file's size and time, so that the search need not look at them again.
     std::vector<std::optional<FileFacts>>* facts = nullptr;
-    // The paths' keys when the caller has them already (else `path_key` makes them).
+    // The paths' keys when the caller has them (else `path_key` makes them); with a feed, filled
+    // before the feed closes.
     const std::vector<std::string>* keys = nullptr;
 };
 
@@ -88,5 +112,8 @@ struct ContentPassOptions {
 Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
                                             const SearchCancelToken& cancel, const PathKeyFn& path_key,
                                             const ContentPassOptions& options = {});
+// The same over paths that are still arriving; returns once the feed is closed and searched.
+Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& query, const SearchCancelToken& cancel,
+                                            const PathKeyFn& path_key, const ContentPassOptions& options = {});
 
 }  // namespace vornalith::search

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <thread>
 #include <unordered_map>
 
 #include "search/parallel.h"
@@ -77,32 +78,48 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
         struct stat st {};
         if (::stat(root.value->c_str(), &st) == 0) sources.notes_root = *root.value;
     }
-    auto listed = list_notes_files(sources, cancel, request.walk);
+    // The walk runs beside the content pass, which reads each file as soon as it is found; the
+    // walk's thread also makes the keys, which the pass needs only at its end.
+    PathFeed feed;
+    Outcome<std::vector<std::string>> listed;
+    std::vector<Outcome<std::string>> made;
+    std::vector<std::string> listed_keys;
+    std::thread walker([&] {
+        listed = list_notes_files(sources, cancel, request.walk, [&](const std::string& path) { feed.push(path); });
+        if (listed) {
+            const auto& found = *listed.value;
+            made.resize(found.size());
+            parallel_for(found.size(), 2048, [&](std::size_t i) {
+                made[i] = store.make_path_key(found[i]);
+                return true;
+            });
+            listed_keys.reserve(found.size());
+            for (auto& key : made) listed_keys.push_back(key ? *key.value : std::string());
+        } else {
+            listed_keys.assign(feed.size(), std::string());  // the pass's result is dropped with the walk's error
+        }
+        feed.close();
+    });
+    ContentHitMap hits;
+    std::vector<std::optional<FileFacts>> read_facts;
+    Outcome<ContentHitMap> pass = Outcome<ContentHitMap>::ok({});
+    if (!query.is_glob) {
+        pass = search_file_contents(feed, query, cancel, store.make_path_key,
+                                    {.keep_lines = false, .facts = &read_facts, .keys = &listed_keys});
+    } else {
+        feed.close();
+    }
+    walker.join();
     if (!listed) return Outcome<Rows>::fail(listed.error);
     const std::vector<std::string>& paths = *listed.value;
-    std::vector<Outcome<std::string>> made(paths.size());
-    parallel_for(paths.size(), 2048, [&](std::size_t i) {
-        made[i] = store.make_path_key(paths[i]);
-        return true;
-    });
-    std::vector<std::string> listed_keys;
-    listed_keys.reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (!made[i]) return Outcome<Rows>::fail(made[i].error);
-        add_key(*made[i].value, i);
-        listed_keys.push_back(std::move(*made[i].value));
+        add_key(listed_keys[i], i);
     }
     for (const auto& key : tracked_keys) add_key(key, std::string::npos);
     if (keys.empty()) return Outcome<Rows>::ok({});
-
-    ContentHitMap hits;
-    std::vector<std::optional<FileFacts>> read_facts;
-    if (!query.is_glob) {
-        auto pass = search_file_contents(paths, query, cancel, store.make_path_key,
-                                         {.keep_lines = false, .facts = &read_facts, .keys = &listed_keys});
-        if (!pass) return Outcome<Rows>::fail(pass.error);
-        hits = std::move(*pass.value);
-    }
+    if (!pass) return Outcome<Rows>::fail(pass.error);
+    hits = std::move(*pass.value);
     for (const auto& [key, h] : hits) add_key(key, std::string::npos);
 
     std::vector<SearchCandidate> candidates;

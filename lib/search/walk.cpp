@@ -113,8 +113,9 @@ bool holds_repo(const std::string& dir) { return exists(join(dir, ".git")) || ex
 
 class Walker {
 public:
-    Walker(const SearchCancelToken& cancel, const WalkLimits& limits, std::vector<std::string>& out)
-        : cancel_(cancel), limits_(limits), out_(out) {}
+    Walker(const SearchCancelToken& cancel, const WalkLimits& limits, std::vector<std::string>& out,
+           const std::function<void(const std::string&)>& on_path)
+        : cancel_(cancel), limits_(limits), out_(out), on_path_(on_path) {}
 
     std::optional<std::string> run(const std::string& root) {
         // ".ignore" files of the parents apply, and so does a repository that holds the root.
@@ -205,6 +206,7 @@ private:
                     return "Search stopped: the notes folder holds more than " + std::to_string(limits_.max_files) +
                            " files.";
                 }
+                if (on_path_) on_path_(path);
                 out_.push_back(std::move(path));
             }
         }
@@ -214,22 +216,27 @@ private:
     const SearchCancelToken& cancel_;
     const WalkLimits& limits_;
     std::vector<std::string>& out_;
+    const std::function<void(const std::string&)>& on_path_;
     Frames dot_ignore_;
 };
 
 }  // namespace
 
 Outcome<std::vector<std::string>> list_notes_files(const CandidateSources& sources, const SearchCancelToken& cancel,
-                                                   const WalkLimits& limits) {
+                                                   const WalkLimits& limits,
+                                                   const std::function<void(const std::string&)>& on_path) {
     using Result = Outcome<std::vector<std::string>>;
     std::vector<std::string> out;
     if (sources.notes_root && is_dir(*sources.notes_root)) {
         if (auto err = check_search_cancelled(cancel)) return Result::fail(*err);
         std::string root = *sources.notes_root;
         while (root.size() > 1 && root.back() == '/') root.pop_back();
-        if (auto err = Walker(cancel, limits, out).run(root)) return Result::fail(*err);
+        if (auto err = Walker(cancel, limits, out, on_path).run(root)) return Result::fail(*err);
     }
-    out.insert(out.end(), sources.local_paths.begin(), sources.local_paths.end());
+    for (const auto& path : sources.local_paths) {
+        if (on_path) on_path(path);
+        out.push_back(path);
+    }
     return Result::ok(std::move(out));
 }
 

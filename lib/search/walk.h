@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,9 @@ struct WalkLimits {
 // Hidden entries are skipped; ".ignore" files of the walked folders and their parents apply, and
 // inside a repository (a folder holding ".git" or ".jj", or below one) the git ignore rules too.
 // Links are not followed; only regular files are listed, in the order the folders are read.
+// `on_path`, when given, also receives each path as it is found.
 Outcome<std::vector<std::string>> list_notes_files(const CandidateSources& sources, const SearchCancelToken& cancel,
-                                                   const WalkLimits& limits = {});
+                                                   const WalkLimits& limits = {},
+                                                   const std::function<void(const std::string&)>& on_path = {});
 
 }  // namespace vornalith::search

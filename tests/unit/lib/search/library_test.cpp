@@ -118,4 +118,15 @@ TEST(SearchLibrary, ErrorsEndTheSearch) {
     EXPECT_EQ(search_library(req("(", "unified", 80, {.use_regex = true}), fake.store(), SearchCancelToken{})
                   .error.rfind("Invalid regex pattern: ", 0),
               0u);
+    // The walk's bound ends the search while files are being read.
+    for (int i = 0; i < 40; ++i) dir.write("notes/n" + std::to_string(i) + ".md", "a\n");
+    auto bounded = req("a", "unified");
+    bounded.walk.max_files = 20;
+    EXPECT_EQ(search_library(bounded, fake.store(), SearchCancelToken{}).error,
+              "Search stopped: the notes folder holds more than 20 files.");
+    // Without any candidate an invalid pattern is no error.
+    FakeStore empty{{}, dir.str() + "/nowhere"};
+    auto out = search_library(req("(", "unified", 80, {.use_regex = true}), empty.store(), SearchCancelToken{});
+    ASSERT_TRUE(out) << out.error;
+    EXPECT_TRUE(out.value->empty());
 }
