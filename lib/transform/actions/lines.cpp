@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "text/unicode.h"
@@ -108,6 +110,8 @@ using actions::ends_with_lf;
 using actions::kLinesPerCheck;
 
 constexpr std::size_t kBytesPerCheck = 4096;
+// Below this many lines sorting and joining are quick enough on one thread.
+constexpr std::size_t kParallelLines = 1u << 15;
 
 bool is_blank(std::string_view content) { return trim_unicode_whitespace(content).empty(); }
 
@@ -141,14 +145,37 @@ bool collect_plain_lines(const TransformContext& context, std::vector<std::strin
     return true;
 }
 
-std::string join_plain_lines(const std::vector<std::string_view>& lines, std::string_view input) {
-    std::string out;
-    out.reserve(input.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out.push_back('\n');
-        out.append(lines[i]);
+// Runs `work(begin, end)` over [0, count) in up to eight slices side by side when `count` is large;
+// a slice that gets no thread runs on the calling one.
+template <class Work>
+void run_in_slices(std::size_t count, Work&& work) {
+    const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
+    if (count < kParallelLines || threads < 2) {
+        work(std::size_t{0}, count);
+        return;
     }
-    if (ends_with_lf(input)) out.push_back('\n');
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        const std::size_t begin = count * t / threads;
+        const std::size_t end = count * (t + 1) / threads;
+        try {
+            workers.emplace_back([&work, begin, end] { work(begin, end); });
+        } catch (const std::system_error&) {
+            work(begin, end);
+        }
+    }
+    for (auto& worker : workers) worker.join();
+}
+
+std::string join_plain_lines(const std::vector<std::string_view>& lines, std::string_view input) {
+    if (lines.empty()) return std::string();
+    // Each line's place in the output is known up front, so slices of lines can be copied at once.
+    std::vector<std::size_t> offsets(lines.size() + 1, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) offsets[i + 1] = offsets[i] + lines[i].size() + 1;
+    std::string out(offsets.back() - 1 + (ends_with_lf(input) ? 1 : 0), '\n');
+    run_in_slices(lines.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) std::memcpy(out.data() + offsets[i], lines[i].data(), lines[i].size());
+    });
     return out;
 }
 
@@ -310,14 +337,56 @@ void sort_from_depth(std::vector<SortKey>& keys, std::size_t begin, std::size_t 
     }
 }
 
+// Keys of all lines in order. Many lines are cut into buckets of disjoint ranges of their first eight
+// bytes, chosen from a sample, which threads sort side by side; the buckets then need no merging.
+std::vector<SortKey> sort_keys(const std::vector<std::string_view>& lines) {
+    const std::size_t n = lines.size();
+    const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
+    std::vector<SortKey> keys(n);
+    if (n < kParallelLines || threads < 2) {
+        for (std::size_t i = 0; i < n; ++i) keys[i].index = static_cast<std::uint32_t>(i);
+        sort_from_depth(keys, 0, n, 0, lines);
+        return keys;
+    }
+    constexpr std::size_t kSample = 1024;
+    std::vector<std::uint64_t> sample(kSample);
+    for (std::size_t i = 0; i < kSample; ++i) sample[i] = digit_at(lines[i * n / kSample], 0);
+    std::sort(sample.begin(), sample.end());
+    std::vector<std::uint64_t> splitters;
+    for (unsigned b = 1; b < threads; ++b) splitters.push_back(sample[b * kSample / threads]);
+    splitters.erase(std::unique(splitters.begin(), splitters.end()), splitters.end());
+
+    // A key's bucket is the number of splitters at or below its first digit.
+    std::vector<std::uint32_t> bucket_of(n);
+    std::vector<std::size_t> start(splitters.size() + 2, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t digit = digit_at(lines[i], 0);
+        bucket_of[i] = static_cast<std::uint32_t>(std::upper_bound(splitters.begin(), splitters.end(), digit) -
+                                                  splitters.begin());
+        ++start[bucket_of[i] + 1];
+    }
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) keys[fill[bucket_of[i]]++].index = static_cast<std::uint32_t>(i);
+
+    std::vector<std::thread> workers;
+    for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+        try {
+            workers.emplace_back([&, b] { sort_from_depth(keys, start[b], start[b + 1], 0, lines); });
+        } catch (const std::system_error&) {
+            sort_from_depth(keys, start[b], start[b + 1], 0, lines);  // no thread to spare: sort it here
+        }
+    }
+    for (auto& worker : workers) worker.join();
+    return keys;
+}
+
 TransformOutcome transform_text_sort_lines(TransformContext& context) {
     if (auto cancelled = check_cancelled(context)) return std::move(*cancelled);
     std::vector<std::string_view> lines;
     if (!collect_plain_lines(context, lines)) return TransformOutcome::failure(std::string(kCancelledMessage));
     // Byte order is code-point order for UTF-8: case-sensitive, no locale.
-    std::vector<SortKey> keys(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) keys[i].index = static_cast<std::uint32_t>(i);
-    sort_from_depth(keys, 0, keys.size(), 0, lines);
+    const std::vector<SortKey> keys = sort_keys(lines);
     std::vector<std::string_view> sorted(lines.size());
     for (std::size_t i = 0; i < keys.size(); ++i) sorted[i] = lines[keys[i].index];
     return finish_text_transformation(context, join_plain_lines(sorted, context.text), "Sorted lines.",

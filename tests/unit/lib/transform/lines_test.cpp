@@ -106,7 +106,8 @@ TEST(LineActions, SortingManyLinesMatchesPlainStringOrder) {
     std::vector<std::string> lines;
     std::string text;
     unsigned seed = 7;
-    for (int i = 0; i < 5000; ++i) {
+    // Enough lines to be sorted in buckets by several threads.
+    for (int i = 0; i < 50000; ++i) {
         seed = seed * 1103515245 + 12345;
         // Short and long shared prefixes, exact repeats, prefixes of other lines and NUL bytes.
         std::string line = (seed % 5 == 0 ? std::string(40, 'p') : "prefix") + std::to_string(seed % 97) +
