@@ -13,8 +13,13 @@
 namespace vornalith {
 
 Result<UniqueFd> open_authorized_path(const std::filesystem::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // The path was checked to be a regular file, but something else may stand there by now: without
+    // O_NONBLOCK a FIFO would block the open for ever, and only the opened descriptor tells the truth.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd) return Failure{"Failed to open authorized document: " + errno_text(errno)};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return Failure{"Failed to open authorized document: " + errno_text(errno)};
+    if (!S_ISREG(info.st_mode)) return Failure{"Failed to open authorized document: it is no longer a regular file."};
     return fd;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "unit/support/fifo_guard.h"
 #include "unit/support/temp_dir.h"
 
 namespace vornalith {
@@ -88,6 +89,16 @@ TEST_F(FileOperations, DuplicateKeepsBytesAndPermissionBits) {
         EXPECT_EQ(read_bytes(copy), content);
         EXPECT_EQ(mode_of(copy), mode);
     }
+}
+
+TEST_F(FileOperations, DuplicateOfAFileSwappedForAFifoIsRefusedWithoutBlocking) {
+    const auto fifo = dir / "swapped.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testing::expect_no_block_on_fifo(fifo, [&] {
+        EXPECT_EQ(copy_document_file(fifo, dir / "copy.txt"),
+                  "Failed to open authorized document: it is no longer a regular file.");
+    });
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy.txt"));
 }
 
 TEST_F(FileOperations, DuplicateRefusesLinksAndTakenTargets) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "storage/settings.h"
+#include "unit/support/fifo_guard.h"
 #include "unit/support/temp_dir.h"
 
 namespace vornalith {
@@ -72,29 +73,30 @@ TEST_F(Reader, RefusesLinksAndHonoursTheCancelFlag) {
     EXPECT_EQ(error_of(read(real)), "File read cancelled.");
 }
 
-TEST_F(Reader, CancelStopsAReadBetweenChunks) {
-    // A pipe feeds the read; once the read is cancelled it must stop at its next check, so the
-    // writer finds the pipe closed long before it has written everything.
-    const auto pipe = dir / "pipe";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    bool stopped_early = false;
-    std::thread writer([&] {
-        sigset_t pipe_signal;  // the closed pipe is reported by the failing write, not a signal
-        sigemptyset(&pipe_signal);
-        sigaddset(&pipe_signal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-        const int fd = ::open(pipe.c_str(), O_WRONLY);
-        const std::string part(kReadChunkBytes, 'a');
-        (void)!::write(fd, part.data(), part.size());
-        cancelled = true;
-        for (int i = 0; i < 64 && !stopped_early; ++i) {
-            stopped_early = ::write(fd, part.data(), part.size()) < 0 && errno == EPIPE;
-        }
-        ::close(fd);
+TEST_F(Reader, AFileSwappedForAFifoIsRefusedWithoutBlocking) {
+    const auto fifo = dir / "swapped.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testing::expect_no_block_on_fifo(fifo, [&] {
+        EXPECT_EQ(error_of(read(fifo)), "Failed to open authorized document: it is no longer a regular file.");
     });
-    EXPECT_EQ(error_of(read(pipe)), "File read cancelled.");
-    writer.join();
-    EXPECT_TRUE(stopped_early);
+}
+
+TEST_F(Reader, CancelStopsAReadBetweenChunks) {
+    // The cancel comes once the read has opened its file, 200 MB that take many chunks: the read
+    // must stop at its next check instead of reading on to the end.
+    const auto big = sparse("big.txt", "start", kMaxDocumentBytes);
+    std::atomic<bool> reading{true};
+    std::thread canceller([&] {
+        while (reading && !cancelled) {
+            for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+                std::error_code error;
+                if (std::filesystem::read_symlink(fd.path(), error) == big) cancelled = true;
+            }
+        }
+    });
+    EXPECT_EQ(error_of(read(big)), "File read cancelled.");
+    reading = false;
+    canceller.join();
 }
 
 TEST_F(Reader, DecodesWithTheChosenEncodingAndTakesTheDefaultLineEnding) {
