@@ -282,11 +282,14 @@ void merge_hits(FileContentHits& into, FileContentHits& from) {
 }  // namespace
 
 void PathFeed::push(std::string path) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         paths_.push_back(std::move(path));
+        // Readers are faster than the walk: waking them for every path would cost more than it saves.
+        wake = paths_.size() % 64 == 0;
     }
-    more_.notify_one();
+    if (wake) more_.notify_all();
 }
 
 void PathFeed::close() {
