@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "text/unicode.h"
+#include "transform/actions/slices.h"
 #include "transform/line_pieces.h"
 
 namespace vornalith::transform::actions {
@@ -19,6 +21,8 @@ namespace {
 
 constexpr std::size_t kBytesPerCheck = 4096;
 constexpr std::size_t kLinesPerCheck = 512;
+// Below this many bytes converting lines is quick enough on one thread.
+constexpr std::size_t kParallelBytes = 1u << 20;
 constexpr char32_t kCapitalSigma = 0x03A3;
 constexpr char32_t kFinalSigma = 0x03C2;
 
@@ -333,13 +337,15 @@ Result<std::string> to_sponge_case(std::string_view text, const CancelCheck& can
     return out;
 }
 
-Result<std::string> convert_case_by_line(std::string_view text, CaseStyle style, const CancelCheck& cancelled) {
-    std::string out;
+namespace {
+
+// Converts whole line pieces; false when the flag was found set.
+bool convert_lines(std::string_view text, CaseStyle style, const CancelCheck& cancelled, std::string& out) {
     out.reserve(text.size());
     LinePieces pieces(text);
     LinePiece piece;
     for (std::size_t index = 0; pieces.next(piece); ++index) {
-        if (index % kLinesPerCheck == 0 && cancelled()) return cancelled_failure();
+        if (index % kLinesPerCheck == 0 && cancelled()) return false;
         if (trim_unicode_whitespace(piece.content).empty()) {
             out.append(piece.content);
         } else {
@@ -347,6 +353,32 @@ Result<std::string> convert_case_by_line(std::string_view text, CaseStyle style,
         }
         out.append(piece.ending);
     }
+    return true;
+}
+
+}  // namespace
+
+Result<std::string> convert_case_by_line(std::string_view text, CaseStyle style, const CancelCheck& cancelled) {
+    // A big text is cut after line feeds into slices that threads convert side by side.
+    const std::size_t slices = slice_count(text.size(), kParallelBytes);
+    std::vector<std::size_t> bounds(slices + 1, text.size());
+    bounds[0] = 0;
+    for (std::size_t s = 1; s < slices; ++s) {
+        const std::size_t lf = text.find('\n', std::max(text.size() * s / slices, bounds[s - 1]));
+        bounds[s] = lf == std::string_view::npos ? text.size() : lf + 1;
+    }
+    std::vector<std::string> parts(slices);
+    std::vector<char> completed(slices, 0);
+    run_slices(slices, slices, [&](std::size_t s, std::size_t, std::size_t) {
+        completed[s] = convert_lines(text.substr(bounds[s], bounds[s + 1] - bounds[s]), style, cancelled, parts[s]);
+    });
+    if (std::find(completed.begin(), completed.end(), 0) != completed.end()) return cancelled_failure();
+    if (slices == 1) return std::move(parts.front());
+    std::size_t size = 0;
+    for (const auto& part : parts) size += part.size();
+    std::string out;
+    out.reserve(size);
+    for (const auto& part : parts) out.append(part);
     return out;
 }
 

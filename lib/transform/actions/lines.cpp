@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "text/unicode.h"
+#include "transform/actions/slices.h"
 #include "transform/families.h"
 #include "transform/line_pieces.h"
 
@@ -145,35 +144,14 @@ bool collect_plain_lines(const TransformContext& context, std::vector<std::strin
     return true;
 }
 
-// Runs `work(begin, end)` over [0, count) in up to eight slices side by side when `count` is large;
-// a slice that gets no thread runs on the calling one.
-template <class Work>
-void run_in_slices(std::size_t count, Work&& work) {
-    const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
-    if (count < kParallelLines || threads < 2) {
-        work(std::size_t{0}, count);
-        return;
-    }
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-        const std::size_t begin = count * t / threads;
-        const std::size_t end = count * (t + 1) / threads;
-        try {
-            workers.emplace_back([&work, begin, end] { work(begin, end); });
-        } catch (const std::system_error&) {
-            work(begin, end);
-        }
-    }
-    for (auto& worker : workers) worker.join();
-}
-
 std::string join_plain_lines(const std::vector<std::string_view>& lines, std::string_view input) {
     if (lines.empty()) return std::string();
     // Each line's place in the output is known up front, so slices of lines can be copied at once.
     std::vector<std::size_t> offsets(lines.size() + 1, 0);
     for (std::size_t i = 0; i < lines.size(); ++i) offsets[i + 1] = offsets[i] + lines[i].size() + 1;
     std::string out(offsets.back() - 1 + (ends_with_lf(input) ? 1 : 0), '\n');
-    run_in_slices(lines.size(), [&](std::size_t begin, std::size_t end) {
+    actions::run_slices(lines.size(), actions::slice_count(lines.size(), kParallelLines),
+                        [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) std::memcpy(out.data() + offsets[i], lines[i].data(), lines[i].size());
     });
     return out;
@@ -341,9 +319,9 @@ void sort_from_depth(std::vector<SortKey>& keys, std::size_t begin, std::size_t 
 // bytes, chosen from a sample, which threads sort side by side; the buckets then need no merging.
 std::vector<SortKey> sort_keys(const std::vector<std::string_view>& lines) {
     const std::size_t n = lines.size();
-    const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
+    const std::size_t threads = actions::slice_count(n, kParallelLines);
     std::vector<SortKey> keys(n);
-    if (n < kParallelLines || threads < 2) {
+    if (threads < 2) {
         for (std::size_t i = 0; i < n; ++i) keys[i].index = static_cast<std::uint32_t>(i);
         sort_from_depth(keys, 0, n, 0, lines);
         return keys;
@@ -353,7 +331,7 @@ std::vector<SortKey> sort_keys(const std::vector<std::string_view>& lines) {
     for (std::size_t i = 0; i < kSample; ++i) sample[i] = digit_at(lines[i * n / kSample], 0);
     std::sort(sample.begin(), sample.end());
     std::vector<std::uint64_t> splitters;
-    for (unsigned b = 1; b < threads; ++b) splitters.push_back(sample[b * kSample / threads]);
+    for (std::size_t b = 1; b < threads; ++b) splitters.push_back(sample[b * kSample / threads]);
     splitters.erase(std::unique(splitters.begin(), splitters.end()), splitters.end());
 
     // A key's bucket is the number of splitters at or below its first digit.
@@ -369,15 +347,10 @@ std::vector<SortKey> sort_keys(const std::vector<std::string_view>& lines) {
     std::vector<std::size_t> fill(start.begin(), start.end() - 1);
     for (std::size_t i = 0; i < n; ++i) keys[fill[bucket_of[i]]++].index = static_cast<std::uint32_t>(i);
 
-    std::vector<std::thread> workers;
-    for (std::size_t b = 0; b + 1 < start.size(); ++b) {
-        try {
-            workers.emplace_back([&, b] { sort_from_depth(keys, start[b], start[b + 1], 0, lines); });
-        } catch (const std::system_error&) {
-            sort_from_depth(keys, start[b], start[b + 1], 0, lines);  // no thread to spare: sort it here
-        }
-    }
-    for (auto& worker : workers) worker.join();
+    const std::size_t buckets = start.size() - 1;
+    actions::run_slices(buckets, buckets, [&](std::size_t b, std::size_t, std::size_t) {
+        sort_from_depth(keys, start[b], start[b + 1], 0, lines);
+    });
     return keys;
 }
 

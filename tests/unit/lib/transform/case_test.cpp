@@ -166,6 +166,17 @@ TEST(CaseActions, LongMixedTextKeepsEveryCharacter) {
     EXPECT_EQ(run_action(A::text_lowercase, upper).text, lower);
 }
 
+TEST(CaseActions, BigTextConvertsLikeItsLines) {
+    // Past a mebibyte the lines are converted in slices on several threads.
+    std::string text, expected;
+    for (int i = 0; i < 40000; ++i) {
+        text += "parseXMLDocument \u00e9t\u00e9" + std::to_string(i) + "\r\n  \n---\nuser_id\n";
+        expected += "parse_xml_document_\u00e9t\u00e9" + std::to_string(i) + "\r\n  \n\nuser_id\n";
+    }
+    ASSERT_GT(text.size(), 1u << 20);
+    EXPECT_EQ(run_action(A::text_snake_case, text).text, expected);
+}
+
 TEST(CaseActions, EveryAsciiByteInLongStretches) {
     std::string ascii, upper, lower;
     for (int round = 0; round < 40; ++round) {
