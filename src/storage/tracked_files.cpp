@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kRowColumns =
     "SELECT path, file_name, extension, language, source, size_bytes, file_modified_app_at, file_modified_disk_at, "
-    "updated_at FROM tracked_files ";
+    "updated_at, path_key FROM tracked_files ";
 
 constexpr const char* kTrackInsert =
     "INSERT INTO tracked_files ( path_key, path, file_name, extension, source, size_bytes, file_modified_disk_at, "
@@ -98,6 +98,8 @@ Result<TrackedFileRow> TrackedFileRow::from_statement(const sqlite::Statement& s
     if (!disk_at) return disk_at.failure();
     auto updated = statement.integer(8);
     if (!updated) return updated.failure();
+    auto key = statement.text(9);
+    if (!key) return key.failure();
     row.path = std::move(*path);
     row.file_name = std::move(*file_name);
     row.extension = std::move(*extension);
@@ -107,6 +109,7 @@ Result<TrackedFileRow> TrackedFileRow::from_statement(const sqlite::Statement& s
     row.file_modified_app_at = *app_at;
     row.file_modified_disk_at = *disk_at;
     row.updated_at = *updated;
+    row.path_key = std::move(*key);
     return row;
 }
 
@@ -196,11 +199,15 @@ Result<std::vector<TrackedFileRow>> list_tracked_files(const AppStorage& storage
 Status delete_tracked_file_row(const AppStorage& storage, const std::filesystem::path& path) {
     auto key = make_path_key(path);
     if (!key) return key.error();
+    return delete_tracked_file_key(storage, *key);
+}
+
+Status delete_tracked_file_key(const AppStorage& storage, std::string_view path_key) {
     auto connection = open_connection(storage);
     if (!connection) return connection.error();
     auto statement = connection->prepare("DELETE FROM tracked_files WHERE path_key = ?1");
     if (!statement) return "Failed to delete tracked file: " + statement.error();
-    if (auto error = statement->bind(1, *key)) return "Failed to delete tracked file: " + *error;
+    if (auto error = statement->bind(1, path_key)) return "Failed to delete tracked file: " + *error;
     if (statement->step() == sqlite::Statement::Step::Error) {
         return "Failed to delete tracked file: " + statement->error_message();
     }

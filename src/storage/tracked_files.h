@@ -39,10 +39,15 @@ struct TrackedFileRow {
     std::optional<std::int64_t> file_modified_app_at;
     std::optional<std::int64_t> file_modified_disk_at;
     std::int64_t updated_at = 0;
+    // The exact bytes of the path: `path` is display text, which for a name that is not UTF-8
+    // names no file.
+    std::string path_key;
 
-    // The nine members in column order, snake_case.
+    // Where the file is on disk.
+    std::filesystem::path disk_path() const { return path_key.empty() ? path : path_key; }
+    // The nine members before `path_key`, in column order, snake_case.
     nlohmann::ordered_json to_json() const;
-    // Reads columns 0..8 of a row in the column order above.
+    // Reads columns 0..9 of a row in the column order above.
     static Result<TrackedFileRow> from_statement(const sqlite::Statement& statement);
 };
 
@@ -59,6 +64,8 @@ Result<std::optional<TrackedFileRow>> read_tracked_file(const AppStorage& storag
 Result<std::vector<TrackedFileRow>> list_tracked_files(const AppStorage& storage);
 // A missing row is no failure.
 Status delete_tracked_file_row(const AppStorage& storage, const std::filesystem::path& path);
+// The row stored under exactly this key.
+Status delete_tracked_file_key(const AppStorage& storage, std::string_view path_key);
 
 // Exactly "jottas" or "local".
 Result<DocumentSource> parse_tracked_source(std::string_view text);

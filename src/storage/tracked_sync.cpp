@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <variant>
 
 #include "storage/notes_root.h"
@@ -38,6 +39,13 @@ constexpr const char* kRecent =
 
 void report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
+// The path with every link in it followed; itself when that fails.
+std::filesystem::path canonical_or_self(const std::filesystem::path& path) {
+    std::error_code error;
+    auto canonical = std::filesystem::canonical(path, error);
+    return error ? path : canonical;
+}
+
 // The regular files at the top of the notes folder whose names are UTF-8 and not hidden.
 std::vector<std::filesystem::path> list_notes_folder(const AppStorage& storage, const AppPaths& paths, bool& listed) {
     std::vector<std::filesystem::path> files;
@@ -49,12 +57,15 @@ std::vector<std::filesystem::path> list_notes_folder(const AppStorage& storage, 
     }
     struct stat info {};
     if (::stat(root->c_str(), &info) != 0) return files;
-    DIR* dir = ::opendir(root->c_str());
+    // Saves track canonical paths: a notes folder reached through a link would otherwise give every
+    // file a second row.
+    const std::filesystem::path folder = canonical_or_self(*root);
+    DIR* dir = ::opendir(folder.c_str());
     if (!dir) return files;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name.empty() || name.front() == '.' || !text::is_valid_utf8(name)) continue;
-        const auto path = *root / std::string(name);
+        const auto path = folder / std::string(name);
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         files.push_back(path);
     }
@@ -148,20 +159,24 @@ void reconcile_jottas(const AppStorage& storage, const AppPaths& paths) {
         report("sync_notes_tracking: failed to read tracked files: " + map.error());
         return;
     }
+    std::set<std::string> listed_keys;
     for (const auto& path : files) {
         auto key = make_path_key(path);
         if (!key) {
             report("sync_notes_tracking: failed to normalize path '" + lossy_path_text(path) + "': " + key.error());
             continue;
         }
+        listed_keys.insert(*key);
         if (map->erase(*key) > 0) continue;
         if (auto error = upsert_listed_jotta(storage, path)) {
             report("sync_notes_tracking: failed to upsert '" + lossy_path_text(path) + "': " + *error);
         }
     }
+    // By key, the path's exact bytes (the stored path is display text); a row under another spelling
+    // of a listed file is a duplicate.
     for (const auto& [key, stored_path] : *map) {
-        if (!tracked_file_is_gone(stored_path, false)) continue;
-        if (auto error = delete_tracked_file_row(storage, stored_path)) {
+        if (!tracked_file_is_gone(key, false) && !listed_keys.contains(canonical_or_self(key).native())) continue;
+        if (auto error = delete_tracked_file_key(storage, key)) {
             report("sync_notes_tracking: failed to delete tracked file '" + stored_path + "': " + *error);
         }
     }
@@ -171,7 +186,7 @@ Status refresh_rows(const AppStorage& storage, const AppPaths& paths) {
     auto rows = list_tracked_files(storage);
     if (!rows) return rows.error();
     for (const auto& row : *rows) {
-        auto classified = classify_document_path(storage, paths, row.path);
+        auto classified = classify_document_path(storage, paths, row.disk_path());
         if (!classified) continue;
         const auto& [canonical, source] = *classified;
         auto probe = probe_tracked_file(canonical);

@@ -45,7 +45,7 @@ Result<GrantSnapshot> check_tracked_file_authorized(const AppStorage& storage, c
                                                     const TrackedFileRow& row) {
     auto source = parse_tracked_source(row.source);
     if (!source) return source.failure();
-    auto classified = classify_document_path(storage, paths, row.path);
+    auto classified = classify_document_path(storage, paths, row.disk_path());
     if (!classified) return classified.failure();
     if (classified->second != *source) return Failure{"Tracked file no longer matches its authorized source."};
     return registry.authorize_document_path(window, classified->first, *source, DocumentPermissions::for_source(*source));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "unit/support/command_fixture.h"
@@ -115,6 +118,58 @@ TEST_F(RecentFiles, OnlyFilesThatAreGoneLoseTheirRows) {
     EXPECT_FALSE(row(gone.path));
     EXPECT_FALSE(row(blocked));
     EXPECT_TRUE(row(looping));
+}
+
+TEST_F(RecentFiles, ANotesFolderReachedThroughALinkListsEachJottaOnce) {
+    // The notes folder lies on "another disk", reached through a link: saves track canonical paths.
+    namespace fs = std::filesystem;
+    const auto elsewhere = home_.home() / "disk" / "Vornalith";
+    fs::create_directories(elsewhere);
+    fs::create_directories(notes_root().parent_path());
+    fs::create_symlink(elsewhere, notes_root());
+    home_.write_file("disk/Vornalith/saved.md", "# saved");
+    home_.write_file("disk/Vornalith/by-hand.md", "# by hand");
+    ASSERT_EQ(upsert_tracked_file(*storage_, elsewhere / "saved.md", DocumentSource::Jottas), std::nullopt);
+    // A row left under the linked spelling by an earlier synchronisation is a duplicate.
+    ASSERT_EQ(upsert_tracked_file(*storage_, notes_root() / "by-hand.md", DocumentSource::Jottas), std::nullopt);
+
+    for (int round = 0; round < 2; ++round) {
+        const Json entries = recent();
+        ASSERT_EQ(entries.size(), 2u) << entries.dump();
+        EXPECT_EQ(names(entries), (std::set<std::string>{"saved.md", "by-hand.md"}));
+        EXPECT_EQ(list_tracked_files(*storage_)->size(), 2u);
+    }
+}
+
+TEST_F(RecentFiles, AFileWhoseNameIsNotUtf8IsListedAndItsRowGoesWithIt) {
+    const auto path = home_.home() / "projects" / "caf\xE9.txt";
+    const auto grant = tracked(path, "bytes", DocumentSource::Local);
+    Json entries = recent();
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_EQ(entries[0]["file_name"], "caf\uFFFD.txt");
+
+    std::filesystem::remove(path);
+    EXPECT_TRUE(recent().empty());
+    EXPECT_TRUE(list_tracked_files(*storage_)->empty()) << "the row no longer takes a slot";
+}
+
+TEST_F(RecentFiles, TemporaryFilesOfDeadSavesLeaveTheNotesFolder) {
+    // A child that exits at once: its process identifier names no live process afterwards.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(::getppid());
+    for (const std::string name : {".draft.md." + dead + ".0.tmp", ".new jotta.txt." + dead + ".17.tmp",
+                                   ".draft.md." + live + ".3.tmp", std::string(".draft.md.notapid.3.tmp"),
+                                   std::string("kept.md")}) {
+        home_.write_file("Documents/Vornalith/" + name);
+    }
+    recent();
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(notes_root())) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{".draft.md." + live + ".3.tmp", ".draft.md.notapid.3.tmp", "kept.md"}));
 }
 
 }  // namespace
