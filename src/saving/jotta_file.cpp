@@ -1,5 +1,7 @@
 #include "saving/jotta_file.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "base/path_rules.h"
@@ -13,6 +15,9 @@
 namespace vornalith {
 
 namespace {
+
+// How often a name that another program took between the search and the create is searched again.
+constexpr int kTakenNameAttempts = 16;
 
 std::string with_extension(std::string stem, const std::string& extension) {
     if (!extension.empty()) stem += "." + extension;
@@ -42,31 +47,37 @@ Result<CreatedJotta> create_jotta_file(const SavingServices& s, const JottaReque
     auto [name, language] = jotta_file_name(request.content, request.language_hint);
 
     // Reserve a free name under its save lock; another creation that held the lock may have taken
-    // the name meanwhile, and then the next numbered name is tried.
+    // the name meanwhile, and then the next numbered name is tried. Another program may still take
+    // it before the file is made: then the search starts again.
     std::filesystem::path path;
     SaveLockHandle lock;
     SaveGuard guard;
-    for (;;) {
+    Result<GrantSnapshot> grant = Failure{std::string()};
+    for (int attempt = 0;; ++attempt) {
         auto candidate = unique_file_path(*root, name);
         if (!candidate) return candidate.failure();
         lock = s.saves.save_lock_for_path(*candidate);
         guard = SaveGuard(*lock);
         auto again = unique_file_path(*root, name);
         if (!again) return again.failure();
-        if (paths_equal(*candidate, *again)) {
-            path = std::move(*candidate);
-            break;
+        if (!paths_equal(*candidate, *again)) {
+            guard = SaveGuard();
+            lock.reset();
+            continue;
         }
+        path = std::move(*candidate);
+        grant = s.documents.grant_new_document_path(request.window, path, DocumentSource::Jottas,
+                                                    DocumentPermissions::for_source(DocumentSource::Jottas));
+        if (!grant) return grant.failure();
+        auto error = create_new_document(path, request.content, request.line_ending, request.encoding);
+        if (!error) break;
+        s.documents.revoke_document_grant(request.window, grant->document_id);
+        struct stat info {};
+        if (attempt + 1 >= kTakenNameAttempts || ::lstat(path.c_str(), &info) != 0) return Failure{*error};
         guard = SaveGuard();
         lock.reset();
     }
 
-    auto grant = s.documents.grant_new_document_path(request.window, path, DocumentSource::Jottas,
-                                                   DocumentPermissions::for_source(DocumentSource::Jottas));
-    if (!grant) return grant.failure();
-    if (auto error = create_new_document(path, request.content, request.line_ending, request.encoding)) {
-        return Failure{*error};
-    }
     auto confirmed = s.documents.confirm_document_created(request.window, grant->document_id, grant->generation);
     if (!confirmed) return confirmed.failure();
     if (auto error = upsert_tracked_file(s.storage, path, DocumentSource::Jottas)) return Failure{*error};

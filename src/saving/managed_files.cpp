@@ -73,9 +73,18 @@ Result<DocumentDescriptor> rename_managed_document(const SavingServices& s, std:
         if (paths_equal(*target, old_path)) return describe_document(*again);
 
         if (auto error = rename_via_hard_link(old_path, *target)) return Failure{*error};
-        if (auto error = move_tracked_file_row(s.storage, old_path, *target)) return Failure{*error};
+        // File, row and grant move together: a step that fails puts the earlier ones back, so the
+        // file never sits under a name that its row and grant do not know.
+        if (auto error = move_tracked_file_row(s.storage, old_path, *target)) {
+            (void)rename_via_hard_link(*target, old_path);
+            return Failure{*error};
+        }
         auto rebound = s.documents.rebind_grant_after_rename(window, document.document_id, document.generation, *target);
-        if (!rebound) return rebound.failure();
+        if (!rebound) {
+            (void)move_tracked_file_row(s.storage, *target, old_path);
+            (void)rename_via_hard_link(*target, old_path);
+            return rebound.failure();
+        }
         renamed = *rebound;
         s.autosave.rebind_autosave_after_rename(window, document.document_id, renamed.path, renamed.generation);
     }

@@ -63,6 +63,29 @@ TEST_F(ManagedFiles, ARenameToANameTooLongOrWithBidiControlsIsRefused) {
     EXPECT_TRUE(fs::exists(grant.path));
 }
 
+TEST_F(ManagedFiles, ARenameWhoseRowCannotMoveLeavesTheFileWhereItWas) {
+    const auto grant = jotta("kept.txt", "text");
+    show(grant);
+    auto connection = open_connection(*storage_);
+    ASSERT_TRUE(connection.ok());
+    ASSERT_EQ(connection->execute("CREATE TRIGGER refuse_moves BEFORE UPDATE ON tracked_files "
+                                  "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"),
+              std::nullopt);
+
+    auto renamed = rename_managed_document(services(), "main", {grant.document_id, grant.generation}, "moved.txt");
+    ASSERT_FALSE(renamed);
+    EXPECT_EQ(renamed.error(), "Failed to update renamed file row: row is locked");
+    EXPECT_TRUE(fs::exists(grant.path));
+    EXPECT_FALSE(fs::exists(notes_root() / "moved.txt"));
+    EXPECT_EQ(autosave_.autosave_entry_snapshot("main")->bound_path, grant.path);
+
+    // The document is still whole under its old name: it saves, and renames once the row can move.
+    ASSERT_EQ(connection->execute("DROP TRIGGER refuse_moves"), std::nullopt);
+    renamed = rename_managed_document(services(), "main", {grant.document_id, grant.generation}, "moved.txt");
+    ASSERT_TRUE(renamed) << renamed.error();
+    EXPECT_TRUE(fs::exists(notes_root() / "moved.txt"));
+}
+
 TEST_F(ManagedFiles, ADeleteRemovesFileRowGrantAndTheWindowsEntry) {
     const auto grant = jotta("gone.txt");
     show(grant);
