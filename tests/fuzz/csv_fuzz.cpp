@@ -38,6 +38,13 @@ bool reads_back_unchanged(const std::vector<Record>& table) {
     return true;
 }
 
+// A table of one column reads back the same whatever delimiter its text is read with.
+bool one_column(const std::vector<Record>& table) {
+    for (const Record& record : table)
+        if (record.size() > 1) return false;
+    return true;
+}
+
 void fail(int line) {
     std::fprintf(stderr, "csv_fuzz: check on line %d failed\n", line);
     std::abort();
@@ -75,9 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rewritten = serialize_csv(again.table(), again.delimiter());
     if (session.table().header_count() == 0) {
         CHECK(written == "\"\"");
-    } else if (again.delimiter() == session.delimiter() && reads_back_unchanged(records(session.table()))) {
+    } else if ((again.delimiter() == session.delimiter() || one_column(records(session.table()))) &&
+               reads_back_unchanged(records(session.table()))) {
         CHECK(records(again.table()) == records(session.table()));
-        CHECK(rewritten == written);
+        if (again.delimiter() == session.delimiter()) CHECK(rewritten == written);
     }
     // Whatever the trim took, the writer's own text is a fixed point from the second round on, as
     // long as its header line names the same delimiter (a one-column header names none).

@@ -20,6 +20,12 @@ public:
         // another candidate is quoted so that it cannot outvote the real delimiter.
         header_special_ = cell_special_;
         for (char c : kCsvDelimiterCandidates) header_special_[static_cast<unsigned char>(c)] = true;
+        // A header of one cell names no delimiter: the text reads back with commas, so a comma in
+        // any cell must be quoted.
+        if (table.header_count() < 2 && delimiter != ',') {
+            cell_special_[','] = true;
+            trust_plain_ = false;  // the reader marked its fields plain for its own delimiter
+        }
     }
 
     // The whole text; `starts`, when given, gets the offset of every record and, last, the text's
@@ -100,7 +106,7 @@ private:
                                             (&ref == guarded_last_ && kept.data() + kept.size() != s.data() + s.size())))
                 return true;
         }
-        if (special_ == &cell_special_ && CsvTable::known_plain(ref)) return false;
+        if (special_ == &cell_special_ && trust_plain_ && CsvTable::known_plain(ref)) return false;
         for (char c : s)
             if ((*special_)[static_cast<unsigned char>(c)]) return true;
         return false;
@@ -141,6 +147,7 @@ private:
     std::array<bool, 256> cell_special_;
     std::array<bool, 256> header_special_;
     const std::array<bool, 256>* special_ = &cell_special_;
+    bool trust_plain_ = true;
     const CellRef* guarded_first_ = nullptr;
     const CellRef* guarded_last_ = nullptr;
     std::string out_;

@@ -71,6 +71,9 @@ void check_growth(const CsvTable& table, const CsvEditEntry& ops) {
 
 CsvMutationResult CsvSession::apply(const CsvEditEntry& ops, const std::optional<std::string>& user_event) {
     const bool text_current = text_ && text_version_ == version_ && starts_current_;
+    // The header's width decides how other records are quoted (see the writer): a change of it
+    // writes the whole text.
+    const std::size_t header_width = table_.header_count();
     for (const CsvEditOp& op : ops) apply_csv_op(table_, op);
     ++version_;
     starts_current_ = starts_current_ && text_current;
@@ -80,7 +83,7 @@ CsvMutationResult CsvSession::apply(const CsvEditEntry& ops, const std::optional
         text_.reset();
         text_version_ = kCsvNoTextVersion;
     } else if (user_event) {
-        if (!(text_current && patch_text(ops))) write_text();
+        if (!(text_current && table_.header_count() == header_width && patch_text(ops))) write_text();
         result.mirror_text = text_;
         result.mirror_user_event = *user_event;
     }

@@ -144,6 +144,18 @@ TEST(CsvText, CellEditsRewriteOnlyTheirRecordAndMatchAFullWrite) {
     EXPECT_EQ(*session.text(), "a,b\n1,2\n3,4\n5,6");
 }
 
+TEST(CsvText, AOneColumnTableReadsBackWithItsCommas) {
+    CsvSession session = parse_session("name\tnote\nA\tx, y");
+    CsvMutationRequest q;
+    q.kind = CsvMutationKind::DeleteColumns;
+    q.start = 0;
+    q.end = 0;
+    ASSERT_TRUE(session.mutate(q, std::nullopt).applied);
+    EXPECT_EQ(*session.text(), "note\n\"x, y\"");
+    CsvSession again = parse_session(*session.text());
+    EXPECT_EQ(testing::rows_of(again.table()), testing::rows_of(session.table()));
+}
+
 TEST(CsvText, DeletingEveryColumnLeavesTheEmptyHeaderRecord) {
     CsvSession session = parse_session("a,b\n1,2");
     CsvMutationRequest q;
