@@ -24,19 +24,20 @@ type ChannelMessage = { type: 'progress'; current: number; total: number } | { t
 
 const overlayDelay = 150;
 
-/** The running transformation's cancel action, shown by the loading overlay while it is set. */
-export const transformRun = $state({ cancel: undefined as (() => void) | undefined });
+/**
+ * The running transformation: whether one runs (one per window, by the run's own state: an overlay
+ * that is still fading out no longer counts, and a run started within the overlay's delay is still
+ * refused), and its cancel action, shown by the loading overlay while it is set.
+ */
+export const transformRun = $state({ running: false, cancel: undefined as (() => void) | undefined });
 
-// One run per window, by the run's own state: an overlay that is still fading out no longer counts,
-// and a run started within the overlay's delay is still refused.
-let running = false;
 // The overlay of a finished run fades out through this flag's lifetime.
 let finishing = false;
 let requestCounter = 0;
 
 /** Whether a run must wait: one is running, or another flow holds the loading overlay. */
 export function transformationsBusy(): boolean {
-  return running || (editorState.loader.visible && !finishing);
+  return transformRun.running || (editorState.loader.visible && !finishing);
 }
 
 export function showNotice(level: string | null, message: string): void {
@@ -75,7 +76,7 @@ export async function runTransformation(id: string, document: TransformDocument)
   const startKey = document.key;
   const startDoc: Text = state.doc;
 
-  running = true;
+  transformRun.running = true;
   let cancelledByUser = false;
   const assembler = createTextChunkAssembler();
   const channel = new Channel<ChannelMessage>((message) => {
@@ -126,7 +127,7 @@ export async function runTransformation(id: string, document: TransformDocument)
     assembler.reset();
     clearTimeout(overlayTimer);
     transformRun.cancel = undefined;
-    running = false;
+    transformRun.running = false;
     finishing = true;
     finishProgressLoader(undefined, undefined, undefined, () => (finishing = false));
   }
