@@ -1,10 +1,10 @@
 #include "csv/serializer.h"
 
-#include "csv/parser.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "csv/parser.h"
 
 namespace vornalith::csv {
 
