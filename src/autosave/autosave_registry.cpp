@@ -1,6 +1,7 @@
 #include "autosave/autosave_registry.h"
 
 #include <algorithm>
+#include <utility>
 
 
 namespace vornalith {
@@ -147,6 +148,14 @@ void AutosaveRegistry::record_autosave_failure(std::string_view label, std::uint
     clear_request_locked(*entry);
 }
 
+bool AutosaveRegistry::hold_for_external_change(std::string_view label) {
+    std::lock_guard lock(mutex_);
+    AutosaveEntry* entry = find(label);
+    if (!entry) return false;
+    clear_request_locked(*entry);
+    return !std::exchange(entry->held_for_external_change, true);
+}
+
 bool AutosaveRegistry::request_is_current(std::string_view label, std::uint64_t request_id) const {
     std::lock_guard lock(mutex_);
     const AutosaveEntry* entry = find(label);
@@ -239,7 +248,7 @@ std::vector<AutosaveJob> AutosaveRegistry::scan_due(MonoTime now) {
             }
             continue;
         }
-        if (!entry.dirty()) continue;
+        if (!entry.dirty() || entry.held_for_external_change) continue;
         if (entry.failed_generation == entry.latest_generation) continue;
         const auto idle = elapsed_ms(entry.last_change_at, now);
         const auto since_save = elapsed_ms(entry.last_save_at, now);

@@ -43,6 +43,8 @@ struct AutosaveEntry {
     std::optional<MonoTime> request_sent_at;
     std::optional<std::uint64_t> failed_generation;
     std::optional<std::string> failure_message;
+    // Another program changed the bound file: no autosave until the entry is bound again.
+    bool held_for_external_change = false;
 
     bool dirty() const { return saved_generation < latest_generation; }
 };
@@ -119,6 +121,9 @@ public:
     void mark_autosave_saved(std::string_view label, std::uint64_t generation);
     void clear_autosave_request(std::string_view label);
     void record_autosave_failure(std::string_view label, std::uint64_t generation, std::string message);
+    // Stops autosave of the window's entry until it is bound again; true the first time, so that
+    // the page is told once.
+    bool hold_for_external_change(std::string_view label);
     bool request_is_current(std::string_view label, std::uint64_t request_id) const;
     std::optional<AutosaveSnapshot> autosave_entry_snapshot(std::string_view label) const;
     void remove_autosave_entry(std::string_view label);

@@ -16,4 +16,13 @@ void emit_save_failed(EventSink& events, std::string_view window, std::string_vi
     events.emit_to(window, kSaveFailedEvent, payload);
 }
 
+void emit_external_change(EventSink& events, std::string_view window, std::string_view document_id,
+                          std::string_view message) {
+    if (!events.has_window(window)) return;
+    Json payload;
+    payload["documentId"] = document_id;
+    payload["message"] = message;
+    events.emit_to(window, kExternalChangeEvent, payload);
+}
+
 }  // namespace vornalith

@@ -64,6 +64,8 @@ ReadResult read_open_document(const DocumentServices& s, FileReadCancellations& 
         encoding = *parsed;
     }
 
+    // Taken before the read: a change while it runs then counts as a change after it.
+    const auto stamp = disk_stamp_of(grant->path);
     // The read's own failures are answers; an exception here is a failed task (out of memory).
     ReadResult result = [&]() -> ReadResult {
         try {
@@ -78,6 +80,7 @@ ReadResult read_open_document(const DocumentServices& s, FileReadCancellations& 
 
     s.documents.record_read_format(read.window, read.document_id, read.document_generation, outcome->line_ending,
                                    outcome->encoding);
+    s.documents.record_disk_stamp(read.window, read.document_id, stamp);
     auto tracked = track_opened_file(s.storage, grant->path, grant->source);
     if (!tracked) return read_error(tracked.error());
     if (*tracked) emit_recent_changed(s.events);

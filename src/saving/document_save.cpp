@@ -5,6 +5,7 @@
 #include "documents/recent_files.h"
 #include "documents/registry/document_access.h"
 #include "langnaming/langnaming.h"
+#include "saving/checked_write.h"
 #include "saving/jotta_file.h"
 #include "storage/tracked_files.h"
 
@@ -56,10 +57,15 @@ Result<DocumentDescriptor> save_open_document(const SavingServices& s, std::stri
     if (!second) return second.failure();
     if (!paths_equal(first->path, second->path)) return Failure{"Document path changed while waiting to save."};
 
-    const Status written = second->path_exists
-                               ? write_document_atomic(first->path, save.content, line_ending, encoding)
-                               : create_new_document(first->path, save.content, line_ending, encoding);
-    if (written) return Failure{*written};
+    if (second->path_exists) {
+        if (auto error = write_over_granted_file(s.documents, window, *second, save.content, line_ending, encoding,
+                                                 save.overwrite_external_change)) {
+            return Failure{*error};
+        }
+    } else {
+        if (auto error = create_new_document(first->path, save.content, line_ending, encoding)) return Failure{*error};
+        remember_disk_stamp(s.documents, window, *second);
+    }
     auto confirmed = s.documents.confirm_document_created(window, save.document_id, save.document_generation);
     if (!confirmed) return confirmed.failure();
     if (auto error = ensure_managed_in_notes_root(s.paths, s.storage, *confirmed)) return Failure{*error};
@@ -86,7 +92,9 @@ Result<SavedUntitledJotta> rewrite_bound_jotta(const SavingServices& s, std::str
     if (!paths_equal(grant->path, *entry.bound_path) || grant->source != DocumentSource::Jottas) {
         return Failure{"Saved jotta authorization changed during save."};
     }
-    if (auto error = write_document_atomic(grant->path, save.content, line_ending, encoding)) return Failure{*error};
+    if (auto error = write_over_granted_file(s.documents, window, *grant, save.content, line_ending, encoding)) {
+        return Failure{*error};
+    }
     if (auto error = upsert_tracked_file(s.storage, grant->path, DocumentSource::Jottas)) return Failure{*error};
     s.autosave.bind_autosave_document(window, grant->path, DocumentSource::Jottas, std::string(save.language_hint),
                                       grant->document_id, grant->generation, line_ending, encoding,

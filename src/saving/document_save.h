@@ -26,8 +26,12 @@ struct OpenDocumentSave {
     std::string_view content;
     std::optional<std::string> eol;
     std::optional<std::string> encoding;
+    // The user chose to replace a file that another program changed since it was read.
+    bool overwrite_external_change = false;
 };
 
+// Refuses with `kChangedOnDisk` to write over a file that another program changed since this
+// window read or wrote it, unless `overwrite_external_change`.
 Result<DocumentDescriptor> save_open_document(const SavingServices& services, std::string_view window,
                                               const OpenDocumentSave& save);
 

@@ -9,6 +9,7 @@
 #include "documents/io/file_names.h"
 #include "documents/recent_files.h"
 #include "langnaming/langnaming.h"
+#include "saving/checked_write.h"
 #include "storage/notes_root.h"
 #include "storage/tracked_files.h"
 
@@ -80,6 +81,7 @@ Result<CreatedJotta> create_jotta_file(const SavingServices& s, const JottaReque
 
     auto confirmed = s.documents.confirm_document_created(request.window, grant->document_id, grant->generation);
     if (!confirmed) return confirmed.failure();
+    remember_disk_stamp(s.documents, request.window, *confirmed);
     if (auto error = upsert_tracked_file(s.storage, path, DocumentSource::Jottas)) return Failure{*error};
     emit_recent_changed(s.events);
 

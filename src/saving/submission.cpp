@@ -7,6 +7,7 @@
 #include "documents/io/atomic_writer.h"
 #include "documents/recent_files.h"
 #include "documents/registry/document_access.h"
+#include "saving/checked_write.h"
 #include "saving/jotta_file.h"
 #include "storage/tracked_files.h"
 
@@ -55,7 +56,10 @@ Status write_bound_jotta(const SavingServices& s, std::string_view window, const
     if (!grant) return grant.error();
     if (auto error = ensure_managed_in_notes_root(s.paths, s.storage, *grant)) return error;
     if (!paths_equal(grant->path, *entry.bound_path) || grant->source != DocumentSource::Jottas) return kMismatch;
-    if (auto error = write_document_atomic(grant->path, text, entry.line_ending, entry.encoding)) return error;
+    if (auto error = write_over_granted_file(s.documents, window, *grant, text, entry.line_ending, entry.encoding)) {
+        if (*error == kChangedOnDisk) hold_autosave_for_external_change(s, window, *grant);
+        return error;
+    }
     if (auto error = upsert_tracked_file(s.storage, grant->path, DocumentSource::Jottas)) return error;
     emit_recent_updated(s.events);
     return std::nullopt;

@@ -5,9 +5,9 @@
 #include "autosave/close_flush.h"
 #include "autosave/events.h"
 #include "base/path_rules.h"
-#include "documents/io/atomic_writer.h"
 #include "documents/recent_files.h"
 #include "documents/registry/document_access.h"
+#include "saving/checked_write.h"
 #include "storage/tracked_files.h"
 
 namespace vornalith {
@@ -40,7 +40,10 @@ Status close_flush_table(const SavingServices& s, std::string_view window, const
     if (!grant) return grant.error();
     if (auto error = ensure_managed_in_notes_root(s.paths, s.storage, *grant)) return error;
     if (!paths_equal(grant->path, *first.bound_path)) return kPathChanged;
-    if (auto error = write_document_atomic(grant->path, *table->text, entry->line_ending, entry->encoding)) return error;
+    if (auto error = write_over_granted_file(s.documents, window, *grant, *table->text, entry->line_ending,
+                                             entry->encoding)) {
+        return error;
+    }
     if (auto error = upsert_tracked_file(s.storage, grant->path, DocumentSource::Jottas)) return error;
     emit_recent_updated(s.events);
     s.autosave.mark_autosave_saved(window, entry->latest_generation);
@@ -86,7 +89,12 @@ void save_table_for_autosave(const SavingServices& s, const TableSaveJob& job) {
         emit_save_failed(s.events, window, kNoTable);
         return;
     }
-    if (auto error = write_document_atomic(grant->path, *table->text, entry->line_ending, entry->encoding)) {
+    if (auto error = write_over_granted_file(s.documents, window, *grant, *table->text, entry->line_ending,
+                                             entry->encoding)) {
+        if (*error == kChangedOnDisk) {
+            hold_autosave_for_external_change(s, window, *grant);
+            return;
+        }
         std::cerr << "Autosave: " << *error << std::endl;
         s.autosave.record_autosave_failure(window, job.generation, *error);
         emit_save_failed(s.events, window, *error);

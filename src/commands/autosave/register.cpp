@@ -71,7 +71,8 @@ Outcome write_file_content(CommandCall& call) {
     const std::string id = call.arg<std::string>("documentId");
     const auto generation = call.arg<std::uint64_t>("documentGeneration");
     const std::string content = call.arg<std::string>("content");
-    OpenDocumentSave save{id, generation, content, call.opt<std::string>("eol"), call.opt<std::string>("encoding")};
+    OpenDocumentSave save{id, generation, content, call.opt<std::string>("eol"), call.opt<std::string>("encoding"),
+                          call.opt<bool>("overwrite").value_or(false)};
     auto saved = save_open_document(services.get(), call.window(), save);
     if (!saved) return Outcome::fail(saved.error());
     return Outcome::json(Json(saved->to_json()));

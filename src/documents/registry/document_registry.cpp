@@ -26,7 +26,7 @@ bool has_permission(const GrantSnapshot& snapshot, GrantOperation operation) {
 
 GrantSnapshot snapshot_grant(const DocumentGrant& grant) {
     return GrantSnapshot{grant.document_id, grant.path,      grant.generation, grant.read_format, grant.source,
-                         grant.can_read,    grant.can_write, grant.can_manage, grant.path_exists};
+                         grant.can_read,    grant.can_write, grant.can_manage, grant.path_exists, grant.disk_stamp};
 }
 
 nlohmann::ordered_json DocumentDescriptor::to_json() const {
@@ -212,6 +212,14 @@ void DocumentRegistry::record_read_format(std::string_view window, std::string_v
     auto it = grants_.find(std::string(document_id));
     if (it == grants_.end() || it->second.window_label != window || it->second.generation != generation) return;
     it->second.read_format = ReadFormat{line_ending, encoding};
+}
+
+void DocumentRegistry::record_disk_stamp(std::string_view window, std::string_view document_id,
+                                         std::optional<DiskStamp> stamp) {
+    std::lock_guard lock(mutex_);
+    auto it = grants_.find(std::string(document_id));
+    if (it == grants_.end() || it->second.window_label != window) return;
+    it->second.disk_stamp = stamp;
 }
 
 std::size_t DocumentRegistry::grant_count() const {

@@ -17,6 +17,7 @@
 #include "base/formats.h"
 #include "base/path_rules.h"
 #include "base/result.h"
+#include "documents/io/disk_stamp.h"
 
 namespace vornalith {
 
@@ -49,6 +50,8 @@ struct DocumentGrant {
     bool can_write = false;
     bool can_manage = false;
     bool path_exists = false;
+    // The file as this window last read or wrote it; none before either.
+    std::optional<DiskStamp> disk_stamp;
 };
 
 // A copy of one grant (without its window), owned by the caller.
@@ -62,6 +65,8 @@ struct GrantSnapshot {
     bool can_write = false;
     bool can_manage = false;
     bool path_exists = false;
+    // The file as this window last read or wrote it; none before either.
+    std::optional<DiskStamp> disk_stamp;
 };
 
 GrantSnapshot snapshot_grant(const DocumentGrant& grant);
@@ -124,6 +129,9 @@ public:
     // Remembers what the last read of the document found; ignored for a stale or foreign grant.
     void record_read_format(std::string_view window, std::string_view document_id, std::uint64_t generation,
                             LineEnding line_ending, DocumentEncoding encoding);
+
+    // Remembers how the file looked after this window read or wrote it; ignored for a foreign grant.
+    void record_disk_stamp(std::string_view window, std::string_view document_id, std::optional<DiskStamp> stamp);
 
     std::size_t grant_count() const;
 

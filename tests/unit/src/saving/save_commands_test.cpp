@@ -1,6 +1,10 @@
 // The explicit saves and the activation of a document: formats, identities and refusals.
 #include "unit/support/autosave_harness.h"
+#include "documents/file_read_cancellations.h"
+#include "documents/io/disk_stamp.h"
 #include "storage/settings.h"
+
+#include <fstream>
 
 namespace vornalith::testing {
 namespace {
@@ -34,6 +38,47 @@ TEST_F(SaveCommandsTest, SavesUseTheWindowsFormatUnlessTheyNameOne) {
     ASSERT_TRUE(invoke("write_file_content", args).ok);
     EXPECT_EQ(bytes_of(path), std::string("\xFE\xFF\0c\0\n\0d", 8));
     EXPECT_EQ(events("files://recent-updated").back().payload, "saved");
+}
+
+TEST_F(SaveCommandsTest, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSaysSo) {
+    app_->states().manage(std::make_shared<FileReadCancellations>());
+    const auto file = home_.write_file("elsewhere/notes.txt", "as read");
+    auto grant = documents_->authorize_document_path("main", file, DocumentSource::Local,
+                                                     DocumentPermissions::for_source(DocumentSource::Local));
+    ASSERT_TRUE(grant.ok());
+    const Json document = {{"documentId", grant->document_id}, {"documentGeneration", grant->generation}};
+    Json read_args = document;
+    read_args["requestId"] = 1;
+    auto first_read = invoke("read_file_content", read_args);
+    ASSERT_TRUE(first_read.ok) << first_read.outcome.value().dump();
+
+    auto save = [&](const std::string& content, std::optional<bool> overwrite = std::nullopt) {
+        Json args = document;
+        args["content"] = content;
+        if (overwrite) args["overwrite"] = *overwrite;
+        return invoke("write_file_content", args);
+    };
+    // Our own saves are no external change.
+    ASSERT_TRUE(save("mine").ok);
+    ASSERT_TRUE(save("mine, again").ok);
+    EXPECT_EQ(bytes_of(file), "mine, again");
+
+    std::ofstream(file, std::ios::trunc) << "their addition";
+    auto refused = save("mine, third");
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.outcome.value(), kChangedOnDisk);
+    EXPECT_EQ(bytes_of(file), "their addition");
+    EXPECT_FALSE(save("mine, third", false).ok);
+
+    // Reading the file again makes its state the known one.
+    read_args["requestId"] = 2;
+    ASSERT_TRUE(invoke("read_file_content", read_args).ok);
+    ASSERT_TRUE(save("merged").ok);
+    EXPECT_EQ(bytes_of(file), "merged");
+
+    std::ofstream(file, std::ios::trunc) << "theirs once more";
+    ASSERT_TRUE(save("mine wins", true).ok);
+    EXPECT_EQ(bytes_of(file), "mine wins");
 }
 
 TEST_F(SaveCommandsTest, ADocumentNeverReadTakesTheDefaultsFromTheSettings) {

@@ -1,9 +1,11 @@
 // Submitted text reaching the disk: new jottas, rewrites, races for one buffer, renames while a
 // writer waits, and edits that arrive while a save runs.
+#include <fstream>
 #include <future>
 #include <set>
 
 #include "unit/support/autosave_harness.h"
+#include "documents/io/disk_stamp.h"
 #include "langnaming/langnaming.h"
 #include "saving/submission.h"
 
@@ -47,6 +49,34 @@ TEST_F(SubmissionTest, AnUntitledBufferBecomesOneJottaAndLaterTextRewritesIt) {
     EXPECT_EQ(jottas(), std::vector{path});
     EXPECT_EQ(read(path), "{\"invoice\": 2}");
     EXPECT_EQ(events("autosave://document-created").size(), 1u);
+}
+
+TEST_F(SubmissionTest, AJottaChangedByAnotherProgramIsNotOverwrittenAndThePageIsToldOnce) {
+    activate_untitled();
+    type("mine");
+    run_worker_for(2000ms);
+    ASSERT_EQ(jottas().size(), 1u);
+    const auto path = jottas()[0];
+    type("mine, edited");
+    run_worker_for(2000ms);
+    ASSERT_EQ(read(path), "mine, edited") << "our own autosave is no external change";
+
+    std::ofstream(path, std::ios::trunc) << "written by another program";
+    type("mine, edited again");
+    run_worker_for(2000ms);
+    EXPECT_EQ(read(path), "written by another program");
+    const auto told = events("autosave://external-change");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].payload["message"], kChangedOnDisk);
+
+    // Autosave of that document has stopped: no more requests, no second notice.
+    const auto requests = request_count();
+    type("and more");
+    run_worker_for(12000ms);
+    EXPECT_EQ(request_count(), requests);
+    EXPECT_EQ(events("autosave://external-change").size(), 1u);
+    EXPECT_EQ(read(path), "written by another program");
+    EXPECT_TRUE(registry_->entry("main")->dirty()) << "the editor keeps its text as unsaved";
 }
 
 TEST_F(SubmissionTest, StaleRequestsAndEmptyBuffersWriteNothing) {
