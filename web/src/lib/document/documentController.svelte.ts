@@ -33,7 +33,7 @@ import { LanguageChoice } from './languageChoice.svelte';
 import { releaseMemoryAfterShrink } from './memoryPressure';
 import { DocumentReader } from './reader.svelte';
 import { SaveQueue } from './saveQueue';
-import { fileNameOf, lineCountOf } from './text';
+import { fileNameOf, lineCountOf, openFailureNotice } from './text';
 import {
   sessionKey,
   type DocumentDescriptor,
@@ -313,10 +313,11 @@ export class DocumentController implements OpenDocument {
       resetEditorSession(previous);
       releaseMemoryAfterShrink(oldLength, read.text.length);
     } catch (error) {
-      const message = errorMessage(error, 'Failed to open file.');
+      const message = errorMessage(error, '');
       if (!ticket.current() || message === 'File read cancelled.') return;
       if (options.silent) console.warn(`[Startup] Could not reopen last file "${descriptor.displayPath}":`, error);
-      else appToast.error(message);
+      // The same file refused again replaces its visible notice rather than stacking a second one.
+      else appToast.error(openFailureNotice(descriptor.displayPath, message), { id: `open-failed:${descriptor.displayPath}` });
     } finally {
       if (ticket.current()) {
         stopProgressLoader();

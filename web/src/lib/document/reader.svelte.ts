@@ -11,6 +11,7 @@ interface EncodingChoiceRequired {
 }
 
 export interface PendingConfirmation {
+  fileName: string;
   encoding: DocumentEncoding;
   reason: string;
   resolve: (answer: boolean) => void;
@@ -64,10 +65,10 @@ export class DocumentReader {
     hideLoader();
   }
 
-  requestEncodingConfirmation(encoding: DocumentEncoding, reason: string): Promise<boolean> {
+  requestEncodingConfirmation(fileName: string, encoding: DocumentEncoding, reason: string): Promise<boolean> {
     this.resolveEncodingConfirmation(false);
     return new Promise((resolve) => {
-      this.pendingConfirmation = { encoding, reason, resolve };
+      this.pendingConfirmation = { fileName, encoding, reason, resolve };
     });
   }
 
@@ -102,7 +103,7 @@ export class DocumentReader {
       if (!ticket.current()) return undefined;
       stopProgressLoader();
       hideLoader();
-      const confirmed = await this.requestEncodingConfirmation(choice.suggestedEncoding, choice.reason);
+      const confirmed = await this.requestEncodingConfirmation(fileName, choice.suggestedEncoding, choice.reason);
       if (!confirmed || !ticket.current()) return undefined;
       encoding = choice.suggestedEncoding;
       raw = await readAs(encoding);

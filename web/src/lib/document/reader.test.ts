@@ -16,7 +16,7 @@ describe('reading with an encoding question', () => {
     controller().text = 'shown text';
     const opening = controller().openDocument({ documentId: 'd', generation: 1, displayPath: '/tmp/legacy.txt', source: 'local' });
     await vi.waitFor(() => expect(controller().reader.pendingConfirmation).toBeDefined());
-    expect(controller().reader.pendingConfirmation).toMatchObject({ encoding: 'windows-1252', reason: 'legacySingleByte' });
+    expect(controller().reader.pendingConfirmation).toMatchObject({ fileName: 'legacy.txt', encoding: 'windows-1252', reason: 'legacySingleByte' });
     controller().reader.resolveEncodingConfirmation(false);
     await opening;
     expect(controller().text).toBe('shown text');
@@ -45,5 +45,26 @@ describe('reading with an encoding question', () => {
     expect(reads).toBe(2);
     expect(controller().text).toBe('Café\nnaïve\n');
     expect({ eol: controller().eol, encoding: controller().encoding, dirty: controller().isDirty }).toEqual({ eol: 'crlf', encoding: 'windows-1252', dirty: false });
+  });
+});
+
+describe('a file that cannot be opened', () => {
+  const controller = controllerPerTest();
+
+  it.each([
+    ['This appears to be a binary file, not a text document.', 'Could not open image.bin. This appears to be a binary file, not a text document.'],
+    [{ kind: 'io', message: 'UTF-32 files are not supported.' }, 'Could not open image.bin. UTF-32 files are not supported.'],
+    [{ kind: 'io' }, 'Could not open image.bin.']
+  ])('names the file in one notice per file (%j)', async (failure, notice) => {
+    installCoreCommands({
+      read_file_content: () => {
+        throw failure;
+      }
+    });
+    const error = vi.spyOn(appToast, 'error');
+    controller().text = 'shown text';
+    await controller().openDocument({ documentId: 'b', generation: 1, displayPath: '/tmp/pictures/image.bin', source: 'local' });
+    expect(error).toHaveBeenCalledWith(notice, { id: 'open-failed:/tmp/pictures/image.bin' });
+    expect(controller().text).toBe('shown text');
   });
 });

@@ -4,6 +4,12 @@ export function fileNameOf(path: string): string {
   return parts[parts.length - 1] ?? path;
 }
 
+/** The notice of a file that could not be opened: it names the file, then gives the reason if known. */
+export function openFailureNotice(path: string, reason: string): string {
+  const opening = `Could not open ${fileNameOf(path)}.`;
+  return reason ? `${opening} ${reason}` : opening;
+}
+
 /** Every CR LF and every lone CR becomes LF; the editor separates lines with LF alone. */
 export function normaliseLineBreaks(text: string): string {
   return text.indexOf('\r') === -1 ? text : text.replace(/\r\n?/g, '\n');
