@@ -309,7 +309,10 @@ export class DocumentController implements OpenDocument {
       }
       setLastActiveDocument(descriptor);
       await pause(10);
-      if (lineNumber !== undefined && ticket.current()) goToEditorLine(this.editorSession.view, lineNumber);
+      if (ticket.current()) {
+        if (lineNumber !== undefined) goToEditorLine(this.editorSession.view, lineNumber);
+        this.focusEditor();
+      }
       resetEditorSession(previous);
       releaseMemoryAfterShrink(oldLength, read.text.length);
     } catch (error) {

@@ -157,6 +157,9 @@ export class SaveQueue {
       });
       if (!descriptor) return false;
       await this.write(descriptor, saving, key, doc.encoding);
+      // Another file is another document: its editor is mounted anew and takes the focus once there.
+      await pause(10);
+      doc.focusEditor();
       return true;
     } catch (error) {
       appToast.error(typeof error === 'string' && error !== '' ? error : 'Failed to save file.');
