@@ -1,7 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { Text } from '@codemirror/state';
 import { emitCoreEvent, installCore, installCoreCommands, settle } from '../../test/core';
 import { controllerPerTest } from '../../test/document';
+import { appToast } from '$lib/notices/appToast';
 
 const doc = (text: string) => Text.of(text.split('\n'));
 
@@ -21,6 +22,22 @@ describe('autosave client', () => {
     await settle();
     expect(calls.filter((call) => call.cmd === 'autosave_notify_changed')).toHaveLength(2);
     expect(controller().isDirty).toBe(true);
+  });
+
+  it('asks what to keep when autosave of the shown jotta stopped on a change by another program', async () => {
+    const warning = vi.spyOn(appToast, 'warning');
+    const calls = installCore();
+    await controller().start();
+    controller().session = { kind: 'saved', documentId: 'j-1', documentGeneration: 1, path: '/notes/a.txt', source: 'jottas', lastSavedDoc: doc('a'), lastSavedEol: 'lf', lastSavedEncoding: 'utf-8' };
+    controller().text = 'mine';
+    emitCoreEvent('autosave://external-change', { documentId: 'j-2', message: 'x' });
+    expect(warning).not.toHaveBeenCalled();
+    emitCoreEvent('autosave://external-change', { documentId: 'j-1', message: 'x' });
+    expect(warning).toHaveBeenCalledTimes(1);
+    (warning.mock.calls[0][1] as unknown as { action: { onClick: () => void } }).action.onClick();
+    await settle();
+    expect(calls.find((call) => call.cmd === 'write_file_content')?.args).toMatchObject({ documentId: 'j-1', content: 'mine', overwrite: true });
+    warning.mockRestore();
   });
 
   it('answers a content request and adopts the jotta the core created from it', async () => {

@@ -2,6 +2,7 @@ import type { Text } from '@codemirror/state';
 import { errorMessage, invokeCommand } from '$lib/bridge';
 import { appToast } from '$lib/notices/appToast';
 import type { DocumentEncoding, LineEnding } from '$lib/state/settings.svelte';
+import { askAboutExternalChange } from './externalChange';
 import type { DocumentDescriptor, Listen, OpenDocument } from './types';
 
 interface CreatedJotta {
@@ -100,7 +101,16 @@ export class AutosaveClient {
       }),
       on<{ message: string }>('autosave://save-failed', (p) =>
         appToast.error(errorMessage(p, AUTOSAVE_FAILED), { id: 'autosave-write-error' })
-      )
+      ),
+      // Autosave of this document stopped, once; the editor keeps the text until the user chooses.
+      on<{ documentId: string }>('autosave://external-change', (p) => {
+        const session = this.document.session;
+        if (session.kind !== 'saved' || session.documentId !== p.documentId) return;
+        askAboutExternalChange({
+          overwrite: () => void this.document.requestSave({ kind: 'save', overwrite: true }),
+          reload: () => void this.document.reloadFromDisk()
+        });
+      })
     ];
   }
 

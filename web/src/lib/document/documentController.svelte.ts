@@ -347,6 +347,16 @@ export class DocumentController implements OpenDocument {
 
   requestSaveCurrent = (): Promise<boolean> => this.requestSave({ kind: 'save' });
 
+  async reloadFromDisk(): Promise<void> {
+    const session = this.session;
+    if (session.kind !== 'saved') return;
+    await this.openDocument(
+      { documentId: session.documentId, generation: session.documentGeneration, displayPath: session.path, source: session.source },
+      undefined,
+      { forceReload: true }
+    );
+  }
+
   saveWithEncoding = (encoding: DocumentEncoding): Promise<boolean> =>
     this.requestSave({ kind: 'save-with-encoding', targetEncoding: encoding });
 

@@ -1,8 +1,10 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { Text } from '@codemirror/state';
 import { installCoreCommands, settle } from '../../test/core';
 import { controllerPerTest } from '../../test/document';
+import { appToast } from '$lib/notices/appToast';
 import { documentState } from './documentState.svelte';
+import { CHANGED_ON_DISK } from './externalChange';
 
 describe('save queue', () => {
   const controller = controllerPerTest();
@@ -50,5 +52,32 @@ describe('save queue', () => {
     expect(await first).toBe(true);
     expect(calls.filter((call) => call.cmd === 'write_file_content').map((call) => call.args.encoding)).toEqual(['utf-8', 'windows-1252']);
     expect(documentState.saveInProgress).toBe(false);
+  });
+
+  it('asks before writing over a file another program changed, then overwrites or reloads as answered', async () => {
+    const warning = vi.spyOn(appToast, 'warning');
+    const calls = installCoreCommands({
+      write_file_content: (args) => {
+        if (!args.overwrite) throw CHANGED_ON_DISK;
+        return { documentId: 'l', generation: 1, displayPath: '/a.txt', source: 'local' };
+      }
+    });
+    controller().session = { kind: 'saved', documentId: 'l', documentGeneration: 1, path: '/a.txt', source: 'local', lastSavedDoc: Text.of(['a']), lastSavedEol: 'lf', lastSavedEncoding: 'utf-8' };
+    controller().text = 'mine';
+    expect(await controller().requestSave({ kind: 'save' })).toBe(false);
+    expect(warning).toHaveBeenCalledTimes(1);
+    const options = warning.mock.calls[0][1] as unknown as { action: { onClick: () => void }; cancel: { onClick: () => void } };
+    expect(controller().session.lastSavedDoc.toString()).toBe('a');
+
+    options.action.onClick();
+    await settle();
+    const writes = calls.filter((call) => call.cmd === 'write_file_content');
+    expect(writes.map((call) => [call.args.content, call.args.overwrite])).toEqual([['mine', false], ['mine', true]]);
+    expect(controller().session.lastSavedDoc.toString()).toBe('mine');
+
+    const reload = vi.spyOn(controller(), 'reloadFromDisk').mockResolvedValue();
+    options.cancel.onClick();
+    expect(reload).toHaveBeenCalledTimes(1);
+    warning.mockRestore();
   });
 });

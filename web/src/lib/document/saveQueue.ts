@@ -3,6 +3,7 @@ import { errorMessage, invokeCommand } from '$lib/bridge';
 import { appToast } from '$lib/notices/appToast';
 import { setLastActiveDocument, type DocumentEncoding } from '$lib/state/settings.svelte';
 import { documentState } from './documentState.svelte';
+import { askAboutExternalChange, isChangedOnDisk } from './externalChange';
 import { cutAtCodePoint } from './text';
 import type { DocumentDescriptor, OpenDocument, SaveRequest } from './types';
 
@@ -62,10 +63,10 @@ export class SaveQueue {
   private execute(request: SaveRequest): Promise<boolean> {
     if (request.kind === 'save-as') return this.saveAs();
     if (request.kind === 'save-with-encoding') return this.save(request.targetEncoding, 'Failed to save with that encoding.');
-    return this.save(this.document.encoding, 'Failed to save file.');
+    return this.save(this.document.encoding, 'Failed to save file.', request.overwrite === true);
   }
 
-  private async save(encoding: DocumentEncoding, fallback: string): Promise<boolean> {
+  private async save(encoding: DocumentEncoding, fallback: string, overwrite = false): Promise<boolean> {
     const doc = this.document;
     const key = doc.key;
     const saving = doc.currentDoc();
@@ -73,8 +74,9 @@ export class SaveQueue {
     try {
       const session = doc.session;
       if (session.kind === 'saved') {
-        if (saving.eq(session.lastSavedDoc) && eol === session.lastSavedEol && encoding === session.lastSavedEncoding) return true;
-        await this.write({ documentId: session.documentId, generation: session.documentGeneration }, saving, key, encoding);
+        const unchanged = saving.eq(session.lastSavedDoc) && eol === session.lastSavedEol && encoding === session.lastSavedEncoding;
+        if (unchanged && !overwrite) return true;
+        await this.write({ documentId: session.documentId, generation: session.documentGeneration }, saving, key, encoding, overwrite);
         doc.focusEditor();
         return true;
       }
@@ -102,7 +104,14 @@ export class SaveQueue {
       doc.focusEditor();
       return true;
     } catch (error) {
-      appToast.error(errorMessage(error, fallback));
+      if (isChangedOnDisk(error)) {
+        askAboutExternalChange({
+          overwrite: () => void doc.requestSave({ kind: 'save', overwrite: true }),
+          reload: () => void doc.reloadFromDisk()
+        });
+      } else {
+        appToast.error(errorMessage(error, fallback));
+      }
       return false;
     }
   }
@@ -111,7 +120,8 @@ export class SaveQueue {
     target: { documentId: string; generation: number },
     saving: Text,
     key: string,
-    encoding: DocumentEncoding
+    encoding: DocumentEncoding,
+    overwrite = false
   ): Promise<void> {
     const doc = this.document;
     const eol = doc.eol;
@@ -120,7 +130,8 @@ export class SaveQueue {
       documentGeneration: target.generation,
       content: saving.toString(),
       eol,
-      encoding
+      encoding,
+      overwrite
     });
     if (doc.key !== key) return;
     doc.adoptSaved({

@@ -38,7 +38,11 @@ export type DocumentSession = UntitledSession | SavedSession;
 
 export const sessionKey = (session: DocumentSession) => (session.kind === 'untitled' ? session.key : session.documentId);
 
-export type SaveRequest = { kind: 'save' } | { kind: 'save-as' } | { kind: 'save-with-encoding'; targetEncoding: DocumentEncoding };
+/** `overwrite`: the user chose to replace a file that another program changed meanwhile. */
+export type SaveRequest =
+  | { kind: 'save'; overwrite?: boolean }
+  | { kind: 'save-as' }
+  | { kind: 'save-with-encoding'; targetEncoding: DocumentEncoding };
 
 export interface IndentSelection {
   indentMode: 'default' | 'spaces' | 'tab';
@@ -59,6 +63,10 @@ export interface OpenDocument {
   /** A language the core guessed for a jotta it saved, or the one its new file name implies. */
   adoptSavedLanguage(path: string, guessed?: string | null): void;
   focusEditor(): void;
+  /** Reads the saved document's file again, replacing the editor's text. */
+  reloadFromDisk(): Promise<void>;
+  /** Queues a save of the open document. */
+  requestSave(request: SaveRequest): Promise<boolean>;
 }
 
 /** Subscribes to a core event for as long as the document's controller runs. */
