@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "app/state_registry.h"
+#include "base/echo.h"
 #include "base/json.h"
 
 namespace vornalith {
@@ -138,9 +139,6 @@ private:
 
 // The JSON reader's description of a value that does not have the expected type.
 std::string type_mismatch(const Json& value, std::string_view expected);
-
-// A wrong value as an error message shows it: its first 100 characters, then "…" when it is longer.
-std::string echoed_value(std::string_view text);
 
 }  // namespace vornalith
 

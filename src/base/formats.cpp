@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "base/echo.h"
+
 namespace vornalith {
 
 namespace {
@@ -16,14 +18,14 @@ Result<LineEnding> parse_line_ending(std::string_view text) {
     for (std::size_t i = 0; i < kLineEndingNames.size(); ++i) {
         if (kLineEndingNames[i] == text) return static_cast<LineEnding>(i);
     }
-    return Failure{"Unsupported line ending: " + std::string(text)};
+    return Failure{"Unsupported line ending: " + echoed_value(text)};
 }
 
 Result<DocumentEncoding> parse_document_encoding(std::string_view text) {
     for (std::size_t i = 0; i < kEncodingNames.size(); ++i) {
         if (kEncodingNames[i] == text) return static_cast<DocumentEncoding>(i);
     }
-    return Failure{"Unsupported character encoding: " + std::string(text)};
+    return Failure{"Unsupported character encoding: " + echoed_value(text)};
 }
 
 std::string_view line_ending_name(LineEnding value) { return kLineEndingNames[static_cast<std::size_t>(value)]; }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/echo.h"
 #include "base/formats.h"
 
 namespace vornalith {
@@ -136,7 +137,7 @@ Status validate_app_setting(std::string_view key, const std::optional<std::strin
                                        kAutomaticUpdateChecks, kNotesRoot};
     bool known = false;
     for (std::string_view k : kKnown) known = known || k == key;
-    if (!known) return "Unknown setting key: " + std::string(key);
+    if (!known) return "Unknown setting key: " + echoed_value(key);
     if (key == kNotesRoot) return "Notes root can only be changed through the native folder picker.";
     if (!value) return std::nullopt;
     const std::string_view v = *value;

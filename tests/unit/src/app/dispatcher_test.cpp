@@ -3,6 +3,7 @@
 
 #include "app/dispatcher.h"
 #include "app/update_operations.h"
+#include "base/formats.h"
 #include "headless/headless_app.h"
 
 namespace vornalith {
@@ -64,6 +65,8 @@ TEST(Dispatcher, ErrorsEchoAtMostAHundredCharactersOfTheWrongValue) {
               "invalid args `checked` for command `set_menu_word_wrap`: invalid type: string \"" +
                   std::string(99, 'w') + "\u2026, expected a boolean");
     EXPECT_EQ(error_of(app.invoke(huge, Json::object())), "Command " + shown + " not found");
+    EXPECT_EQ(parse_document_encoding(huge).error(), "Unsupported character encoding: " + shown);
+    EXPECT_EQ(parse_line_ending(huge).error(), "Unsupported line ending: " + shown);
     // Characters, not bytes: a multi-byte character is never cut.
     std::string euros;
     for (int i = 0; i < 150; ++i) euros += "\u20ac";
