@@ -1,6 +1,8 @@
 // A child process saves a 20 MB document over and over and is killed with SIGKILL at random
 // moments. After every kill the document must hold one complete version, and the temporary files
-// that killed saves leave behind must not outlive the next save.
+// that killed saves leave behind must not outlive the next save. Killed first saves of new
+// documents leave temporary files that no later save of theirs clears: the notes folder's
+// clean-up removes them.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,23 +56,38 @@ int save_loop(const std::filesystem::path& target, std::uint64_t first) {
     }
 }
 
-pid_t start_saving(const std::filesystem::path& target, std::uint64_t first) {
+// New documents "new-<n>.txt" in `folder`, one after another.
+int create_loop(const std::filesystem::path& folder, std::uint64_t first) {
+    for (std::uint64_t n = first;; ++n) {
+        const auto target = folder / ("new-" + std::to_string(n) + ".txt");
+        if (auto error = create_new_document(target, version(n), LineEnding::Lf, DocumentEncoding::Utf8)) {
+            std::fprintf(stderr, "create failed: %s\n", error->c_str());
+            return 1;
+        }
+    }
+}
+
+pid_t start_saving(const std::filesystem::path& target, std::uint64_t first, const char* mode = "--save-loop") {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const std::string from = std::to_string(first);
-        ::execl(self_path.c_str(), self_path.c_str(), "--save-loop", target.c_str(), from.c_str(), nullptr);
+        ::execl(self_path.c_str(), self_path.c_str(), mode, target.c_str(), from.c_str(), nullptr);
         ::_exit(127);
     }
     return pid;
 }
 
-TEST(AtomicSaveUnderKill, TargetIsAlwaysOneWholeVersion) {
-    // In memory where the machine has it: the property under test is the death of the process, not
-    // of the disk, and a kill waits for a running fsync to finish, which on a disk would spend most
-    // of the run waiting.
+// In memory where the machine has it: the property under test is the death of the process, not
+// of the disk, and a kill waits for a running fsync to finish, which on a disk would spend most
+// of the run waiting.
+std::filesystem::path scratch_parent() {
     std::error_code no_shm;
     const bool in_memory = std::filesystem::is_directory("/dev/shm", no_shm) && ::access("/dev/shm", W_OK) == 0;
-    testing::TempDir dir(in_memory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path());
+    return in_memory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+}
+
+TEST(AtomicSaveUnderKill, TargetIsAlwaysOneWholeVersion) {
+    testing::TempDir dir(scratch_parent());
     const auto target = dir / "big.txt";
     ASSERT_EQ(write_document_atomic(target, version(0), LineEnding::Lf, DocumentEncoding::Utf8), std::nullopt);
 
@@ -111,6 +128,35 @@ TEST(AtomicSaveUnderKill, TargetIsAlwaysOneWholeVersion) {
     EXPECT_EQ(whole_version(testing::read_bytes(target)), last + 1);
 }
 
+TEST(AtomicSaveUnderKill, TemporaryFilesOfKilledNewDocumentsAreClearedFromTheFolder) {
+    testing::TempDir dir(scratch_parent());
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(create_new_document(dir / "timing.txt", version(0), LineEnding::Lf, DocumentEncoding::Utf8), std::nullopt);
+    const auto save_time = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    std::filesystem::remove(dir / "timing.txt");
+    std::mt19937 random(678);
+    std::uniform_int_distribution<std::int64_t> delay(0, save_time.count() + 2000);
+
+    std::uint64_t next = 1;
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t child = start_saving(dir.path(), next, "--create-loop");
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        next += 1000;  // every child names its documents apart
+    }
+    const int left = testing::temp_files_in(dir.path());
+    EXPECT_GT(left, 5) << "too few kills hit a save in the middle";
+
+    remove_dead_temp_files(dir.path());
+    EXPECT_EQ(testing::temp_files_in(dir.path()), 0);
+    // Every document that was made is whole.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_TRUE(whole_version(testing::read_bytes(entry.path()))) << entry.path();
+    }
+}
+
 }  // namespace
 }  // namespace vornalith
 
@@ -118,6 +164,9 @@ int main(int argc, char** argv) {
     vornalith::self_path = std::filesystem::canonical("/proc/self/exe").string();
     if (argc == 4 && std::string(argv[1]) == "--save-loop") {
         return vornalith::save_loop(argv[2], std::stoull(argv[3]));
+    }
+    if (argc == 4 && std::string(argv[1]) == "--create-loop") {
+        return vornalith::create_loop(argv[2], std::stoull(argv[3]));
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
