@@ -1,4 +1,5 @@
 import { Text } from '@codemirror/state';
+import { cancelFindBridge } from '$lib/find/findBridge';
 import type { EditorView } from '@codemirror/view';
 import { detectByFilename, errorMessage, invokeCommand, listenAppEvent, type Unlisten } from '$lib/bridge';
 import { goToEditorLine } from '$lib/editor-dialogs/goToEditorLine';
@@ -226,6 +227,7 @@ export class DocumentController implements OpenDocument {
     const find = editorState.findReplace;
     find.findText = find.replaceText = find.searchError = '';
     find.matchCount = find.currentMatch = 0;
+    cancelFindBridge();
     resetColorSwatchCache();
     this.session.lastSavedDoc = Text.empty;
     const previous = this.editorSession;

@@ -112,6 +112,15 @@ function tabKey(view: EditorView): boolean {
   return true;
 }
 
+// The find panel of the page stands in for the editor's own; this empty panel only keeps the editor
+// highlighting the matches while the page's panel is open.
+function hiddenSearchPanel() {
+  const dom = document.createElement('div');
+  dom.className = 'cm-hidden-search-panel';
+  dom.hidden = true;
+  return { dom };
+}
+
 function focusFind(view: EditorView, replaceMode: boolean): boolean {
   editorState.activeView = view;
   openFindReplace(replaceMode);
@@ -204,7 +213,7 @@ export function createEditorState(session: EditorSession, initialText: string, l
       gutters(),
       basicSetup,
       foldGutterTooltipFix,
-      search({}),
+      search({ createPanel: hiddenSearchPanel }),
       scrollPastEnd(),
       session.themeCompartment.of(editorThemeExtensions(rootIsDark() ? darkEditorTheme : lightEditorTheme)),
       session.fontSizeCompartment.of(editorFontSizeTheme(editorState.fontSize)),

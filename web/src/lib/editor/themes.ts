@@ -141,7 +141,8 @@ export function editorThemeExtensions(theme: EditorTheme): Extension[] {
         outline: `1px solid ${s.selectionMatchBorder}`,
         borderRadius: '2px'
       },
-      '.cm-gutters': { backgroundColor: s.gutterBackground, color: s.gutterForeground }
+      '.cm-gutters': { backgroundColor: s.gutterBackground, color: s.gutterForeground },
+      '.cm-panels:has(> .cm-hidden-search-panel:only-child)': { display: 'none' }
     },
     { dark: theme.variant === 'dark' }
   );
