@@ -1,4 +1,5 @@
 import { Text } from '@codemirror/state';
+import { clearPendingOpenFile, libraryStore } from '$lib/slots/services.svelte';
 import { cancelFindBridge } from '$lib/find/findBridge';
 import type { EditorView } from '@codemirror/view';
 import { detectByFilename, errorMessage, invokeCommand, listenAppEvent, type Unlisten } from '$lib/bridge';
@@ -89,6 +90,8 @@ export class DocumentController implements OpenDocument {
   viewRevision = $state(0);
   goToLineOpen = $state(false);
   indentPickerOpen = $state(false);
+  /** Brings the text of another view of the document (the CSV table) into the editor before a save. */
+  prepareSave: () => Promise<void> = async () => {};
   // The editor holds edits whose text has not been pushed to `text` yet (large documents).
   private textAhead = $state(false);
 
@@ -114,6 +117,8 @@ export class DocumentController implements OpenDocument {
   isDirty = $derived.by(() => {
     const session = this.session;
     if (session.kind !== 'saved' || session.source !== 'local') return false;
+    // The table's edits live in the core until the page takes its text back.
+    if (editorState.csv.showTable) return true;
     if (this.textAhead || this.eol !== session.lastSavedEol) return true;
     return !this.docOf(this.text).eq(session.lastSavedDoc);
   });
@@ -409,11 +414,13 @@ export class DocumentController implements OpenDocument {
       on('menu://save-file-as', () => void this.requestSave({ kind: 'save-as' })),
       on<{ documentId: string; documentGeneration: number; path: string; source?: 'jottas' | 'local'; lineNumber?: number }>(
         'files://open-path',
-        (p) =>
+        (p) => {
+          const pending = libraryStore.pendingOpenFile?.requestId;
           void this.openDocument(
             { documentId: p.documentId, generation: p.documentGeneration, displayPath: p.path, source: p.source ?? 'local' },
             p.lineNumber
-          )
+          ).finally(() => clearPendingOpenFile(pending));
+        }
       ),
       on<DocumentDescriptor>('files://document-renamed', (p) => {
         const session = this.session;

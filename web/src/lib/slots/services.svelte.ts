@@ -9,5 +9,29 @@ export const neighbourServices: {
   selectAllPreviewText?: () => boolean;
 } = {};
 
-/** The library sidebar lends its search activation while mounted. */
-export const libraryStore = $state({ requestActivateSearch: undefined as (() => void) | undefined });
+export interface PendingOpenFile {
+  path: string;
+  source: 'jottas' | 'local';
+  requestId: number;
+  revealInRecentList: boolean;
+  lineNumber?: number;
+}
+
+/**
+ * The library sidebar lends its search activation and its handling of file changes while mounted;
+ * `pendingOpenFile` is the document being opened from it.
+ */
+export const libraryStore = $state({
+  requestActivateSearch: undefined as (() => void) | undefined,
+  handleLibraryMutation: undefined as ((mutation: { kind: string; [field: string]: unknown }) => void) | undefined,
+  pendingOpenFile: undefined as PendingOpenFile | undefined
+});
+
+export function notifyLibraryMutation(mutation: { kind: string; [field: string]: unknown }): void {
+  libraryStore.handleLibraryMutation?.(mutation);
+}
+
+/** Clears the pending open; with a request id only when it is still that request's. */
+export function clearPendingOpenFile(requestId?: number): void {
+  if (requestId === undefined || libraryStore.pendingOpenFile?.requestId === requestId) libraryStore.pendingOpenFile = undefined;
+}
