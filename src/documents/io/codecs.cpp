@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "documents/io/posix_file.h"
 #include "text/unicode.h"
@@ -190,12 +191,11 @@ Result<std::string> decode_utf16_text(std::string_view bytes, bool little_endian
     return out;
 }
 
-Result<std::string> decode_windows1252(std::string_view bytes) {
+std::optional<std::size_t> windows1252_decoded_size(std::string_view bytes) {
     auto p = reinterpret_cast<const Byte*>(bytes.data());
     const std::size_t n = bytes.size();
-    // The output is sized exactly before decoding, so that the limit is checked first and the
-    // buffer is allocated once. Sixteen bytes at a time: every byte from 80 on adds one byte, and
-    // only the rare bytes 80 to 9F need a look at the table (three-byte forms, undefined bytes).
+    // Sixteen bytes at a time: every byte from 80 on adds one byte, and only the rare bytes 80 to
+    // 9F need a look at the table (three-byte forms, undefined bytes).
     std::size_t size = n;
     bool undefined = false;
     auto count_byte = [&](Byte b) {
@@ -225,23 +225,26 @@ Result<std::string> decode_windows1252(std::string_view bytes) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(counts), high_count);
     size += counts[0] + counts[1];
     for (; i < n; ++i) count_byte(p[i]);
-    if (undefined) return Failure{"The file contains bytes that are undefined in Windows-1252."};
-    if (size > kMaxDocumentBytes) return Failure{std::string(kDecodedTooLarge)};
+    if (undefined) return std::nullopt;
+    return size;
+}
 
+bool append_windows1252(std::string_view bytes, std::string& out) {
     // Decoded block by block into room that is cleared just before it is written, while it is
     // still in the cache. Runs of ASCII are copied sixteen bytes at a time; each store may write
     // up to sixteen bytes past what it keeps, so every block has that slack.
     constexpr std::size_t kBlock = 65'536;
     constexpr std::size_t kSlack = 16;
-    std::string out;
-    out.reserve(size + 3 * kBlock + kSlack);
-    prefault_buffer(out.data(), out.capacity());
+    static_assert(kWindows1252AppendSlack == 3 * kBlock + kSlack);
+    auto p = reinterpret_cast<const Byte*>(bytes.data());
+    const std::size_t n = bytes.size();
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t end = std::min(n, start + kBlock);
         const std::size_t at = out.size();
         out.resize(at + 3 * (end - start) + kSlack);
         char* w = out.data() + at;
         std::size_t j = start;
+        bool undefined = false;
         while (j + 16 <= end) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
@@ -257,14 +260,30 @@ Result<std::string> decode_windows1252(std::string_view bytes) {
             const Utf8Form& form = kForms[p[j++]];
             std::memcpy(w, form.bytes, 4);
             w += form.size;
+            undefined |= form.size == 0;
         }
         for (; j < end; ++j) {
             const Utf8Form& form = kForms[p[j]];
             std::memcpy(w, form.bytes, 4);
             w += form.size;
+            undefined |= form.size == 0;
         }
         out.resize(static_cast<std::size_t>(w - out.data()));
+        if (undefined) return false;
     }
+    return true;
+}
+
+Result<std::string> decode_windows1252(std::string_view bytes) {
+    // Sized exactly before decoding, so that the limit is checked first and the buffer is
+    // allocated once.
+    const auto size = windows1252_decoded_size(bytes);
+    if (!size) return Failure{std::string(kWindows1252Undefined)};
+    if (*size > kMaxDocumentBytes) return Failure{std::string(kDecodedTooLarge)};
+    std::string out;
+    out.reserve(*size + kWindows1252AppendSlack);
+    prefault_buffer(out.data(), out.capacity());
+    append_windows1252(bytes, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ inline constexpr std::size_t kMaxDocumentBytes = 209'715'200;
 inline constexpr std::size_t kSniffBytes = 65'536;
 
 inline constexpr std::string_view kDecodedTooLarge = "Decoded text exceeds the maximum supported size of 200 MB.";
+inline constexpr std::string_view kWindows1252Undefined = "The file contains bytes that are undefined in Windows-1252.";
 
 // 00 00 FE FF or FF FE 00 00 at the start.
 bool is_utf32_bom(std::string_view bytes);
@@ -31,6 +33,13 @@ bool has_windows1252_undefined_byte(std::string_view bytes);
 Result<std::string> decode_utf16_text(std::string_view bytes, bool little_endian);
 // Windows-1252 (WHATWG mapping) to UTF-8; refuses the undefined bytes and oversized results.
 Result<std::string> decode_windows1252(std::string_view bytes);
+// The size of the UTF-8 form of Windows-1252 bytes; nothing when an undefined byte is among them.
+std::optional<std::size_t> windows1252_decoded_size(std::string_view bytes);
+// Appends the UTF-8 form of Windows-1252 bytes, for a text decoded in pieces; false (with the
+// piece partly appended) at an undefined byte. It briefly claims room past what it keeps: a
+// buffer reserved with this much beyond the decoded size is never reallocated.
+inline constexpr std::size_t kWindows1252AppendSlack = 3 * 65'536 + 16;
+bool append_windows1252(std::string_view bytes, std::string& out);
 
 // UTF-8 text to UTF-16 code units appended to `out` (surrogate pairs above U+FFFF).
 void append_utf16(std::string_view text, bool little_endian, std::string& out);

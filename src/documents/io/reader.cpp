@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <string_view>
 
 #include "documents/io/codecs.h"
 #include "storage/settings.h"
@@ -35,50 +37,110 @@ LineEnding default_line_ending_setting(const AppStorage& storage) {
     return parsed ? *parsed : LineEnding::Lf;
 }
 
+namespace {
+
+constexpr std::string_view kFileTooLarge = "File exceeds the maximum supported size of 200 MB";
+
+// Reads the whole file through one buffer small enough to stay in the cache, giving each piece to
+// `consume` while it is still there; the cancel flag is checked before each read.
+template <typename Consume>
+std::optional<ReadFileError> read_pieces(int fd, const std::atomic<bool>& cancelled, Consume&& consume) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kReadChunkBytes);
+    std::size_t total = 0;
+    for (;;) {
+        if (auto error = check_read_cancelled(cancelled)) return ReadFileError::message(*error);
+        const ssize_t got = ::read(fd, buffer.get(), kReadChunkBytes);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return ReadFileError::message("Failed to read file: " + errno_text(errno));
+        }
+        if (got == 0) return std::nullopt;
+        total += static_cast<std::size_t>(got);
+        if (total > kMaxDocumentBytes) return ReadFileError::message(std::string(kFileTooLarge));
+        if (auto error = consume(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) return error;
+    }
+}
+
+// A buffer about to receive `size` bytes, backed with memory in one call.
+std::string reserved_buffer(std::size_t size) {
+    std::string out;
+    out.reserve(size);
+    prefault_buffer(out.data(), out.capacity());
+    return out;
+}
+
+// Windows-1252 is read twice from the page cache, once to size the text and once to decode it,
+// so that the file's bytes never need a buffer of their own. A file changed between the passes
+// is decoded as the second pass finds it.
+DecodeResult read_windows1252(int fd, const std::atomic<bool>& cancelled) {
+    std::string head;
+    std::size_t size = 0;
+    bool undefined = false;
+    if (auto error = read_pieces(fd, cancelled, [&](std::string_view piece) -> std::optional<ReadFileError> {
+            if (head.size() < 4) head.append(piece.substr(0, 4 - head.size()));
+            const auto piece_size = windows1252_decoded_size(piece);
+            undefined |= !piece_size;
+            size += piece_size.value_or(0);
+            return std::nullopt;
+        })) {
+        return std::move(*error);
+    }
+    if (is_utf32_bom(head)) return ReadFileError::message("UTF-32 files are not supported.");
+    if (undefined) return ReadFileError::message(std::string(kWindows1252Undefined));
+    if (size > kMaxDocumentBytes) return ReadFileError::message(std::string(kDecodedTooLarge));
+    if (::lseek(fd, 0, SEEK_SET) != 0) return ReadFileError::message("Failed to read file: " + errno_text(errno));
+    std::string text = reserved_buffer(size + kWindows1252AppendSlack);
+    if (auto error = read_pieces(fd, cancelled, [&](std::string_view piece) -> std::optional<ReadFileError> {
+            if (append_windows1252(piece, text)) return std::nullopt;
+            return ReadFileError::message(std::string(kWindows1252Undefined));
+        })) {
+        return std::move(*error);
+    }
+    return DecodedText{std::move(text), DocumentEncoding::Windows1252};
+}
+
+}  // namespace
+
 ReadResult read_document_text(const std::filesystem::path& path, const std::atomic<bool>& cancelled,
                               const AppStorage& storage, std::optional<DocumentEncoding> encoding) {
     if (auto error = check_read_cancelled(cancelled)) return ReadFileError::message(*error);
     auto opened = open_authorized_path(path);
     if (!opened) return ReadFileError::message(opened.error());
     UniqueFd fd = std::move(opened).value();
-
-    // The chunks are read straight into the document's buffer, reserved once from the size the
-    // file has now (it may still grow or shrink while it is read).
-    std::string bytes;
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
-        bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), kMaxDocumentBytes) + kReadChunkBytes);
-        prefault_buffer(bytes.data(), bytes.capacity());
-    }
-    for (;;) {
-        if (auto error = check_read_cancelled(cancelled)) return ReadFileError::message(*error);
-        const std::size_t before = bytes.size();
-        bytes.resize(before + kReadChunkBytes);
-        const ssize_t got = ::read(fd.get(), bytes.data() + before, kReadChunkBytes);
-        const int error = errno;
-        bytes.resize(before + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-        if (got < 0) {
-            if (error == EINTR) continue;
-            return ReadFileError::message("Failed to read file: " + errno_text(error));
+    const std::size_t file_size =
+        ::fstat(fd.get(), &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+
+    DecodedText decoded;
+    if (encoding == DocumentEncoding::Windows1252) {
+        auto result = read_windows1252(fd.get(), cancelled);
+        if (auto* error = std::get_if<ReadFileError>(&result)) return std::move(*error);
+        decoded = std::move(std::get<DecodedText>(result));
+    } else {
+        // UTF-8 is validated piece by piece as it is read, not in a second pass over the whole text.
+        const bool may_be_utf8 = !encoding || *encoding == DocumentEncoding::Utf8 || *encoding == DocumentEncoding::Utf8Bom;
+        Utf8Validator validator;
+        std::string bytes = reserved_buffer(std::min(file_size, kMaxDocumentBytes));
+        if (auto error = read_pieces(fd.get(), cancelled, [&](std::string_view piece) -> std::optional<ReadFileError> {
+                if (may_be_utf8) validator.feed(piece);
+                bytes.append(piece);
+                return std::nullopt;
+            })) {
+            return std::move(*error);
         }
-        if (got == 0) break;
-        if (bytes.size() > kMaxDocumentBytes) {
-            return ReadFileError::message("File exceeds the maximum supported size of 200 MB");
+        const std::optional<bool> utf8_valid = may_be_utf8 ? std::optional<bool>(validator.finish()) : std::nullopt;
+        if (encoding) {
+            auto result = decode_with_encoding(std::move(bytes), *encoding, utf8_valid);
+            if (!result) return ReadFileError::message(result.error());
+            decoded = DecodedText{std::move(result).value(), *encoding};
+        } else {
+            auto result = detect_and_decode(std::move(bytes), utf8_valid);
+            if (auto* error = std::get_if<ReadFileError>(&result)) return std::move(*error);
+            decoded = std::move(std::get<DecodedText>(result));
         }
     }
     if (auto error = check_read_cancelled(cancelled)) return ReadFileError::message(*error);
     fd.reset();
-
-    DecodedText decoded;
-    if (encoding) {
-        auto result = decode_with_encoding(std::move(bytes), *encoding);
-        if (!result) return ReadFileError::message(result.error());
-        decoded = DecodedText{std::move(result).value(), *encoding};
-    } else {
-        auto result = detect_and_decode(std::move(bytes));
-        if (auto* error = std::get_if<ReadFileError>(&result)) return std::move(*error);
-        decoded = std::move(std::get<DecodedText>(result));
-    }
     if (decoded.text.size() > kMaxDocumentBytes) {
         return ReadFileError::message(std::string(kDecodedTooLarge));
     }

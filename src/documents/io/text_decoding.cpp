@@ -52,16 +52,18 @@ nlohmann::ordered_json ReadFileError::to_json() const {
     return out;
 }
 
-Result<std::string> decode_with_encoding(std::string bytes, DocumentEncoding encoding) {
+Result<std::string> decode_with_encoding(std::string bytes, DocumentEncoding encoding, std::optional<bool> utf8_valid) {
     if (is_utf32_bom(bytes)) return Failure{"UTF-32 files are not supported."};
+    // The byte-order mark is a whole character, so it does not change whether the rest is valid.
+    auto valid = [&] { return utf8_valid ? *utf8_valid : is_valid_utf8_document(bytes); };
     switch (encoding) {
     case DocumentEncoding::Utf8:
         if (starts_with(bytes, kUtf8Bom)) return Failure{"This file has a UTF-8 BOM. Reopen it as UTF-8 with BOM."};
-        if (!is_valid_utf8_document(bytes)) return Failure{"The file is not valid UTF-8."};
+        if (!valid()) return Failure{"The file is not valid UTF-8."};
         return bytes;
     case DocumentEncoding::Utf8Bom:
+        if (!valid()) return Failure{"The file is not valid UTF-8."};
         if (starts_with(bytes, kUtf8Bom)) bytes.erase(0, kUtf8Bom.size());
-        if (!is_valid_utf8_document(bytes)) return Failure{"The file is not valid UTF-8."};
         return bytes;
     case DocumentEncoding::Utf16Le:
         return decode_utf16_after_bom(bytes, true);
@@ -73,10 +75,11 @@ Result<std::string> decode_with_encoding(std::string bytes, DocumentEncoding enc
     return decode_windows1252(bytes);
 }
 
-DecodeResult detect_and_decode(std::string bytes) {
+DecodeResult detect_and_decode(std::string bytes, std::optional<bool> utf8_valid) {
     if (is_utf32_bom(bytes)) return ReadFileError::message("UTF-32 files are not supported.");
     if (starts_with(bytes, kUtf8Bom)) {
-        return from_result(decode_with_encoding(std::move(bytes), DocumentEncoding::Utf8Bom), DocumentEncoding::Utf8Bom);
+        return from_result(decode_with_encoding(std::move(bytes), DocumentEncoding::Utf8Bom, utf8_valid),
+                           DocumentEncoding::Utf8Bom);
     }
     if (starts_with(bytes, kUtf16LeBom)) {
         return from_result(decode_utf16_text(std::string_view(bytes).substr(2), true), DocumentEncoding::Utf16Le);
@@ -91,7 +94,7 @@ DecodeResult detect_and_decode(std::string bytes) {
         return ReadFileError{EncodingChoiceRequired{DocumentEncoding::Utf16Be, EncodingChoiceReason::BomlessUtf16}};
     }
     if (looks_like_binary(bytes)) return ReadFileError::message("This appears to be a binary file, not a text document.");
-    if (is_valid_utf8_document(bytes)) return DecodedText{std::move(bytes), DocumentEncoding::Utf8};
+    if (utf8_valid ? *utf8_valid : is_valid_utf8_document(bytes)) return DecodedText{std::move(bytes), DocumentEncoding::Utf8};
     if (has_windows1252_undefined_byte(bytes)) {
         return ReadFileError::message("The file's character encoding is unsupported or invalid.");
     }

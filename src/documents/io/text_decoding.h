@@ -3,6 +3,7 @@
 // and finding the line ending.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,11 +43,14 @@ struct DecodedText {
 using DecodeResult = std::variant<DecodedText, ReadFileError>;
 
 // Decodes with the encoding the user chose; the bytes are consumed (valid UTF-8 is not copied).
-Result<std::string> decode_with_encoding(std::string bytes, DocumentEncoding encoding);
+// `utf8_valid` is whether all the bytes are valid UTF-8, when the caller checked it while reading
+// them; otherwise it is checked here when it matters.
+Result<std::string> decode_with_encoding(std::string bytes, DocumentEncoding encoding,
+                                         std::optional<bool> utf8_valid = std::nullopt);
 
 // Detection in order: UTF-32 refused, byte-order marks, UTF-16 without a mark (choice), binary
 // (refused), UTF-8, Windows-1252 with undefined bytes (refused), else Windows-1252 (choice).
-DecodeResult detect_and_decode(std::string bytes);
+DecodeResult detect_and_decode(std::string bytes, std::optional<bool> utf8_valid = std::nullopt);
 
 // The majority line ending among the first 1,000 breaks (a lone CR counts as LF); ties go to the
 // first break; no break at all gives `fallback`.

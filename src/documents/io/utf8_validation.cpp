@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,10 +12,20 @@ namespace {
 
 using Byte = unsigned char;
 
-bool scan_scalar(const Byte* p, std::size_t n) {
+// One byte at a time, sixteen at a time through ASCII; the state carries a character cut by the
+// end of a piece into the next.
+void scan_scalar(const Byte* p, std::size_t n, unsigned& owed, Byte& low, Byte& high, bool& failed) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     std::size_t i = 0;
-    while (i < n) {
+    while (i < n && !failed) {
+        if (owed > 0) {
+            const Byte d = p[i++];
+            failed = d < low || d > high;
+            low = 0x80;
+            high = 0xBF;
+            --owed;
+            continue;
+        }
         while (i + 16 <= n) {
             std::uint64_t a;
             std::uint64_t b;
@@ -24,35 +35,22 @@ bool scan_scalar(const Byte* p, std::size_t n) {
             i += 16;
         }
         if (i >= n) break;
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
+        const unsigned c = p[i++];
+        if (c < 0x80) continue;
         if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
+            owed = 1;
         } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
+            owed = 2;
             if (c == 0xE0) low = 0xA0;        // overlong
             else if (c == 0xED) high = 0x9F;  // surrogates
         } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
+            owed = 3;
             if (c == 0xF0) low = 0x90;        // overlong
             else if (c == 0xF4) high = 0x8F;  // above U+10FFFF
         } else {
-            return false;
+            failed = true;
         }
-        if (n - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned d = p[i + k];
-            if (k == 1 ? (d < low || d > high) : (d & 0xC0) != 0x80) return false;
-        }
-        i += length;
     }
-    return true;
 }
 
 // The lookup-table validation of Keiser and Lemire ("Validating UTF-8 in less than one instruction
@@ -142,16 +140,49 @@ struct Checker {
     }
 };
 
-bool scan(const Byte* p, std::size_t n) {
+// The checker's registers live in the validator between pieces.
+Checker load(const unsigned char* state) {
     Checker checker;
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        checker.block(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+    checker.error = _mm256_load_si256(reinterpret_cast<const __m256i*>(state));
+    checker.prior = _mm256_load_si256(reinterpret_cast<const __m256i*>(state + 32));
+    checker.prior_incomplete = _mm256_load_si256(reinterpret_cast<const __m256i*>(state + 64));
+    return checker;
+}
+
+void store(const Checker& checker, unsigned char* state) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(state), checker.error);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(state + 32), checker.prior);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(state + 64), checker.prior_incomplete);
+}
+
+// Whole blocks are checked in place; a piece's last partial block waits in `pending`.
+void feed(unsigned char* state, unsigned char* pending, std::size_t& pending_size, const Byte* p, std::size_t n) {
+    Checker checker = load(state);
+    if (pending_size > 0) {
+        const std::size_t taken = std::min(n, 32 - pending_size);
+        std::memcpy(pending + pending_size, p, taken);
+        pending_size += taken;
+        p += taken;
+        n -= taken;
+        if (pending_size == 32) {
+            checker.block(_mm256_load_si256(reinterpret_cast<const __m256i*>(pending)));
+            pending_size = 0;
+        }
     }
-    if (i < n) {
-        alignas(32) Byte tail[32] = {};
-        std::memcpy(tail, p + i, n - i);
-        checker.block(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)));
+    for (; n >= 32; p += 32, n -= 32) checker.block(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    if (n > 0) {
+        std::memcpy(pending, p, n);
+        pending_size = n;
+    }
+    store(checker, state);
+}
+
+// The last partial block is checked padded with zero bytes, which end any character cut short.
+bool finish(const unsigned char* state, unsigned char* pending, std::size_t pending_size) {
+    Checker checker = load(state);
+    if (pending_size > 0) {
+        std::memset(pending + pending_size, 0, 32 - pending_size);
+        checker.block(_mm256_load_si256(reinterpret_cast<const __m256i*>(pending)));
     }
     return checker.finish();
 }
@@ -166,9 +197,24 @@ bool has_avx2() {
 
 }  // namespace
 
-bool is_valid_utf8_document(std::string_view bytes) {
+void Utf8Validator::feed(std::string_view bytes) {
     const auto* p = reinterpret_cast<const Byte*>(bytes.data());
-    return has_avx2() ? avx2::scan(p, bytes.size()) : scan_scalar(p, bytes.size());
+    if (has_avx2()) {
+        avx2::feed(state_, pending_, pending_size_, p, bytes.size());
+    } else {
+        scan_scalar(p, bytes.size(), owed_, low_, high_, failed_);
+    }
+}
+
+bool Utf8Validator::finish() {
+    if (has_avx2()) return avx2::finish(state_, pending_, pending_size_);
+    return !failed_ && owed_ == 0;
+}
+
+bool is_valid_utf8_document(std::string_view bytes) {
+    Utf8Validator validator;
+    validator.feed(bytes);
+    return validator.finish();
 }
 
 }  // namespace vornalith

@@ -52,5 +52,31 @@ TEST(Utf8Validation, RandomTextAndDamagedTextAgree) {
     }
 }
 
+TEST(Utf8Validation, TextFedInPiecesCutAnywhereAgreesWithTheWhole) {
+    // Pieces cut inside characters and inside 32-byte blocks, as a reader's chunks may fall.
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const int characters = std::uniform_int_distribution<int>(0, 90)(random);
+        for (int i = 0; i < characters; ++i) {
+            char32_t cp = std::uniform_int_distribution<char32_t>(0, 0x10FFFF)(random);
+            if (cp >= 0xD800 && cp <= 0xDFFF) cp = 'x';
+            if (i % 3 == 0) cp &= 0x7F;
+            text::append_utf8(bytes, cp);
+        }
+        if (round % 2 == 1 && !bytes.empty()) {
+            bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random)] =
+                static_cast<char>(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+        }
+        Utf8Validator validator;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 40)(random);
+            validator.feed(std::string_view(bytes).substr(at, size));
+            at += size;
+        }
+        ASSERT_EQ(validator.finish(), text::is_valid_utf8(bytes)) << ::testing::PrintToString(bytes);
+    }
+}
+
 }  // namespace
 }  // namespace vornalith
