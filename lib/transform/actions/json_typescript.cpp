@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "transform/actions/json_document.h"
+#include "transform/actions/json_model.h"
 
 namespace vornalith::transform::actions {
 
@@ -17,24 +17,24 @@ public:
     explicit TypeWriter(const CancelCheck& cancelled) : cancelled_(cancelled) {}
 
     // Appends the type of `value` to `out`; false once cancelled.
-    bool write(const nlohmann::ordered_json& value, std::string& out) {
+    bool write(const JsonValue& value, std::string& out) {
         if (++visits_ % 512 == 0 && cancelled_()) return false;
-        switch (value.type()) {
-        case nlohmann::ordered_json::value_t::null: out += "null"; return true;
-        case nlohmann::ordered_json::value_t::boolean: out += "boolean"; return true;
-        case nlohmann::ordered_json::value_t::string: out += "string"; return true;
-        case nlohmann::ordered_json::value_t::object: return write_members(value, out);
-        case nlohmann::ordered_json::value_t::array: return write_array(value, out);
+        switch (value.type) {
+        case JsonValue::Type::null: out += "null"; return true;
+        case JsonValue::Type::boolean: out += "boolean"; return true;
+        case JsonValue::Type::string: out += "string"; return true;
+        case JsonValue::Type::object: return write_members(value, out);
+        case JsonValue::Type::array: return write_array(value, out);
         default: out += "number"; return true;
         }
     }
 
-    bool write_members(const nlohmann::ordered_json& object, std::string& out) {
+    bool write_members(const JsonValue& object, std::string& out) {
         out += '{';
-        for (const auto& [key, member] : object.items()) {
-            out += typescript_property_name(key);
+        for (const JsonMember& member : object.members) {
+            out += typescript_property_name(member.key);
             out += ": ";
-            if (!write(member, out)) return false;
+            if (!write(member.value, out)) return false;
             out += ';';
         }
         out += '}';
@@ -43,15 +43,15 @@ public:
 
 private:
     // A set keeps the merge linear in the number of elements however many shapes differ.
-    bool write_array(const nlohmann::ordered_json& array, std::string& out) {
-        if (array.empty()) {
+    bool write_array(const JsonValue& array, std::string& out) {
+        if (array.items.empty()) {
             out += "Array<unknown>";
             return true;
         }
         std::unordered_set<std::string> seen;
         out += "Array<";
         bool first = true;
-        for (const auto& element : array) {
+        for (const JsonValue& element : array.items) {
             std::string type;
             if (!write(element, type)) return false;
             if (!seen.insert(type).second) continue;
@@ -74,15 +74,23 @@ std::string typescript_property_name(std::string_view key) {
     for (std::size_t i = 1; identifier && i < key.size(); ++i) {
         identifier = identifier_start(key[i]) || (key[i] >= '0' && key[i] <= '9');
     }
-    return identifier ? std::string(key) : json_string_literal(key);
+    if (identifier) return std::string(key);
+    std::string quoted;
+    append_json_string(quoted, key);
+    return quoted;
 }
 
 Result<std::string> typescript_declaration(std::string_view json, const CancelCheck& cancelled) {
-    auto value = read_json_document(json);
-    if (!value.ok()) return Failure{"Invalid strict JSON: " + value.error()};
+    JsonReadOptions options;
+    options.cancelled = &cancelled;
+    auto value = read_json(json, options);
+    if (!value.ok()) {
+        if (value.error() == kCancelledMessage) return cancelled_failure();
+        return Failure{"Invalid strict JSON: " + value.error()};
+    }
     TypeWriter writer(cancelled);
     std::string out;
-    if (value.value().is_object()) {
+    if (value.value().type == JsonValue::Type::object) {
         out = "export interface Root ";
         if (!writer.write_members(value.value(), out)) return cancelled_failure();
     } else {
