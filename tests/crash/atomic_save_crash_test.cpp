@@ -137,10 +137,21 @@ TEST(AtomicSaveUnderKill, TemporaryFilesOfKilledNewDocumentsAreClearedFromTheFol
     std::mt19937 random(678);
     std::uniform_int_distribution<std::int64_t> delay(0, save_time.count() + 2000);
 
+    auto entries = [&] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++count;
+        return count;
+    };
     std::uint64_t next = 1;
     for (int kill = 0; kill < 40; ++kill) {
+        const std::size_t before = entries();
         const pid_t child = start_saving(dir.path(), next, "--create-loop");
         ASSERT_GT(child, 0);
+        // From the child's first file on: its start-up takes longer than a save.
+        const auto waited = std::chrono::steady_clock::now();
+        while (entries() == before && std::chrono::steady_clock::now() - waited < std::chrono::seconds(5)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
