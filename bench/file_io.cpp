@@ -1,6 +1,6 @@
 // Reading and writing 200 MB documents beside the system's own tools, in the same run and on the
 // same files: reading UTF-8 and Windows-1252 against `cat FILE > /dev/null`, the atomic save
-// against `cp` followed by `sync` of the copy. The ratios are printed after the table.
+// against `cp` followed by `sync` of the copy, in UTF-8 and in Windows-1252. The ratios are printed after the table.
 // Files go to $TMPDIR (default /tmp) and are removed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -30,7 +30,10 @@ fs::path utf8_file;
 fs::path windows1252_file;
 fs::path copy_target;
 fs::path save_target;
+fs::path windows1252_copy_target;
+fs::path windows1252_save_target;
 std::string utf8_text;
+std::string latin_text;
 AppStorage storage;
 
 // Prose lines with some non-ASCII letters, up to `limit` bytes of UTF-8 text.
@@ -82,23 +85,31 @@ void BM_fill_fresh_buffer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMaxDocumentBytes));
 }
 
-void BM_save_atomic(benchmark::State& state) {
+void save_with_writer(benchmark::State& state, const fs::path& target, const std::string& text,
+                      DocumentEncoding encoding) {
     for (auto _ : state) {
-        if (auto error = write_document_atomic(save_target, utf8_text, LineEnding::Lf, DocumentEncoding::Utf8)) {
-            state.SkipWithError(error->c_str());
-        }
+        if (auto error = write_document_atomic(target, text, LineEnding::Lf, encoding)) state.SkipWithError(error->c_str());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8_text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(target)));
 }
 
-void BM_cp_and_sync(benchmark::State& state) {
+void copy_with_cp(benchmark::State& state, const fs::path& source, const fs::path& target) {
     // cp rewrites the existing copy as the save replaces the existing document: both free the old
     // content within the measured time.
     for (auto _ : state) {
-        run_tool({"cp", utf8_file.string(), copy_target.string()});
-        run_tool({"sync", copy_target.string()});
+        run_tool({"cp", source.string(), target.string()});
+        run_tool({"sync", target.string()});
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8_text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(target)));
+}
+
+void BM_save_atomic(benchmark::State& state) { save_with_writer(state, save_target, utf8_text, DocumentEncoding::Utf8); }
+void BM_cp_and_sync(benchmark::State& state) { copy_with_cp(state, utf8_file, copy_target); }
+void BM_save_windows1252(benchmark::State& state) {
+    save_with_writer(state, windows1252_save_target, latin_text, DocumentEncoding::Windows1252);
+}
+void BM_cp_and_sync_windows1252(benchmark::State& state) {
+    copy_with_cp(state, windows1252_file, windows1252_copy_target);
 }
 
 BENCHMARK(BM_fill_fresh_buffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -108,6 +119,8 @@ BENCHMARK(BM_cat_windows1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 BENCHMARK(BM_read_windows1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_cp_and_sync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_save_atomic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_cp_and_sync_windows1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_save_windows1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The console table, then each reader and writer's median time as a multiple of its tool's.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -124,6 +137,7 @@ public:
             {"BM_read_windows1252", "BM_cat_windows1252"},
             {"BM_read_utf8", "BM_fill_fresh_buffer"},
             {"BM_save_atomic", "BM_cp_and_sync"},
+            {"BM_save_windows1252", "BM_cp_and_sync_windows1252"},
         };
         for (const auto& [ours, theirs] : pairs) {
             if (times_.count(ours) && times_.count(theirs)) {
@@ -152,6 +166,8 @@ int main(int argc, char** argv) {
     windows1252_file = work_dir / "windows1252.txt";
     copy_target = work_dir / "copy.txt";
     save_target = work_dir / "saved.txt";
+    windows1252_copy_target = work_dir / "copy-windows1252.txt";
+    windows1252_save_target = work_dir / "saved-windows1252.txt";
 
     AppPaths paths{work_dir, work_dir / "data", work_dir / "config", work_dir / "Documents"};
     auto store = initialize_store(paths);
@@ -163,12 +179,14 @@ int main(int argc, char** argv) {
     utf8_text = make_text(kMaxDocumentBytes, false);
     write_file(utf8_file, utf8_text);
     // As large as a Windows-1252 file can be while its UTF-8 text stays within the limit.
-    const std::string latin = make_text(kMaxDocumentBytes, true);
-    auto encoded = encode_windows1252(latin);
+    latin_text = make_text(kMaxDocumentBytes, true);
+    auto encoded = encode_windows1252(latin_text);
     if (!encoded) return 1;
     write_file(windows1252_file, *encoded);
     write_file(save_target, utf8_text);
     write_file(copy_target, utf8_text);
+    write_file(windows1252_copy_target, *encoded);
+    write_file(windows1252_save_target, *encoded);
     std::printf("UTF-8 file %zu bytes, Windows-1252 file %zu bytes\n", utf8_text.size(), encoded->size());
     run_tool({"cat", utf8_file.string()});  // both tools start from a warm page cache
     run_tool({"cat", windows1252_file.string()});

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "base/path_rules.h"
@@ -99,11 +100,35 @@ void remove_dead_temp_files_in(const std::filesystem::path& folder, std::optiona
     ::closedir(dir);
 }
 
+// Windows-1252 is encoded slice by slice into a buffer that stays in the cache and written from
+// there, instead of into a second copy of the whole document; the text was checked beforehand.
+int write_windows1252(int fd, std::string_view text) {
+    constexpr std::size_t kSlice = 262'144;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kSlice);
+    while (!text.empty()) {
+        std::size_t cut = std::min(kSlice, text.size());
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        const std::size_t size = encode_windows1252_into(text.substr(0, cut), buffer.get());
+        if (int error = write_all(fd, std::string_view(buffer.get(), size))) return error;
+        text.remove_prefix(cut);
+    }
+    return 0;
+}
+
 Status write_through_temp_file(const std::filesystem::path& path, std::string_view text, LineEnding line_ending,
                                DocumentEncoding encoding, Placement placement) {
     std::string storage;
-    auto bytes = document_bytes(text, line_ending, encoding, storage);
-    if (!bytes) return bytes.error();
+    std::function<int(int fd)> fill;
+    if (encoding == DocumentEncoding::Windows1252) {
+        if (line_ending == LineEnding::Crlf) storage = with_crlf(text);
+        const std::string_view final_text = line_ending == LineEnding::Crlf ? std::string_view(storage) : text;
+        if (auto error = windows1252_unrepresentable(final_text)) return error;
+        fill = [final_text](int fd) { return write_windows1252(fd, final_text); };
+    } else {
+        auto bytes = document_bytes(text, line_ending, encoding, storage);
+        if (!bytes) return bytes.error();
+        fill = [bytes = *bytes](int fd) { return write_all(fd, bytes); };
+    }
 
     std::optional<mode_t> old_mode;
     struct stat info {};
@@ -115,7 +140,7 @@ Status write_through_temp_file(const std::filesystem::path& path, std::string_vi
             return "Failed to inspect save target: " + errno_text(errno);
         }
     }
-    return place_through_temp_file(path, [&](int fd) { return write_all(fd, *bytes); }, old_mode, placement);
+    return place_through_temp_file(path, fill, old_mode, placement);
 }
 
 }  // namespace

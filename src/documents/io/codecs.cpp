@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "documents/io/posix_file.h"
 #include "text/unicode.h"
@@ -319,32 +320,56 @@ void append_utf16(std::string_view text, bool little_endian, std::string& out) {
     out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
-Result<std::string> encode_windows1252(std::string_view text) {
-    // One byte per character, never more than the text's own length.
-    std::string out(text.size(), '\0');
-    char* w = out.data();
+namespace {
+
+// Encodes until the first character Windows-1252 cannot represent (into `out` unless it is null,
+// which only checks); answers the bytes written and that character if there is one. The five code
+// points that sit on the undefined bytes are refused too: the reader could never read them back.
+std::pair<std::size_t, std::optional<char32_t>> encode_windows1252_until_unrepresentable(std::string_view text,
+                                                                                       char* out) {
+    char* w = out;
+    std::size_t written = 0;
     const auto p = reinterpret_cast<const Byte*>(text.data());
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t ascii = ascii_prefix(p + i, text.size() - i);
-        std::memcpy(w, p + i, ascii);
-        w += ascii;
+        if (w) std::memcpy(w + written, p + i, ascii);
+        written += ascii;
         i += ascii;
         if (i >= text.size()) break;
         const char32_t cp = text::next_code_point(text, i);
+        std::optional<Byte> byte;
         if (cp >= 0xA0 && cp <= 0xFF) {
-            *w++ = static_cast<char>(cp);
-            continue;
+            byte = static_cast<Byte>(cp);
+        } else if (const auto found = std::find(kHighControls.begin(), kHighControls.end(), cp);
+                   found != kHighControls.end()) {
+            const auto candidate = static_cast<Byte>(0x80 + (found - kHighControls.begin()));
+            if (!is_undefined_windows1252(candidate)) byte = candidate;
         }
-        const auto found = std::find(kHighControls.begin(), kHighControls.end(), cp);
-        const auto byte = static_cast<Byte>(0x80 + (found - kHighControls.begin()));
-        if (found != kHighControls.end() && !is_undefined_windows1252(byte)) {
-            *w++ = static_cast<char>(byte);
-            continue;
-        }
-        return Failure{"Character '" + describe_character(cp) + "' cannot be represented in Windows-1252. Nothing was saved."};
+        if (!byte) return {written, cp};
+        if (w) w[written] = static_cast<char>(*byte);
+        ++written;
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
+    return {written, std::nullopt};
+}
+
+}  // namespace
+
+Status windows1252_unrepresentable(std::string_view text) {
+    const auto stop = encode_windows1252_until_unrepresentable(text, nullptr).second;
+    if (!stop) return std::nullopt;
+    return "Character '" + describe_character(*stop) + "' cannot be represented in Windows-1252. Nothing was saved.";
+}
+
+std::size_t encode_windows1252_into(std::string_view text, char* out) {
+    return encode_windows1252_until_unrepresentable(text, out).first;
+}
+
+Result<std::string> encode_windows1252(std::string_view text) {
+    if (auto error = windows1252_unrepresentable(text)) return Failure{std::move(*error)};
+    // One byte per character, never more than the text's own length.
+    std::string out(text.size(), '\0');
+    out.resize(encode_windows1252_into(text, out.data()));
     return out;
 }
 

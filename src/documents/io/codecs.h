@@ -46,5 +46,10 @@ void append_utf16(std::string_view text, bool little_endian, std::string& out);
 // UTF-8 text to Windows-1252, refusing the first character it cannot represent. The five code
 // points that sit on the undefined bytes are refused too: the reader could never read them back.
 Result<std::string> encode_windows1252(std::string_view text);
+// The message for the first character of the text that Windows-1252 cannot represent, if any.
+Status windows1252_unrepresentable(std::string_view text);
+// Encodes a text that Windows-1252 can represent into `out` (room for text.size() bytes); answers
+// the bytes written. A text may be encoded in pieces cut between characters.
+std::size_t encode_windows1252_into(std::string_view text, char* out);
 
 }  // namespace vornalith

@@ -85,6 +85,24 @@ TEST_F(AtomicWriter, KeepsTheModeOfAnExistingFileAndCreatesPrivateFiles) {
     EXPECT_EQ(mode_of(created) & 0077u, 0u);
 }
 
+TEST_F(AtomicWriter, LargeWindows1252TextIsWrittenWholeAcrossSlices) {
+    // Two- and three-byte characters at every offset, so that slices of the text end inside them;
+    // the unencodable character comes last, after several slices' worth of text.
+    std::string text;
+    std::string expected;
+    while (text.size() < 700'000) {
+        text += "ab\xC3\xA9\xE2\x82\xAC\r\n";
+        expected += "ab\xE9\x80\r\r\n";
+    }
+    const auto target = dir / "latin.txt";
+    ASSERT_EQ(write_document_atomic(target, text, LineEnding::Crlf, DocumentEncoding::Windows1252), std::nullopt);
+    EXPECT_EQ(read_bytes(target), expected);
+    EXPECT_EQ(write_document_atomic(target, text + "\xE4\xB8\xAD", LineEnding::Lf, DocumentEncoding::Windows1252),
+              "Character '\xE4\xB8\xAD' cannot be represented in Windows-1252. Nothing was saved.");
+    EXPECT_EQ(read_bytes(target), expected);
+    EXPECT_EQ(temp_files_in(dir.path()), 0);
+}
+
 TEST_F(AtomicWriter, UnencodableTextTouchesNothing) {
     const auto target = dir / "old.txt";
     write_bytes(target, "old content");
