@@ -69,6 +69,12 @@ export class SaveQueue {
   private async save(encoding: DocumentEncoding, fallback: string, overwrite = false): Promise<boolean> {
     const doc = this.document;
     const key = doc.key;
+    try {
+      await doc.prepareSave?.();
+    } catch (error) {
+      appToast.error(errorMessage(error, fallback));
+      return false;
+    }
     const saving = doc.currentDoc();
     const eol = doc.eol;
     try {
@@ -150,6 +156,12 @@ export class SaveQueue {
   private async saveAs(): Promise<boolean> {
     const doc = this.document;
     const key = doc.key;
+    try {
+      await doc.prepareSave?.();
+    } catch (error) {
+      appToast.error(errorMessage(error, 'Failed to save file.'));
+      return false;
+    }
     const saving = doc.currentDoc();
     const session = doc.session;
     try {

@@ -59,6 +59,8 @@ export interface OpenDocument {
   readonly encoding: DocumentEncoding;
   currentDoc(): Text;
   currentText(): string;
+  /** Brings the text of another view of the document into the editor before a save. */
+  prepareSave?(): Promise<void>;
   adoptSaved(saved: Omit<SavedSession, 'kind'>): void;
   /** A language the core guessed for a jotta it saved, or the one its new file name implies. */
   adoptSavedLanguage(path: string, guessed?: string | null): void;

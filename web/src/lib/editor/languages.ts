@@ -30,6 +30,7 @@ import type { Extension } from '@codemirror/state';
 import { clojure } from '@nextjournal/lang-clojure';
 import { svelte } from '@replit/codemirror-lang-svelte';
 import type { IconName } from '$lib/kit/icons';
+import { csvLanguageMode } from '$lib/csv/columnColouring';
 import { jsonArrayIndexBadges, jsonFoldSummaries, jsonKeyPathTooltip } from './jsonAids';
 import { markdownCompletion } from './markdownSlash';
 
@@ -130,7 +131,8 @@ const grammars: Record<string, () => Extension> = {
   sql: () => sql({ dialect: StandardSQL }),
   sass: () => sass({ indented: true }),
   scss: () => sass(),
-  markdown: () => [markdown(), markdownCompletion]
+  markdown: () => [markdown(), markdownCompletion],
+  csv: csvLanguageMode
 };
 grammars.jsonl = grammars.json;
 

@@ -31,7 +31,7 @@ describe('language support', () => {
   });
 
   it('gives every catalogue language except the plain ones some support', () => {
-    const plain = new Set(['auto', 'text', 'email', 'prompt', 'csv']);
+    const plain = new Set(['auto', 'text', 'email', 'prompt']);
     for (const { value } of languageCatalog) {
       expect(languageSupportFor(value).length > 0, value).toBe(!plain.has(value));
     }
