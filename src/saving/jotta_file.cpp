@@ -69,12 +69,17 @@ Result<CreatedJotta> create_jotta_file(const SavingServices& s, const JottaReque
         path = std::move(*candidate);
         grant = s.documents.grant_new_document_path(request.window, path, DocumentSource::Jottas,
                                                     DocumentPermissions::for_source(DocumentSource::Jottas));
-        if (!grant) return grant.failure();
-        auto error = create_new_document(path, request.content, request.line_ending, request.encoding);
-        if (!error) break;
-        s.documents.revoke_document_grant(request.window, grant->document_id);
+        std::string cause;
+        if (grant) {
+            auto error = create_new_document(path, request.content, request.line_ending, request.encoding);
+            if (!error) break;
+            s.documents.revoke_document_grant(request.window, grant->document_id);
+            cause = std::move(*error);
+        } else {
+            cause = grant.error();
+        }
         struct stat info {};
-        if (attempt + 1 >= kTakenNameAttempts || ::lstat(path.c_str(), &info) != 0) return Failure{*error};
+        if (attempt + 1 >= kTakenNameAttempts || ::lstat(path.c_str(), &info) != 0) return Failure{cause};
         guard = SaveGuard();
         lock.reset();
     }
