@@ -121,12 +121,13 @@ TEST_F(RecentFiles, OnlyFilesThatAreGoneLoseTheirRows) {
 }
 
 TEST_F(RecentFiles, ANotesFolderReachedThroughALinkListsEachJottaOnce) {
-    // The notes folder lies on "another disk", reached through a link: saves track canonical paths.
+    // The documents folder lies on "another disk", reached through a link: saves track canonical
+    // paths.
     namespace fs = std::filesystem;
     const auto elsewhere = home_.home() / "disk" / "Vornalith";
     fs::create_directories(elsewhere);
-    fs::create_directories(notes_root().parent_path());
-    fs::create_symlink(elsewhere, notes_root());
+    fs::remove_all(notes_root().parent_path());
+    fs::create_symlink(home_.home() / "disk", notes_root().parent_path());
     home_.write_file("disk/Vornalith/saved.md", "# saved");
     home_.write_file("disk/Vornalith/by-hand.md", "# by hand");
     ASSERT_EQ(upsert_tracked_file(*storage_, elsewhere / "saved.md", DocumentSource::Jottas), std::nullopt);
@@ -137,6 +138,7 @@ TEST_F(RecentFiles, ANotesFolderReachedThroughALinkListsEachJottaOnce) {
         const Json entries = recent();
         ASSERT_EQ(entries.size(), 2u) << entries.dump();
         EXPECT_EQ(names(entries), (std::set<std::string>{"saved.md", "by-hand.md"}));
+        for (const auto& entry : entries) EXPECT_EQ(entry["source"], "jottas") << entry.dump();
         EXPECT_EQ(list_tracked_files(*storage_)->size(), 2u);
     }
 }
