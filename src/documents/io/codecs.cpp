@@ -322,32 +322,72 @@ void append_utf16(std::string_view text, bool little_endian, std::string& out) {
 
 namespace {
 
-// Encodes until the first character Windows-1252 cannot represent (into `out` unless it is null,
-// which only checks); answers the bytes written and that character if there is one. The five code
-// points that sit on the undefined bytes are refused too: the reader could never read them back.
+// The Windows-1252 byte of every code point below U+2200 (the highest it holds is U+2122), 0 for
+// none. The five code points that sit on the undefined bytes have none: the reader could never
+// read them back.
+constexpr std::array<Byte, 0x2200> make_encoded_bytes() {
+    std::array<Byte, 0x2200> bytes{};
+    for (unsigned b = 1; b < 0x80; ++b) bytes[b] = static_cast<Byte>(b);  // NUL goes with the ASCII runs
+    for (unsigned b = 0xA0; b <= 0xFF; ++b) bytes[b] = static_cast<Byte>(b);
+    for (unsigned b = 0x80; b < 0xA0; ++b) {
+        if (!is_undefined_windows1252(static_cast<Byte>(b))) bytes[kHighControls[b - 0x80]] = static_cast<Byte>(b);
+    }
+    return bytes;
+}
+
+constexpr std::array<Byte, 0x2200> kEncodedBytes = make_encoded_bytes();
+
+// The code point at `i`, advancing past it; the forms Windows-1252 can hold are decoded here, since
+// a call per character would cost more than the rest of the encoding.
+char32_t next_two_or_three_byte_code_point(std::string_view text, std::size_t& i) {
+    const auto p = reinterpret_cast<const Byte*>(text.data());
+    const std::size_t n = text.size();
+    const auto continuation = [&](std::size_t at) { return at < n && (p[at] & 0xC0) == 0x80; };
+    const Byte lead = p[i];
+    if (lead >= 0xC2 && lead <= 0xDF && continuation(i + 1)) {
+        const char32_t cp = ((lead & 0x1Fu) << 6) | (p[i + 1] & 0x3Fu);
+        i += 2;
+        return cp;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+        const char32_t cp = ((lead & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+            i += 3;
+            return cp;
+        }
+    }
+    return text::next_code_point(text, i);
+}
+
+// Encodes until the first character Windows-1252 cannot represent (into `out` when writing);
+// answers the bytes written and that character if there is one.
+template <bool kWrite>
 std::pair<std::size_t, std::optional<char32_t>> encode_windows1252_until_unrepresentable(std::string_view text,
                                                                                        char* out) {
-    char* w = out;
     std::size_t written = 0;
     const auto p = reinterpret_cast<const Byte*>(text.data());
+    const std::size_t n = text.size();
     std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t ascii = ascii_prefix(p + i, text.size() - i);
-        if (w) std::memcpy(w + written, p + i, ascii);
+    while (i < n) {
+        // Sixteen bytes stored whole, of which the ASCII run before the first other byte is kept;
+        // never past the text's length, since no character takes more bytes encoded than read.
+        std::size_t ascii = 0;
+        if (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if constexpr (kWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), v);
+            const int high = _mm_movemask_epi8(v);
+            ascii = high == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+        } else {
+            ascii = ascii_prefix(p + i, n - i);
+            if constexpr (kWrite) std::memcpy(out + written, p + i, ascii);
+        }
         written += ascii;
         i += ascii;
-        if (i >= text.size()) break;
-        const char32_t cp = text::next_code_point(text, i);
-        std::optional<Byte> byte;
-        if (cp >= 0xA0 && cp <= 0xFF) {
-            byte = static_cast<Byte>(cp);
-        } else if (const auto found = std::find(kHighControls.begin(), kHighControls.end(), cp);
-                   found != kHighControls.end()) {
-            const auto candidate = static_cast<Byte>(0x80 + (found - kHighControls.begin()));
-            if (!is_undefined_windows1252(candidate)) byte = candidate;
-        }
-        if (!byte) return {written, cp};
-        if (w) w[written] = static_cast<char>(*byte);
+        if (i >= n || p[i] < 0x80) continue;
+        const char32_t cp = next_two_or_three_byte_code_point(text, i);
+        const Byte byte = cp < kEncodedBytes.size() ? kEncodedBytes[cp] : 0;
+        if (byte == 0) return {written, cp};
+        if constexpr (kWrite) out[written] = static_cast<char>(byte);
         ++written;
     }
     return {written, std::nullopt};
@@ -356,13 +396,13 @@ std::pair<std::size_t, std::optional<char32_t>> encode_windows1252_until_unrepre
 }  // namespace
 
 Status windows1252_unrepresentable(std::string_view text) {
-    const auto stop = encode_windows1252_until_unrepresentable(text, nullptr).second;
+    const auto stop = encode_windows1252_until_unrepresentable<false>(text, nullptr).second;
     if (!stop) return std::nullopt;
     return "Character '" + describe_character(*stop) + "' cannot be represented in Windows-1252. Nothing was saved.";
 }
 
 std::size_t encode_windows1252_into(std::string_view text, char* out) {
-    return encode_windows1252_until_unrepresentable(text, out).first;
+    return encode_windows1252_until_unrepresentable<true>(text, out).first;
 }
 
 Result<std::string> encode_windows1252(std::string_view text) {
