@@ -115,6 +115,11 @@ describe('editor positions of lines of different heights', () => {
     expect(editorScrollTopForFraction(fakeEditor(heights, 50), fraction)).toBeCloseTo(offset, 10);
   });
 
+  it('answers the end of the document when the editor is scrolled to its end', () => {
+    // The top line there is line 3 of 5; the end of the range still means the last line.
+    expect(editorScrollFraction(fakeEditor([20, 20, 20, 20, 20], 60, 40))).toBe(1);
+  });
+
   it('keeps a one-line document or an editor that cannot scroll at offset 0', () => {
     expect(editorScrollFraction(fakeEditor([400], 50, 100))).toBe(0);
     expect(editorScrollTopForFraction(fakeEditor([400], 50), 0.7)).toBe(0);

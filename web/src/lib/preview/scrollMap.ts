@@ -88,6 +88,10 @@ export function editorScrollFraction(editor: ScrollEditor): number {
   const doc = editor.state.doc;
   if (doc.lines <= 1) return 0;
   const offset = editor.scrollDOM.scrollTop;
+  // At the end of its range the editor shows the last line; its top line alone would never map to
+  // the preview's end.
+  const range = scrollRange(editor.scrollDOM);
+  if (range > 0 && offset >= range - 1) return 1;
   const block = editor.lineBlockAtHeight(offset);
   const number = doc.lineAt(block.from).number;
   const top = block.top;
