@@ -12,16 +12,44 @@
 #include "transform/actions/html_entities.h"
 #include "transform/catalogue.h"
 #include "transform/indent.h"
+#include "transform/contract.h"
 
 namespace {
 
 using namespace vornalith::transform;
 
-void run(TransformAction action, std::string_view input) {
+TransformOutcome run(TransformAction action, std::string_view input) {
     std::atomic<bool> cancelled{false};
     ProgressReporter reporter = [](std::uint32_t, std::uint32_t) {};
     TransformContext context{input, cancelled, nullptr, reporter};
-    run_transformation(action, context);
+    return run_transformation(action, context);
+}
+
+// Structured data: the lenient JSON reading, the XML walker and YAML to JSON. What minify or YAML to
+// JSON give must read back as JSON.
+void run_structured(int which, std::string_view input) {
+    auto valid_json = [](std::string_view text) {
+        return run(TransformAction::json_validate, text).level == MessageLevel::success;
+    };
+    switch (which) {
+        case 0: {
+            const bool valid = valid_json(input);
+            const TransformOutcome minified = run(TransformAction::json_minify, input);
+            if (minified.is_failed() == valid || (valid && !valid_json(minified.text))) __builtin_trap();
+            run(TransformAction::json_keys_snake_case, input);
+            run(TransformAction::json_to_yaml, input);
+            break;
+        }
+        case 1:
+            run(TransformAction::xml_minify, input);
+            run(TransformAction::xml_format, input);
+            break;
+        case 2: {
+            const TransformOutcome json = run(TransformAction::yaml_to_json, input);
+            if (!json.is_failed() && !valid_json(json.text)) __builtin_trap();
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -29,7 +57,7 @@ void run(TransformAction action, std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 14) {
+    switch (data[0] % 17) {
         case 0: run(TransformAction::encoding_base64_decode, input); break;
         case 1: run(TransformAction::encoding_base64url_decode, input); break;
         case 2: run(TransformAction::url_decode, input); break;
@@ -61,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             run(TransformAction::convert_decimal_to_binary, input);
             break;
         case 13: detect_indent(input); break;
+        default: run_structured(data[0] % 17 - 14, input); break;
     }
     return 0;
 }

@@ -35,13 +35,16 @@ struct JsonValue {
     std::vector<JsonValue> items;   // array elements
     std::vector<JsonMember> members;  // object members in document order, keys unique
 
-    JsonValue() : integer(0) {}
+    JsonValue();
 };
 
 struct JsonMember {
     std::string key;
     JsonValue value;
 };
+
+// Defined once JsonMember is complete, which the members' vector needs.
+inline JsonValue::JsonValue() : integer(0) {}
 
 enum class JsonReading { lenient, strict };
 
