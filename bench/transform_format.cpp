@@ -1,0 +1,139 @@
+// Code formatting benchmark: 100 KB of TypeScript, CSS and Markdown formatted by the actions (warm
+// formatter context) beside prettier's own CLI under node on the same files in the same run; the
+// first format after start (context creation and bundle load included) and the resident memory the
+// context adds. Usage: bench_transform_format [rounds] (default 5).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "transform/catalogue.h"
+
+namespace {
+
+using namespace vornalith::transform;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long rss_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+std::string typescript_source(std::size_t size) {
+    std::string out;
+    for (int i = 0; out.size() < size; ++i) {
+        const std::string n = std::to_string(i);
+        out += "export interface Item" + n + " { id: number; name: string; tags: string[]; meta?: Record<string, unknown> }\n";
+        out += "export class Store" + n + "<T extends Item" + n + "> { private items: Map<number,T> = new Map(); add(item: T): void { if (!this.items.has(item.id)) { this.items.set(item.id, item) } else { throw new Error(`duplicate ${item.id}`) } }\n";
+        out += "  find(predicate: (item: T) => boolean): T | undefined { for (const item of this.items.values()) { if (predicate(item)) return item } return undefined } }\n";
+        out += "const handler" + n + " = async (input: { a: number, b: string }) => { const result = await fetch('/api/" + n + "?a=' + input.a); return result.ok ? result.json() : null };\n";
+    }
+    return out;
+}
+
+std::string css_source(std::size_t size) {
+    std::string out;
+    for (int i = 0; out.size() < size; ++i) {
+        const std::string n = std::to_string(i);
+        out += ".card-" + n + " > .title,.card-" + n + ":hover .title{color:#333;font:600 14px/1.4 system-ui,sans-serif;margin:0 0 8px;transition:color .2s ease-in-out}\n";
+        out += "@media (max-width:600px){.card-" + n + "{padding:4px 8px;grid-template-columns:repeat(auto-fill,minmax(120px,1fr))}}\n";
+    }
+    return out;
+}
+
+std::string markdown_source(std::size_t size) {
+    std::string out;
+    for (int i = 0; out.size() < size; ++i) {
+        const std::string n = std::to_string(i);
+        out += "Section " + n + "\n=========\n\n";
+        out += "Some *emphasis* and __strong__ text with a [link](https://example.invalid/" + n + ") and `code`.\n";
+        out += "* first item\n* second item\n    * nested item\n\n";
+        out += "| a | b |\n|---|:-:|\n| " + n + " | longer cell |\n\n```ts\nconst   x" + n + " = 1\n```\n\n";
+    }
+    return out;
+}
+
+struct Input {
+    const char* label;
+    TransformAction action;
+    const char* file_name;
+    std::string text;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double format_ms(const Input& input) {
+    std::atomic<bool> cancelled{false};
+    ProgressReporter reporter = [](std::uint32_t, std::uint32_t) {};
+    TransformationParams params;
+    TransformContext context{input.text, cancelled, &params, reporter};
+    const auto start = Clock::now();
+    const TransformOutcome outcome = run_transformation(input.action, context);
+    const double ms = ms_since(start);
+    if (outcome.is_failed()) {
+        std::fprintf(stderr, "%s failed: %s\n", input.label, outcome.message.c_str());
+        std::exit(1);
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::filesystem::path prettier =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "formatter/node_modules/prettier/bin/prettier.cjs";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vornalith-bench-format";
+    std::filesystem::create_directories(dir);
+
+    std::vector<Input> inputs = {
+        {"TypeScript", TransformAction::typescript_format, "input.ts", typescript_source(100 * 1024)},
+        {"CSS", TransformAction::css_format, "input.css", css_source(100 * 1024)},
+        {"Markdown", TransformAction::markdown_format, "input.md", markdown_source(100 * 1024)},
+    };
+    for (const Input& input : inputs) std::ofstream(dir / input.file_name, std::ios::binary) << input.text;
+
+    const long rss_before = rss_kib();
+    const auto start = Clock::now();
+    format_ms({"first", TransformAction::typescript_format, "", "const a = 1;\n"});
+    const double first_ms = ms_since(start);
+    const long rss_started = rss_kib();
+    for (const Input& input : inputs) format_ms(input);  // warm every parser once
+    const long rss_after = rss_kib();
+
+    std::printf("first format after start: %.0f ms (context creation and bundle load included)\n", first_ms);
+    std::printf("resident memory added by the formatter context: %.1f MB started, %.1f MB after formatting "
+                "the three inputs once\n",
+                (rss_started - rss_before) / 1024.0, (rss_after - rss_before) / 1024.0);
+    std::printf("\n%-11s %10s %14s %14s %8s\n", "input", "size", "vornalith ms", "prettier ms", "ratio");
+    for (const Input& input : inputs) {
+        std::vector<double> ours, theirs;
+        for (int round = 0; round < rounds; ++round) {
+            ours.push_back(format_ms(input));
+            const auto tool_start = Clock::now();
+            run_tool({"node", prettier.string(), (dir / input.file_name).string()});
+            theirs.push_back(ms_since(tool_start));
+        }
+        const double a = median(ours), b = median(theirs);
+        std::printf("%-11s %7zu KB %14.1f %14.1f %7.2fx\n", input.label, input.text.size() / 1024, a, b, a / b);
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
