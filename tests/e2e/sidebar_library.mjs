@@ -1,0 +1,97 @@
+// The library sidebar on the real program: searching notes, opening a result at its line, and the
+// card actions (rename with a suggested name, duplicate, delete with the question, reveal).
+import assert from 'node:assert/strict';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
+import { click, typeInto, waitForPage } from './shell_support/support.mjs';
+import { waitForEditor, waitForTestId } from './editor_support/editor.mjs';
+import { cardAction, cards, fakeFolderOpener, HOSTILE_NAME, openSidebar, writeNotes } from './sidebar_support/sidebar.mjs';
+
+const home = makeHome();
+const folder = writeNotes(home, {
+  'alpha.md': '# Garden plans\nFirst line of the plan\nA quokka in the garden\n',
+  'beta.md': '# Beta\none\ntwo\nThe quokka sleeps here\nthree\n',
+  'gamma.txt': 'nothing to see\n',
+  [HOSTILE_NAME]: 'quokka markup test\n'
+});
+const revealed = fakeFolderOpener(home);
+const notes = () => readdirSync(folder).filter((name) => !name.startsWith('.')).sort();
+const cardOf = (list, name) => list.find((card) => card.path.endsWith(`/${name}`));
+
+const failed = await withProgram({ home }, async (session) => {
+  await waitForEditor(session);
+  await openSidebar(session);
+  await waitFor(async () => (await cards(session)).length >= 4, { timeout: 15000, message: 'the notes to be listed' });
+  return runChecks([
+    ['a query shows the matching notes with their lines highlighted, names as text', async () => {
+      await typeInto(session, '[data-testid="sidebar-search-input"]', 'quokka');
+      const found = await waitFor(async () => {
+        const list = await cards(session);
+        return list.length === 3 && list.every((card) => card.lines.length > 0) ? list : undefined;
+      }, { timeout: 10000, message: 'three cards with matched lines' });
+      const beta = cardOf(found, 'beta.md');
+      assert.deepEqual(beta.lines.map(([line]) => line), [4]);
+      assert.match(beta.lines[0][1], /The quokka sleeps here/);
+      assert.ok(beta.marks.includes('quokka'), `marks: ${beta.marks}`);
+      assert.equal(cardOf(found, HOSTILE_NAME).title, HOSTILE_NAME);
+      assert.equal(await session.evaluate('window.__hostile === undefined && document.querySelector("[data-testid=sidebar-file-list] img") === null'), true);
+    }],
+
+    ['opening a matched line shows that file at the line', async () => {
+      await session.evaluate(`[...document.querySelectorAll('[data-testid="sidebar-matched-line"]')].find((b) => b.textContent.includes('sleeps')).click()`);
+      await waitForPage(session, `document.querySelector('[data-testid="title-file-name"]')?.textContent.includes('beta.md')`, 'beta.md to open', 15000);
+      await waitForPage(session, `document.querySelector('.cm-activeLine')?.textContent === 'The quokka sleeps here'`, 'the cursor on line 4');
+      await waitForTestId(session, 'sidebar-active-file');
+    }],
+
+    ['rename from the card takes the suggested name and renames the file', async () => {
+      await click(session, '[data-testid="sidebar-clear-search"]');
+      await waitFor(async () => cardOf(await cards(session), 'alpha.md'), { message: 'alpha.md in the recent list' });
+      await cardAction(session, 'alpha.md', 'rename');
+      await waitForTestId(session, 'rename-file-dialog');
+      assert.equal(await session.evaluate(`document.querySelector('[data-testid="rename-input"]').value`), 'alpha.md');
+      await click(session, '[data-testid="rename-generate"]');
+      const suggested = await waitFor(async () => {
+        const value = await session.evaluate(`document.querySelector('[data-testid="rename-input"]').value`);
+        return value !== 'alpha.md' ? value : undefined;
+      }, { message: 'a suggested name' });
+      assert.match(suggested, /garden/i);
+      await click(session, '[data-testid="rename-submit"]');
+      await waitForTestId(session, 'rename-file-dialog', false);
+      await waitFor(() => existsSync(join(folder, suggested)) && !existsSync(join(folder, 'alpha.md')), { message: `${suggested} on disk` });
+      await waitFor(async () => cardOf(await cards(session), suggested), { message: 'the renamed card' });
+    }],
+
+    ['duplicate makes a second note with the same text', async () => {
+      const before = notes();
+      await cardAction(session, 'beta.md', 'duplicate');
+      const added = await waitFor(() => notes().find((name) => !before.includes(name)), { message: 'the copy on disk' });
+      assert.equal(readFileSync(join(folder, added), 'utf8'), readFileSync(join(folder, 'beta.md'), 'utf8'));
+      await waitFor(async () => cardOf(await cards(session), added), { message: 'the copy in the list' });
+    }],
+
+    ['delete asks first; cancel keeps the file, confirm removes it', async () => {
+      await cardAction(session, 'gamma.txt', 'delete');
+      await waitForTestId(session, 'delete-file-dialog');
+      assert.match(await session.evaluate(`document.querySelector('[data-testid="delete-file-dialog"]').textContent`), /gamma\.txt\s*will be permanently deleted/);
+      await click(session, '[data-testid="delete-cancel"]');
+      await waitForTestId(session, 'delete-file-dialog', false);
+      assert.ok(existsSync(join(folder, 'gamma.txt')));
+      await cardAction(session, 'gamma.txt', 'delete');
+      await waitForTestId(session, 'delete-file-dialog');
+      await click(session, '[data-testid="delete-confirm"]');
+      await waitForTestId(session, 'delete-file-dialog', false);
+      await waitFor(() => !existsSync(join(folder, 'gamma.txt')), { message: 'gamma.txt gone' });
+      await waitFor(async () => !cardOf(await cards(session), 'gamma.txt'), { message: 'its card gone' });
+    }],
+
+    ['reveal reaches the file manager, or opens the folder without one', async () => {
+      await cardAction(session, 'beta.md', 'reveal');
+      const mark = await waitFor(() => existsSync(revealed) && readFileSync(revealed, 'utf8'), { timeout: 10000, message: 'the folder to open' });
+      assert.ok(mark.includes(encodeURI(folder)) || mark.includes(folder), mark);
+    }]
+  ]);
+});
+home.remove();
+process.exit(failed === 0 ? 0 : 1);
