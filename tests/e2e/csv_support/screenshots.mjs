@@ -1,0 +1,70 @@
+// Takes the CSV screenshots for docs/screenshots: the table view and the column colouring of the
+// text, each in the dark and the light theme. Run by hand under a display, with VORNALITH_BIN set:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node tests/e2e/csv_support/screenshots.mjs
+import { writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { makeHome, sleep, waitFor, withProgram } from '../lib/webdriver.mjs';
+import { click, pressKeys } from '../shell_support/support.mjs';
+import { waitForEditor } from '../editor_support/editor.mjs';
+import { openTable } from './table.mjs';
+
+const out = resolve(new URL('../../../docs/screenshots', import.meta.url).pathname);
+
+const cities = [
+  ['Reykjavik', 'Iceland', '64.1466', '-21.9426', '131136', 'Capital'],
+  ['Tromsø', 'Norway', '69.6492', '18.9553', '77544', 'Arctic'],
+  ['Valparaíso', 'Chile', '-33.0472', '-71.6127', '296655', 'Port, "Jewel of the Pacific"'],
+  ['Hobart', 'Australia', '-42.8821', '147.3272', '247068', 'Capital'],
+  ['Ushuaia', 'Argentina', '-54.8019', '-68.303', '82615', 'Southernmost'],
+  ['Nuuk', 'Greenland', '64.1814', '-51.6941', '19872', 'Capital'],
+  ['Longyearbyen', 'Svalbard', '78.2232', '15.6267', '2417', 'Arctic'],
+  ['Punta Arenas', 'Chile', '-53.1638', '-70.9171', '141984', 'Port'],
+  ['Yellowknife', 'Canada', '62.454', '-114.3718', '20340', 'Capital'],
+  ['Invercargill', 'New Zealand', '-46.4132', '168.3538', '57100', 'Southernmost']
+];
+const field = (value) => (/[",]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value);
+const rows = [];
+for (let i = 0; i < 400; i += 1) {
+  const [city, country, lat, lon, people, note] = cities[i % cities.length];
+  rows.push([i + 1, city, country, lat, lon, people, note, `2026-0${(i % 9) + 1}-1${i % 10}`, (i * 37) % 1000].map(String).map(field).join(','));
+}
+const text = ['id,city,country,latitude,longitude,population,note,visited,score', ...rows].join('\n');
+
+async function setTheme(session, dark) {
+  const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
+  if ((await isDark()) !== dark) await click(session, '[data-testid="theme-toggle"]');
+  await waitFor(async () => (await isDark()) === dark, { message: 'the theme to switch' });
+  await sleep(400);
+}
+
+const home = makeHome();
+const file = join(home.home, 'cities.csv');
+writeFileSync(file, text);
+await withProgram({ home, args: [file] }, async (session) => {
+  await session.setWindowRect({ width: 1280, height: 800 });
+  await waitForEditor(session);
+  await waitFor(() => session.evaluate(`document.querySelector('[data-testid="title-file-name"]').textContent.includes('cities.csv')`), {
+    timeout: 20000,
+    message: 'cities.csv to open'
+  });
+  await waitFor(() => session.evaluate(`document.querySelector('.csv-col-3') !== null`), { message: 'the column colours' });
+  for (const dark of [true, false]) {
+    await setTheme(session, dark);
+    await session.evaluate(`document.activeElement?.blur(), true`);
+    await sleep(300);
+    writeFileSync(join(out, `csv-columns-${dark ? 'dark' : 'light'}.png`), await session.screenshot());
+  }
+  await openTable(session, 400);
+  // A selected block and a focused cell, as a user would leave them.
+  await session.evaluate(`document.querySelector('[role="gridcell"][data-row-index="2"][data-col-index="1"]').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0 })), true`);
+  await pressKeys(session, ['\uE008', '\uE015']);
+  await pressKeys(session, ['\uE008', '\uE015']);
+  await pressKeys(session, ['\uE008', '\uE014']);
+  for (const dark of [true, false]) {
+    await setTheme(session, dark);
+    await sleep(300);
+    writeFileSync(join(out, `csv-table-${dark ? 'dark' : 'light'}.png`), await session.screenshot());
+  }
+});
+home.remove();
+console.log(`screenshots written to ${out}`);
