@@ -1,7 +1,8 @@
 // Code formatting benchmark: 100 KB of TypeScript, CSS and Markdown formatted by the actions (warm
-// formatter context) beside prettier's own CLI under node on the same files in the same run; the
-// first format after start (context creation and bundle load included) and the resident memory the
-// context adds. Usage: bench_transform_format [rounds] (default 5).
+// formatter context) beside prettier's own CLI under node on the same files in the same run, and
+// beside prettier warm inside one node process (transform_format_node.mjs); the first format after
+// start (context creation and bundle load included) and the resident memory the context adds, with
+// the CLI's peak memory for comparison. Usage: bench_transform_format [rounds] (default 5).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "run_tool.h"
 #include "transform/catalogue.h"
@@ -98,8 +101,9 @@ double format_ms(const Input& input) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::filesystem::path prettier =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "formatter/node_modules/prettier/bin/prettier.cjs";
+    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
+    const std::filesystem::path package = root / "formatter/node_modules/prettier";
+    const std::filesystem::path prettier = package / "bin/prettier.cjs";
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vornalith-bench-format";
     std::filesystem::create_directories(dir);
 
@@ -122,7 +126,8 @@ int main(int argc, char** argv) {
     std::printf("resident memory added by the formatter context: %.1f MB started, %.1f MB after formatting "
                 "the three inputs once\n",
                 (rss_started - rss_before) / 1024.0, (rss_after - rss_before) / 1024.0);
-    std::printf("\n%-11s %10s %14s %14s %8s\n", "input", "size", "vornalith ms", "prettier ms", "ratio");
+    std::printf("\n%-11s %8s %10s %10s %8s %12s %8s\n", "input", "size", "ours ms", "CLI ms", "ratio",
+                "node warm ms", "ratio");
     for (const Input& input : inputs) {
         std::vector<double> ours, theirs;
         for (int round = 0; round < rounds; ++round) {
@@ -131,9 +136,21 @@ int main(int argc, char** argv) {
             run_tool({"node", prettier.string(), (dir / input.file_name).string()});
             theirs.push_back(ms_since(tool_start));
         }
+        const std::string command = "node " + (root / "bench/transform_format_node.mjs").string() + " " +
+                                    package.string() + " " + (dir / input.file_name).string() + " " +
+                                    std::to_string(rounds);
+        double warm = 0;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            if (std::fscanf(pipe, "%lf", &warm) != 1) warm = 0;
+            pclose(pipe);
+        }
         const double a = median(ours), b = median(theirs);
-        std::printf("%-11s %7zu KB %14.1f %14.1f %7.2fx\n", input.label, input.text.size() / 1024, a, b, a / b);
+        std::printf("%-11s %5zu KB %10.1f %10.1f %7.2fx %12.1f %7.2fx\n", input.label, input.text.size() / 1024, a, b,
+                    a / b, warm, warm > 0 ? a / warm : 0.0);
     }
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    std::printf("\npeak resident memory of a prettier process under node: %.1f MB\n", children.ru_maxrss / 1024.0);
     std::filesystem::remove_all(dir);
     return 0;
 }
