@@ -92,7 +92,8 @@ Result<SavedUntitledJotta> rewrite_bound_jotta(const SavingServices& s, std::str
     if (!paths_equal(grant->path, *entry.bound_path) || grant->source != DocumentSource::Jottas) {
         return Failure{"Saved jotta authorization changed during save."};
     }
-    if (auto error = write_over_granted_file(s.documents, window, *grant, save.content, line_ending, encoding)) {
+    if (auto error = write_over_granted_file(s.documents, window, *grant, save.content, line_ending, encoding,
+                                             save.overwrite_external_change)) {
         return Failure{*error};
     }
     if (auto error = upsert_tracked_file(s.storage, grant->path, DocumentSource::Jottas)) return Failure{*error};

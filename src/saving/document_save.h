@@ -40,6 +40,8 @@ struct UntitledSave {
     std::string_view language_hint;
     std::optional<std::string> eol;
     std::optional<std::string> encoding;
+    // As for an open document, when autosave already made the buffer a jotta.
+    bool overwrite_external_change = false;
 };
 
 struct SavedUntitledJotta {

@@ -82,7 +82,8 @@ Outcome save_untitled_jotta(CommandCall& call) {
     CallServices services(call, "autosave");
     const std::string content = call.arg<std::string>("content");
     const std::string hint = call.arg<std::string>("languageHint");
-    UntitledSave save{content, hint, call.opt<std::string>("eol"), call.opt<std::string>("encoding")};
+    UntitledSave save{content, hint, call.opt<std::string>("eol"), call.opt<std::string>("encoding"),
+                      call.opt<bool>("overwrite").value_or(false)};
     auto saved = save_untitled_buffer(services.get(), call.window(), save);
     if (!saved) return Outcome::fail(saved.error());
     return Outcome::json(Json{{"path", saved->path},

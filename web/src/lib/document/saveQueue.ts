@@ -90,7 +90,8 @@ export class SaveQueue {
         content: saving.toString(),
         languageHint: doc.language,
         eol,
-        encoding
+        encoding,
+        overwrite
       });
       const now = doc.session;
       if (now.kind === 'saved' && now.documentId === answer.documentId && now.path === answer.path) return true;
