@@ -19,7 +19,7 @@ const plugins = [babel, estree, typescript, postcss, html, yaml, markdown, svelt
 
 // One line for the user: the first line of the formatter's message (prettier appends a code frame).
 function describe(error) {
-  if (error instanceof RangeError) return 'The text is nested too deeply to format.';
+  if (/Maximum call stack size exceeded/.test(error && error.message)) return 'The text is nested too deeply to format.';
   const message = String(error && error.message !== undefined ? error.message : error);
   return message.split('\n')[0].trim() || 'The formatter failed.';
 }

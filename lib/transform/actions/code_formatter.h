@@ -37,4 +37,7 @@ struct CodeFormatResult {
 };
 CodeFormatResult run_code_formatter(std::string_view kind, std::string_view text, const nlohmann::json& options);
 
+// The formatters' answer to a text nested beyond their stack (the script says the same).
+inline constexpr std::string_view kNestedTooDeeply = "The text is nested too deeply to format.";
+
 }  // namespace vornalith::transform::actions

@@ -139,10 +139,29 @@ TransformOutcome transform_sql_format(TransformContext& context) {
     return formatted_outcome(context, kAction, result, std::move(text));
 }
 
+// The Markdown parser takes time quadratic in the depth of nested block quotes before its stack
+// gives out (50 s for 100,000), so such a text is refused before it reaches the formatter.
+constexpr std::size_t kMaxQuoteDepth = 1000;
+
+bool quotes_nest_too_deeply(std::string_view text) {
+    std::size_t depth = 0;
+    for (const char c : text) {
+        if (c == '>') {
+            if (++depth > kMaxQuoteDepth) return true;
+        } else if (c != ' ' && c != '\t') {
+            depth = 0;
+        }
+    }
+    return false;
+}
+
 TransformOutcome transform_markdown_format(TransformContext& context) {
     static constexpr FormatAction kAction{"Invalid Markdown: ", "Formatted Markdown.",
                                           "Markdown is already formatted."};
     if (auto cancelled = check_cancelled(context)) return *cancelled;
+    if (quotes_nest_too_deeply(context.text)) {
+        return TransformOutcome::failure(std::string(kAction.error_prefix) + std::string(actions::kNestedTooDeeply));
+    }
     std::string_view text = context.text;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     // Markdown takes only the line width and ending; code blocks keep their text.

@@ -122,11 +122,24 @@ TEST(FormattingActions, SyntaxErrorsCarryThePrefixAndPosition) {
 }
 
 TEST(FormattingActions, DeepNestingAnswersOneSentenceAndTheFormatterGoesOn) {
-    const TransformOutcome deep = run_action(TransformAction::json_format, std::string(100'000, '[') + std::string(100'000, ']'));
-    EXPECT_TRUE(deep.is_failed());
-    EXPECT_EQ(deep.message, "Invalid JSON: The text is nested too deeply to format.");
-    const TransformOutcome next = run_action(TransformAction::json_format, "[1]");
-    EXPECT_EQ(next.text, "[1]\n");
+    const std::string open(100'000, '['), close(100'000, ']');
+    const std::pair<TransformAction, std::string> cases[] = {
+        {TransformAction::json_format, open + close},
+        {TransformAction::typescript_format, "x = " + open + close + ";"},
+        {TransformAction::yaml_format, "a: " + open + close},
+        {TransformAction::markdown_format, std::string(100'000, '>') + " quote"},
+        {TransformAction::html_format, [] {
+             std::string html;
+             for (int i = 0; i < 100'000; ++i) html += "<b>";
+             return html;
+         }()},
+    };
+    for (const auto& [action, text] : cases) {
+        const TransformOutcome deep = run_action(action, text);
+        EXPECT_TRUE(deep.is_failed()) << action_identifier(action);
+        EXPECT_TRUE(deep.message.ends_with(": The text is nested too deeply to format.")) << deep.message.substr(0, 200);
+    }
+    EXPECT_EQ(run_action(TransformAction::json_format, "[1]").text, "[1]\n");
 }
 
 TEST(FormattingActions, CancellingWhileTheFormatterRunsEndsCancelled) {
