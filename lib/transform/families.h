@@ -5,9 +5,9 @@
 
 namespace vornalith::transform {
 
-void register_formatting_actions(ActionTable& table);   // *.format, json.to-typescript
+void register_formatting_actions(ActionTable& table);   // *.format but xml.format, json.to-typescript
 void register_json_actions(ActionTable& table);         // json.* (minify, validate, lines, keys, sort)
-void register_xml_actions(ActionTable& table);          // xml.minify, xml.validate
+void register_xml_actions(ActionTable& table);          // xml.format, xml.minify, xml.validate
 void register_data_format_actions(ActionTable& table);  // csv.to-json, json.to-csv/yaml, yaml.to-json
 void register_line_actions(ActionTable& table);         // trimming, collapsing, sorting, quoting lines
 void register_case_actions(ActionTable& table);         // upper, lower, camel, snake, kebab, title, sponge

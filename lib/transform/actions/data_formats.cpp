@@ -119,10 +119,7 @@ TransformOutcome transform_json_to_csv(TransformContext& context) {
     const actions::CancelCheck cancelled = [&context] { return context.is_cancelled(); };
     auto read = actions::read_json(text::trim_white_space(context.text),
                                    actions::JsonReadOptions{actions::JsonReading::strict, true, false, nullptr, &cancelled});
-    if (!read.ok()) {
-        if (read.error() == kCancelledMessage) return TransformOutcome::failure(read.error());
-        return TransformOutcome::failure("Invalid JSON: " + read.error());
-    }
+    if (!read.ok()) return TransformOutcome::failure(actions::json_reading_failure("Invalid JSON: ", read.error()));
     const JsonValue& array = read.value();
     if (array.type != JsonValue::Type::array)
         return TransformOutcome::failure("JSON to CSV requires a top-level JSON array (e.g. [{...}, {...}]).");
@@ -544,10 +541,7 @@ TransformOutcome transform_json_to_yaml(TransformContext& context) {
     if (auto cancelled = check_cancelled(context)) return std::move(*cancelled);
     const actions::CancelCheck cancelled = [&context] { return context.is_cancelled(); };
     auto read = actions::read_json(context.text, actions::JsonReadOptions{actions::JsonReading::lenient, true, true, nullptr, &cancelled});
-    if (!read.ok()) {
-        if (read.error() == kCancelledMessage) return TransformOutcome::failure(read.error());
-        return TransformOutcome::failure("Invalid JSON: " + read.error());
-    }
+    if (!read.ok()) return TransformOutcome::failure(actions::json_reading_failure("Invalid JSON: ", read.error()));
     if (auto stop = check_cancelled(context)) return std::move(*stop);
     YamlWriter writer;
     auto yaml = writer.document(read.value());

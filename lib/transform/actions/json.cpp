@@ -19,10 +19,8 @@ actions::CancelCheck cancel_check(const TransformContext& context) {
     return [&context] { return context.is_cancelled(); };
 }
 
-// A failed reading as the action's failure: cancellation keeps its own sentence.
 TransformOutcome reading_failure(std::string_view prefix, const std::string& error) {
-    if (error == kCancelledMessage) return TransformOutcome::failure(error);
-    return TransformOutcome::failure(std::string(prefix) + error);
+    return TransformOutcome::failure(actions::json_reading_failure(prefix, error));
 }
 
 // Checks `text` by the lenient reading: nothing, or the sentence saying why it is not JSON.
@@ -32,8 +30,7 @@ std::optional<std::string> parse_json_input(const TransformContext& context,
     JsonReadOptions options{JsonReading::lenient, false, false, on_key, &cancelled};
     auto result = actions::read_json(context.text, options);
     if (result.ok()) return std::nullopt;
-    if (result.error() == kCancelledMessage) return result.error();
-    return "Invalid JSON: " + result.error();
+    return actions::json_reading_failure("Invalid JSON: ", result.error());
 }
 
 actions::Result<JsonValue> read_strict(std::string_view text, const actions::CancelCheck& cancelled) {
@@ -140,10 +137,7 @@ TransformOutcome transform_json_lines_to_array(TransformContext& context) {
         const std::string_view trimmed = text::trim_white_space(piece);
         if (trimmed.empty()) continue;
         auto value = read_strict(trimmed, cancelled);
-        if (!value.ok()) {
-            if (value.error() == kCancelledMessage) return TransformOutcome::failure(value.error());
-            return TransformOutcome::failure("Invalid JSON on line " + std::to_string(k + 1) + ": " + value.error());
-        }
+        if (!value.ok()) return reading_failure("Invalid JSON on line " + std::to_string(k + 1) + ": ", value.error());
         array.items.push_back(std::move(value.value()));
     }
     std::string out;

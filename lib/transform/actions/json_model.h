@@ -65,6 +65,12 @@ struct JsonReadOptions {
 inline constexpr std::string_view kJsonEmptyDocument = "document is empty.";
 Result<JsonValue> read_json(std::string_view text, const JsonReadOptions& options);
 
+// The sentence an action fails with after a failed reading: `prefix` and the reading's error, or the
+// cancellation sentence as it stands.
+inline std::string json_reading_failure(std::string_view prefix, const std::string& error) {
+    return error == kCancelledMessage ? error : std::string(prefix) + error;
+}
+
 // The writers give false when the output would pass the transformation output cap.
 void append_json_string(std::string& out, std::string_view text);
 void append_json_number(std::string& out, const JsonValue& number);
