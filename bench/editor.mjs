@@ -1,9 +1,11 @@
 #!/usr/bin/env node
-// Editor benchmark on the real program: a 50 MB and a 200 MB file opened by a second launch
+// Editor benchmark on the real program: files of 1, 10, 50 and 200 MB opened by a second launch
 // ("vornalith FILE" while the program runs), timed from the command to an editable editor holding
-// the whole text; the resident memory of the process tree with the 200 MB file open; and the typing
-// latency (key event to the painted change) in a 10 MB document. Needs a display and WebKitWebDriver:
+// the whole text; the resident and proportional memory of the process tree with the 200 MB file
+// open; and the typing latency (key event to the painted change) in documents of 10 KB, 1 MB,
+// 4.9 MB and 10 MB, beside a bare text field of the same page. Needs a display and WebKitWebDriver:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node bench/editor.mjs [build-dir] [runs]
+// BENCH_SKIP_OPEN=1 leaves out the open times.
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -99,6 +101,10 @@ async function inFreshProgram(body) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const dataHome = makeHome('vornalith-bench-data-');
 const samples = {
+  '10 KB': writeSample(join(dataHome.home, 'ten-kb.js'), 10 * 1024),
+  '1 MB': writeSample(join(dataHome.home, 'one.js'), MB),
+  // Just under 5,000,000 characters: the largest text that followed every key as a string.
+  '4.9 MB': writeSample(join(dataHome.home, 'four-nine.js'), 4_900_000),
   '10 MB': writeSample(join(dataHome.home, 'ten.js'), 10 * MB),
   '10 MB text': writeSample(join(dataHome.home, 'ten.txt'), 10 * MB),
   '50 MB': writeSample(join(dataHome.home, 'fifty.js'), 50 * MB),
@@ -106,7 +112,7 @@ const samples = {
 };
 
 const results = { open: {}, memory: [], typing: {}, floor: [] };
-for (const size of process.env.BENCH_SKIP_OPEN ? [] : ['50 MB', '200 MB']) {
+for (const size of process.env.BENCH_SKIP_OPEN ? [] : ['1 MB', '10 MB', '50 MB', '200 MB']) {
   results.open[size] = [];
   for (let run = 0; run < runs; run += 1) {
     const ms = await inFreshProgram(async (session, home, { driver }) => {
@@ -149,7 +155,14 @@ await inFreshProgram(async (session) => {
   await session.evaluate(`(() => { const field = document.createElement('textarea'); field.id = 'bench-floor'; field.style.cssText = 'position:fixed;top:0;left:0;z-index:99;width:200px;height:40px'; document.body.append(field); return true; })()`);
   results.floor = await typeAndMeasure(session, await findElement(session, '#bench-floor'));
 });
-for (const [label, sample] of [['10 MB JavaScript', samples['10 MB']], ['10 MB plain text', samples['10 MB text']]]) {
+const typed = [
+  ['10 KB JavaScript', samples['10 KB']],
+  ['1 MB JavaScript', samples['1 MB']],
+  ['4.9 MB JavaScript', samples['4.9 MB']],
+  ['10 MB JavaScript', samples['10 MB']],
+  ['10 MB plain text', samples['10 MB text']]
+];
+for (const [label, sample] of typed) {
   await inFreshProgram(async (session, home) => {
     await session.evaluate(installProbe);
     await timedOpen(session, home, sample);
