@@ -153,8 +153,10 @@ void FormatterRunner::run() {
 }
 
 FormatterRunner& shared_formatter() {
-    static FormatterRunner runner(unpack_bundle);
-    return runner;
+    // Never destroyed: joining the thread at exit would hold the program's exit up for as long as a
+    // format still runs.
+    static FormatterRunner* runner = new FormatterRunner(unpack_bundle);
+    return *runner;
 }
 
 }  // namespace vornalith::formatter
