@@ -14,6 +14,8 @@ export class RowVirtualizer {
   viewportHeight = $state(600);
   scrollHeight = $state(34);
 
+  private clientHeight = 600;
+
   constructor(private readonly options: RowVirtualizerOptions) {}
 
   metrics(): WindowMetrics {
@@ -31,9 +33,12 @@ export class RowVirtualizer {
   readonly virtualItems = $derived(virtualItems(this.metrics()));
   readonly totalSize = $derived(totalSize(this.metrics()));
 
-  private measure(element: HTMLElement, clientHeight = element.clientHeight): void {
+  // A scroll reads only the scroll top; heights come from the resize observer, so that scrolling
+  // never forces a layout of the rows just written.
+  private measure(element: HTMLElement, clientHeight = this.clientHeight): void {
+    this.clientHeight = clientHeight;
     const viewport = Math.min(clientHeight, 3 * window.innerHeight);
-    const scrollHeight = element.scrollHeight || this.totalSize;
+    const scrollHeight = this.totalSize;
     this.viewportHeight = viewport;
     this.scrollHeight = scrollHeight;
     this.scrollTop = Math.min(element.scrollTop, Math.max(0, scrollHeight - viewport));
@@ -43,7 +48,7 @@ export class RowVirtualizer {
   attach(): () => void {
     const element = this.options.getScrollElement();
     if (!element) return () => {};
-    const frame = requestAnimationFrame(() => this.measure(element));
+    const frame = requestAnimationFrame(() => this.measure(element, element.clientHeight));
     const onScroll = () => this.measure(element);
     element.addEventListener('scroll', onScroll, { passive: true });
     const observer = new ResizeObserver((entries) => {

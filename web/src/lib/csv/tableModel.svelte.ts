@@ -2,6 +2,7 @@ import { Channel, invokeCommand, invokeForText } from '$lib/bridge';
 import { emptySnapshot, type CsvMirrorUpdate, type CsvMutationRequest, type CsvMutationResult, type CsvRowsPage, type CsvSnapshot } from './types';
 
 export const FETCH_MARGIN = 80;
+const MAX_LEAD = 2_000;
 
 export interface RenderedRange {
   first: number;
@@ -15,7 +16,11 @@ export interface RenderedRange {
 export class CsvTableModel {
   snapshot: CsvSnapshot = $state.raw(emptySnapshot());
   page: CsvRowsPage = $state.raw({ start: 0, rows: [], version: 0 });
+  // Raised by every parse and change: a row answer asked for before it is stale.
   private requests = 0;
+  private fetching: Promise<void> | undefined;
+  private again = false;
+  private lastFirst: number | undefined;
 
   constructor(
     private readonly onMirrorUpdate: (update: CsvMirrorUpdate) => void,
@@ -50,21 +55,48 @@ export class CsvTableModel {
     return invokeCommand<string>('csv_get_cell', { rowIndex: row, colIndex: col });
   }
 
-  /** Fetches the rows around the drawn ones unless the cached page already covers them. */
+  /**
+   * Fetches the rows around the drawn ones unless the cached page already covers them. One fetch
+   * runs at a time and looks again when it ends, so that while the user scrolls every answer still
+   * lands instead of being outrun by the next request.
+   */
   async fetchRows(force = false): Promise<void> {
-    const snapshot = this.snapshot;
-    if (snapshot.rowCount === 0 || snapshot.headers.length === 0) {
-      this.page = { start: 0, rows: [], version: snapshot.version };
-      return;
+    if (force) this.requests += 1;
+    if (this.fetching) {
+      this.again = true;
+      return this.fetching;
     }
-    const range = this.rendered();
-    const start = range ? Math.max(0, range.first - FETCH_MARGIN) : 0;
-    const end = Math.min(snapshot.rowCount - 1, range ? range.last + FETCH_MARGIN : FETCH_MARGIN);
-    const page = this.page;
-    if (!force && page.version === snapshot.version && range && page.start <= range.first && page.start + page.rows.length - 1 >= Math.min(range.last, snapshot.rowCount - 1)) return;
-    const request = ++this.requests;
-    const answer = await invokeCommand<CsvRowsPage>('csv_get_rows', { start, end });
-    if (request === this.requests && answer.version === this.snapshot.version) this.page = answer;
+    this.fetching = this.fetchLoop(force).finally(() => (this.fetching = undefined));
+    return this.fetching;
+  }
+
+  private async fetchLoop(force: boolean): Promise<void> {
+    do {
+      this.again = false;
+      const snapshot = this.snapshot;
+      if (snapshot.rowCount === 0 || snapshot.headers.length === 0) {
+        this.page = { start: 0, rows: [], version: snapshot.version };
+        return;
+      }
+      const range = this.rendered();
+      const page = this.page;
+      const covered =
+        page.version === snapshot.version && range !== undefined && page.start <= range.first &&
+        page.start + page.rows.length - 1 >= Math.min(range.last, snapshot.rowCount - 1);
+      if (covered && !force) continue;
+      force = false;
+      // A fast scroll also fetches ahead in its direction, so that the next frames find their rows.
+      const moved = range && this.lastFirst !== undefined ? range.first - this.lastFirst : 0;
+      if (range) this.lastFirst = range.first;
+      const lead = Math.min(MAX_LEAD, Math.abs(moved) * 4);
+      const start = range ? Math.max(0, range.first - FETCH_MARGIN - (moved < 0 ? lead : 0)) : 0;
+      const end = Math.min(snapshot.rowCount - 1, range ? range.last + FETCH_MARGIN + (moved > 0 ? lead : 0) : FETCH_MARGIN);
+      const request = this.requests;
+      const answer = await invokeCommand<CsvRowsPage>('csv_get_rows', { start, end });
+      // A parse or a change meanwhile makes the answer stale; scrolling alone does not.
+      if (request === this.requests && answer.version === this.snapshot.version) this.page = answer;
+      else this.again = true;
+    } while (this.again);
   }
 
   private async apply(result: CsvMutationResult): Promise<boolean> {
