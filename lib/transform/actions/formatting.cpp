@@ -19,11 +19,10 @@ struct FormatAction {
     std::string_view unchanged;
 };
 
-TransformOutcome formatted_outcome(TransformContext& context, const FormatAction& action,
-                                   const CodeFormatResult& result, std::string text) {
-    if (result.unavailable) return TransformOutcome::failure(result.text);
+TransformOutcome formatted_outcome(TransformContext& context, const FormatAction& action, CodeFormatResult result) {
+    if (result.unavailable) return TransformOutcome::failure(std::move(result.text));
     if (!result.ok) return TransformOutcome::failure(std::string(action.error_prefix) + result.text);
-    return finish_text_transformation(context, std::move(text), action.success, action.unchanged);
+    return finish_text_transformation(context, std::move(result.text), action.success, action.unchanged);
 }
 
 // Runs one prettier parser over the whole request text with the request's indentation.
@@ -32,9 +31,7 @@ TransformOutcome format_with_prettier(TransformContext& context, std::string_vie
     if (auto cancelled = check_cancelled(context)) return *cancelled;
     nlohmann::json all = actions::prettier_options(parser, resolve_indent_style(context.params, context.text));
     all.update(options);
-    CodeFormatResult result = actions::run_code_formatter(parser, context.text, all);
-    std::string text = result.text;
-    return formatted_outcome(context, action, result, std::move(text));
+    return formatted_outcome(context, action, actions::run_code_formatter(parser, context.text, all));
 }
 
 // Whether a comma is followed, past white space and comments, by a closing bracket.
@@ -115,7 +112,7 @@ std::string_view line_ending_of(std::string_view text) {
     return last != std::string_view::npos && last > 0 && text[last - 1] == '\r' ? "crlf" : "lf";
 }
 
-std::string with_line_ending(std::string text, std::string_view ending) {
+std::string with_line_ending(std::string_view text, std::string_view ending) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -131,12 +128,11 @@ TransformOutcome transform_sql_format(TransformContext& context) {
     if (auto cancelled = check_cancelled(context)) return *cancelled;
     CodeFormatResult result = actions::run_code_formatter(
         "sql", context.text, actions::sql_options(resolve_indent_style(context.params, context.text)));
-    std::string text = result.text;
     if (result.ok) {
-        if (!text.ends_with('\n')) text += '\n';
-        text = with_line_ending(std::move(text), line_ending_of(text));
+        if (!result.text.ends_with('\n')) result.text += '\n';
+        result.text = with_line_ending(result.text, line_ending_of(result.text));
     }
-    return formatted_outcome(context, kAction, result, std::move(text));
+    return formatted_outcome(context, kAction, std::move(result));
 }
 
 // The Markdown parser takes time quadratic in the depth of nested block quotes before its stack
@@ -169,9 +165,7 @@ TransformOutcome transform_markdown_format(TransformContext& context) {
                               {"printWidth", 120},
                               {"endOfLine", line_ending_of(text)},
                               {"embeddedLanguageFormatting", "off"}};
-    CodeFormatResult result = actions::run_code_formatter("markdown", text, options);
-    std::string formatted = result.text;
-    return formatted_outcome(context, kAction, result, std::move(formatted));
+    return formatted_outcome(context, kAction, actions::run_code_formatter("markdown", text, options));
 }
 
 TransformOutcome transform_toml_format(TransformContext& context) {
