@@ -117,6 +117,19 @@ export function formatFileSize(bytes: number | null | undefined): string {
   return `${text} ${units[unit]}`;
 }
 
+// Made once: a formatter costs far more to build than to use, and every card formats two times.
+const weekdayFormat = new Intl.DateTimeFormat(undefined, { weekday: 'short' });
+const dayFormat = new Intl.DateTimeFormat(undefined, { month: 'short', day: 'numeric' });
+const datedFormat = new Intl.DateTimeFormat(undefined, { day: 'numeric', month: 'short', year: 'numeric' });
+const fullFormat = new Intl.DateTimeFormat(undefined, {
+  weekday: 'long',
+  day: 'numeric',
+  month: 'long',
+  year: 'numeric',
+  hour: 'numeric',
+  minute: '2-digit'
+});
+
 export function formatRelativeTime(time: number | null, now = Date.now()): string {
   if (time === null) return 'Unknown';
   const seconds = Math.floor((now - time) / 1000);
@@ -124,22 +137,13 @@ export function formatRelativeTime(time: number | null, now = Date.now()): strin
   if (seconds < 3_600) return `${Math.floor(seconds / 60)} min ago`;
   if (seconds < 86_400) return `${Math.floor(seconds / 3_600)}h ago`;
   if (seconds < 172_800) return 'Yesterday';
-  const date = new Date(time);
-  if (seconds < 604_800) return date.toLocaleDateString(undefined, { weekday: 'short' });
-  if (date.getFullYear() === new Date(now).getFullYear()) return date.toLocaleDateString(undefined, { month: 'short', day: 'numeric' });
-  return date.toLocaleDateString(undefined, { day: 'numeric', month: 'short', year: 'numeric' });
+  if (seconds < 604_800) return weekdayFormat.format(time);
+  if (new Date(time).getFullYear() === new Date(now).getFullYear()) return dayFormat.format(time);
+  return datedFormat.format(time);
 }
 
 export function formatFullDate(time: number | null): string {
-  if (time === null) return '';
-  return new Date(time).toLocaleString(undefined, {
-    weekday: 'long',
-    day: 'numeric',
-    month: 'long',
-    year: 'numeric',
-    hour: 'numeric',
-    minute: '2-digit'
-  });
+  return time === null ? '' : fullFormat.format(time);
 }
 
 /** The last segment of a returned path, back slashes counting as separators. */
