@@ -142,6 +142,14 @@ describe('find bridge and query hand-over', () => {
     expect(view.state.doc.toString()).toBe('abc abc abc abc');
   });
 
+  it('editor updates while the panel is closed ask the core nothing', () => {
+    editorState.findReplace.visible = false;
+    cancelFindBridge();
+    const before = calls.length;
+    for (let i = 0; i < 3; i += 1) scheduleFindCount(view, { docChanged: true });
+    expect(calls.length).toBe(before);
+  });
+
   it('an invalid regular expression shows the error and sends no scan', () => {
     editorState.findReplace.useRegex = true;
     const applier = new FindQueryApplier();

@@ -34,12 +34,15 @@ function clearRescan(): void {
 }
 
 export function cancelFindBridge(): void {
+  // The editor calls this on every update while the panel is closed; the core holds nothing for the
+  // window unless a request went out since the last cancel.
+  const asked = scanKey !== undefined || latestId !== 0 || inFlightId !== 0;
   clearRescan();
   scanKey = undefined;
   latestId = inFlightId = 0;
   find().searching = false;
   find().searchError = '';
-  invokeCommand('cancel_editor_find', {}).catch(() => {});
+  if (asked) invokeCommand('cancel_editor_find', {}).catch(() => {});
 }
 
 function resetCounts(error = ''): void {
