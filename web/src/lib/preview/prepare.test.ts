@@ -55,7 +55,7 @@ describe('image references', () => {
 
 describe('prepareMarkdownPreviewHtml', () => {
   it('adds heading ids and table wrappers and nothing else to the markup', async () => {
-    const { html } = await prepareMarkdownPreviewHtml('<h1 data-line="1">Intro</h1><table><tr><td>1</td></tr></table>');
+    const html = (await prepareMarkdownPreviewHtml('<h1 data-line="1">Intro</h1><table><tr><td>1</td></tr></table>')).body.innerHTML;
     expect(html).toBe(
       '<h1 data-line="1" id="intro">Intro</h1><div class="markdown-table-scroll"><table><tbody><tr><td>1</td></tr></tbody></table></div>'
     );
@@ -63,7 +63,7 @@ describe('prepareMarkdownPreviewHtml', () => {
 
   it('turns readable relative images into blob URLs, asks once per reference and drops unreadable ones', async () => {
     const { read, asked } = readerOf({ 'a.png': 'A', 'b.webp': 'B' });
-    const { html, objectUrls } = await prepareMarkdownPreviewHtml(
+    const { body, objectUrls } = await prepareMarkdownPreviewHtml(
       '<img src="a.png"><img src="a.png"><img src="missing.png"><img src="https://example.invalid/x.png">' +
         '<picture><source srcset="b.webp 2x, https://example.invalid/c.png 1x, missing.png 3x"></picture>',
       saved,
@@ -71,8 +71,7 @@ describe('prepareMarkdownPreviewHtml', () => {
     );
     expect(asked.sort()).toEqual(['a.png', 'b.webp', 'missing.png']);
     expect(objectUrls).toHaveLength(2);
-    const page = document.createElement('div');
-    page.innerHTML = html;
+    const page = body;
     const images = [...page.querySelectorAll('img')];
     expect(images.map((img) => img.getAttribute('src'))).toEqual([
       objectUrls[0],
@@ -86,10 +85,10 @@ describe('prepareMarkdownPreviewHtml', () => {
 
   it('asks nothing for an untitled buffer and removes a srcset left empty', async () => {
     const { read, asked } = readerOf({ 'a.png': 'A' });
-    const { html, objectUrls } = await prepareMarkdownPreviewHtml('<img src="a.png" srcset="a.png 2x">', undefined, read);
+    const { body, objectUrls } = await prepareMarkdownPreviewHtml('<img src="a.png" srcset="a.png 2x">', undefined, read);
     expect(asked).toEqual([]);
     expect(objectUrls).toEqual([]);
-    expect(html).toBe('<img>');
+    expect(body.innerHTML).toBe('<img>');
   });
 
   it('never runs what the HTML holds while preparing it', async () => {

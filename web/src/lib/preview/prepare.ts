@@ -10,7 +10,8 @@ export interface DocumentRef {
 }
 
 export interface PreparedPreview {
-  html: string;
+  /** The prepared blocks, in a document of their own until they are shown. */
+  body: HTMLElement;
   objectUrls: string[];
 }
 
@@ -82,5 +83,5 @@ export async function prepareMarkdownPreviewHtml(
     }
   }
   await Promise.all(work);
-  return { html: body.innerHTML, objectUrls };
+  return { body, objectUrls };
 }

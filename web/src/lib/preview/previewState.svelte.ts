@@ -28,7 +28,8 @@ export function exceedsPreviewLimit(text: string): boolean {
 }
 
 export class PreviewRenderer {
-  html = $state('');
+  /** The prepared blocks of the newest answer; the pane moves them into its element. */
+  content = $state.raw<HTMLElement | undefined>(undefined);
   message = $state<string | undefined>(undefined);
   /** The document the shown HTML belongs to; its relative links resolve against it. */
   linkContext = $state<DocumentRef | undefined>(undefined);
@@ -52,7 +53,7 @@ export class PreviewRenderer {
     if (content === '' || exceedsPreviewLimit(content)) {
       this.cancelRunning();
       this.hasRendered = false;
-      this.html = '';
+      this.content = undefined;
       this.message = content === '' ? undefined : TOO_LARGE_MESSAGE;
       this.linkContext = undefined;
       this.revokeAll();
@@ -73,7 +74,7 @@ export class PreviewRenderer {
     this.timer = undefined;
     this.cancelRunning();
     this.revokeAll();
-    this.html = '';
+    this.content = undefined;
     this.message = undefined;
     this.linkContext = undefined;
   }
@@ -99,11 +100,11 @@ export class PreviewRenderer {
       this.objectUrls = prepared.objectUrls;
       this.linkContext = document;
       this.message = undefined;
-      this.html = prepared.html;
+      this.content = prepared.body;
       if (old.length > 0) this.afterUpdate(() => old.forEach((url) => URL.revokeObjectURL(url)));
     } catch (error) {
       if (request !== this.currentRequest || error === 'Cancelled') return;
-      this.html = '';
+      this.content = undefined;
       this.message = RENDER_FAILED_MESSAGE;
       console.error('Markdown preview render failed:', error);
     }

@@ -15,7 +15,11 @@ function fakeBackend() {
   const backend: PreviewBackend = {
     render: (content) => new Promise((resolve, reject) => renders.push({ content, resolve, reject })),
     cancel: cancels,
-    prepare: async (html) => ({ html, objectUrls: [`blob:${++urls}`] })
+    prepare: async (html) => {
+      const body = document.createElement('body');
+      body.innerHTML = html;
+      return { body, objectUrls: [`blob:${++urls}`] };
+    }
   };
   vi.spyOn(URL, 'revokeObjectURL').mockImplementation((url) => revoked.push(url));
   return { backend, renders, cancels, revoked };
@@ -55,14 +59,14 @@ describe('PreviewRenderer', () => {
     renderer.update('two');
     vi.advanceTimersByTime(120);
     renders[1].resolve('<p>two</p>');
-    await vi.waitFor(() => expect(renderer.html).toBe('<p>two</p>'));
+    await vi.waitFor(() => expect(renderer.content?.innerHTML).toBe('<p>two</p>'));
     renders[0].resolve('<p>one</p>');
     await vi.runAllTimersAsync();
-    expect(renderer.html).toBe('<p>two</p>');
+    expect(renderer.content?.innerHTML).toBe('<p>two</p>');
     renderer.update('three');
     vi.advanceTimersByTime(120);
     renders[2].resolve('<p>three</p>');
-    await vi.waitFor(() => expect(renderer.html).toBe('<p>three</p>'));
+    await vi.waitFor(() => expect(renderer.content?.innerHTML).toBe('<p>three</p>'));
     expect(revoked).toEqual(['blob:1']);
   });
 
@@ -75,7 +79,7 @@ describe('PreviewRenderer', () => {
     expect(renderer.message).toBe(TOO_LARGE_MESSAGE);
     renders[0].resolve('<p>late</p>');
     await flush();
-    expect(renderer.html).toBe('');
+    expect(renderer.content).toBeUndefined();
     renderer.update('');
     expect(renderer.message).toBeUndefined();
     expect(renders).toHaveLength(1);
