@@ -50,6 +50,8 @@ TEST(DataFormats, JsonToYaml) {
         // Strings that would read back as something else are quoted.
         {A::json_to_yaml, R"(["true", "1.5", "", "null", "yes", "a: b", 2.0, 1e999])",
          "- \"true\"\n- \"1.5\"\n- \"\"\n- \"null\"\n- \"yes\"\n- 'a: b'\n- 2.0\n- \"1e999\"\n", "Converted JSON to YAML."},
+        {A::json_to_yaml, "\"x\"", "x\n", "Converted JSON to YAML."},
+        {A::json_to_yaml, "[]", "[]\n", "Converted JSON to YAML."},
         {A::json_to_yaml, "", "Invalid JSON: document is empty.", ""},
         {A::json_to_yaml, "1 2", "Invalid JSON: Text cannot contain more than one JSON value on line 1 column 3", ""},
     });
