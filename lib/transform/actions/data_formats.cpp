@@ -269,6 +269,7 @@ std::string yaml_problem(const yaml_parser_t& parser) {
 struct Anchored {
     JsonValue value;
     std::uint64_t nodes;
+    std::uint64_t bytes;  // of its scalars and keys
 };
 
 class YamlReader {
@@ -290,6 +291,7 @@ private:
         bool have_key = false;
         std::string anchor;
         std::uint64_t first_node = 0;
+        std::uint64_t first_byte = 0;
         std::unordered_map<std::string, std::size_t> index;  // key to member, once there are many
     };
     bool next(yaml_event_t& event) {
@@ -309,6 +311,7 @@ private:
     std::unordered_map<std::string, Anchored> anchors_;
     std::uint64_t nodes_ = 0;
     std::uint64_t alias_nodes_ = 0;
+    std::uint64_t bytes_ = 0;  // of every scalar and key so far, alias copies included
     JsonValue root_;
     bool have_root_ = false;
 };
@@ -388,7 +391,8 @@ Result<JsonValue> YamlReader::read() {
                 else if (tag == "tag:yaml.org,2002:int" || tag == "tag:yaml.org,2002:float") kind = plain_kind(text);
                 else if (tag.empty() && s.style == YAML_PLAIN_SCALAR_STYLE) kind = plain_kind(text);
                 JsonValue value = scalar_value(text, kind);
-                if (s.anchor) anchors_[reinterpret_cast<const char*>(s.anchor)] = Anchored{value, 1};
+                bytes_ += text.size();
+                if (s.anchor) anchors_[reinterpret_cast<const char*>(s.anchor)] = Anchored{value, 1, text.size()};
                 if (!place(std::move(value), text, true)) return Failure{error_};
                 break;
             }
@@ -404,6 +408,7 @@ Result<JsonValue> YamlReader::read() {
                 const yaml_char_t* anchor = sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
                 if (anchor) frame.anchor = reinterpret_cast<const char*>(anchor);
                 frame.first_node = nodes_ + alias_nodes_;
+                frame.first_byte = bytes_;
                 stack_.push_back(std::move(frame));
                 break;
             }
@@ -412,7 +417,8 @@ Result<JsonValue> YamlReader::read() {
                 Frame frame = std::move(stack_.back());
                 stack_.pop_back();
                 if (!frame.anchor.empty())
-                    anchors_[frame.anchor] = Anchored{frame.container, nodes_ + alias_nodes_ - frame.first_node + 1};
+                    anchors_[frame.anchor] =
+                        Anchored{frame.container, nodes_ + alias_nodes_ - frame.first_node + 1, bytes_ - frame.first_byte};
                 if (!place(std::move(frame.container), {}, false)) return Failure{error_};
                 break;
             }
@@ -420,7 +426,8 @@ Result<JsonValue> YamlReader::read() {
                 const auto found = anchors_.find(reinterpret_cast<const char*>(event.data.alias.anchor));
                 if (found == anchors_.end()) return Failure{"Invalid YAML: unknown anchor."};
                 alias_nodes_ += found->second.nodes;
-                if (alias_nodes_ > kMaxYamlAliasNodes + nodes_)
+                bytes_ += found->second.bytes;
+                if (alias_nodes_ > kMaxYamlAliasNodes + nodes_ || !output_within_cap(bytes_))
                     return Failure{"Invalid YAML: aliases expand into too many nodes."};
                 const bool scalar = found->second.value.type != JsonValue::Type::array &&
                                     found->second.value.type != JsonValue::Type::object;

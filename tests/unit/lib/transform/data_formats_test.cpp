@@ -85,8 +85,13 @@ TEST(DataFormats, AliasBombsAndDeepNestingAreRefused) {
         for (int i = 0; i < 9; ++i) laughs += std::string(i ? "," : "") + "*" + prev;
         laughs += "]\n";
     }
+    // Few nodes, but each alias copies a megabyte.
+    std::string wide = "big: &big " + std::string(1 << 20, 'x') + "\ncopies: [";
+    for (int i = 0; i < 300; ++i) wide += i ? ", *big" : "*big";
+    wide += "]";
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(run_action(A::yaml_to_json, laughs).message, "Invalid YAML: aliases expand into too many nodes.");
+    EXPECT_EQ(run_action(A::yaml_to_json, wide).message, "Invalid YAML: aliases expand into too many nodes.");
     EXPECT_EQ(run_action(A::yaml_to_json, std::string(100'000, '[') + std::string(100'000, ']')).message,
               "Invalid YAML: nesting is deeper than 128 levels.");
     EXPECT_EQ(run_action(A::json_to_yaml, std::string(100'000, '[')).message,

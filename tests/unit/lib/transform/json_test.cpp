@@ -111,6 +111,11 @@ TEST(JsonActions, SortKeysAndTheValueModel) {
     });
 }
 
+TEST(JsonActions, SortKeysIndentsByTheRequest) {
+    TestContext context(R"({"b":{"c":1},"a":[]})", TransformationParams{IndentConfig{"tab", std::nullopt}});
+    EXPECT_EQ(context.run(A::json_sort_keys).text, "{\n\t\"a\": [],\n\t\"b\": {\n\t\t\"c\": 1\n\t}\n}");
+}
+
 TEST(JsonKeyCase, RewritesOnlyTheKeyLiterals) {
     expect_action_cases({
         {A::json_keys_camel_case, "{\"user_id\": 1, // id\n \"Display Name\": {\"first_name\": \"a\"}}",
