@@ -149,3 +149,8 @@ export const editorContextMenuHandlers = [
     return { destroy: () => view.dom.removeEventListener('contextmenu', listener, true) };
   })
 ];
+
+/** Classes of a context menu's items and of the shortcut text at their end. */
+export const contextMenuItemClass =
+  'ui-state flex w-full cursor-pointer items-center rounded-sm px-2 py-1.5 text-sm outline-none select-none [&>svg]:me-2 [&>svg]:size-4';
+export const contextMenuShortcutClass = 'ms-auto ps-4 text-xs text-muted-foreground';
