@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
+  clipFragments,
   compareSearchEntries,
   formatFileSize,
   formatRelativeTime,
@@ -107,6 +108,14 @@ describe('card texts', () => {
   ])('%s ms ago shows %s', (ago, text) => {
     const now = Date.UTC(2026, 5, 10, 12);
     expect(formatRelativeTime(now - ago, now)).toBe(text);
+  });
+
+  it('clips a matched line to its shown part, keeping the fragments before the cut', () => {
+    const hit = { text: 'quokka', is_match: true };
+    const clipped = clipFragments([{ text: 'x'.repeat(190), is_match: false }, hit, { text: 'y'.repeat(300), is_match: false }]);
+    expect(clipped.map((f) => f.text.length)).toEqual([190, 6, 5]);
+    expect(clipped[1]).toBe(hit);
+    expect(clipped[2].text).toBe('yyyy…');
   });
 
   it('counts the lines beyond the shown five', () => {

@@ -104,6 +104,22 @@ export function titleFragments(entry: LibraryEntry): MatchFragment[] {
   return [{ text: entry.file_name, is_match: false }];
 }
 
+/**
+ * The first `limit` units of a matched line's fragments. A card shows a few dozen characters of a
+ * line; laying out the native side's full 500 bytes for every shown line costs more than the search.
+ */
+export function clipFragments(fragments: readonly MatchFragment[], limit = 200): MatchFragment[] {
+  const clipped: MatchFragment[] = [];
+  let left = limit;
+  for (const fragment of fragments) {
+    if (left <= 0) break;
+    const text = fragment.text.length > left ? `${fragment.text.slice(0, left)}…` : fragment.text;
+    clipped.push(text === fragment.text ? fragment : { text, is_match: fragment.is_match });
+    left -= fragment.text.length;
+  }
+  return clipped;
+}
+
 export function formatFileSize(bytes: number | null | undefined): string {
   if (bytes === null || bytes === undefined || !(bytes > 0)) return '';
   const units = ['B', 'KB', 'MB', 'GB'];
