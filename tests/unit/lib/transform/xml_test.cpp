@@ -93,12 +93,15 @@ TEST(XmlActions, EntityBombsAndExternalEntitiesAreHarmless) {
         bomb += "\">\n";
     }
     bomb += "]>\n<lolz>&lol9;</lolz>";
+    const std::string in_attribute = bomb.substr(0, bomb.size() - 20) + "<lolz a=\"&lol9;\"/>";
     const auto started = std::chrono::steady_clock::now();
-    const TransformOutcome minified = run_action(A::xml_minify, bomb);
-    const TransformOutcome validated = run_action(A::xml_validate, bomb);
+    for (const std::string& text : {bomb, in_attribute}) {
+        for (A action : {A::xml_minify, A::xml_validate}) {
+            const TransformOutcome outcome = run_action(action, text);
+            EXPECT_TRUE(outcome.message.starts_with("Invalid XML: Detected an entity reference loop at line ")) << outcome.message;
+        }
+    }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    if (!minified.is_failed()) EXPECT_TRUE(minified.text.ends_with("<lolz>&lol9;</lolz>"));
-    EXPECT_EQ(validated.kind, TransformOutcome::Kind::message);
 
     const TransformOutcome external =
         run_action(A::xml_minify, "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<r>&x;</r>");
