@@ -5,6 +5,7 @@
 // external entities), substitutes no entities and keeps its default size limits.
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -290,7 +291,8 @@ std::optional<std::string> walk(TransformContext& context, Writer* writer) {
         if (k % 512 == 0 && context.is_cancelled()) return std::string(kCancelledMessage);
         const auto event = lexer.next(error);
         if (!event) return error;
-        report_progress(context, lexer.position(), context.text.size());
+        // The walk is the first half of the run; libxml2's check is the second.
+        report_progress(context, lexer.position(), 2 * context.text.size());
         using Kind = Event::Kind;
         switch (event->kind) {
             case Kind::start:
@@ -357,7 +359,7 @@ void keep_first_error(void* slot, xmlErrorPtr error) {
 }
 
 // libxml2's verdict on what the walker does not check: names, characters, attributes, entities.
-std::optional<std::string> check_well_formed(const TransformContext& context) {
+std::optional<std::string> check_well_formed(TransformContext& context) {
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlTextReaderPtr reader = xmlReaderForMemory(context.text.data(), static_cast<int>(context.text.size()), nullptr, "UTF-8", options);
     if (!reader) return std::string("Invalid XML: the reader could not start.");
@@ -370,6 +372,8 @@ std::optional<std::string> check_well_formed(const TransformContext& context) {
             break;
         }
         status = xmlTextReaderRead(reader);
+        const long consumed = xmlTextReaderByteConsumed(reader);
+        report_progress(context, context.text.size() + static_cast<std::size_t>(std::max(consumed, 0L)), 2 * context.text.size());
     }
     xmlFreeTextReader(reader);
     if (status < 0 && error.empty()) error = "Invalid XML: the document is not well-formed.";
