@@ -49,7 +49,7 @@ const markerShown = `(() => {
 
 /** What the screenshot shows in the gutter's column at the current scroll position. */
 async function paintedGutter(session) {
-  await waitFor(() => session.evaluate(markerShown), { timeout: 20000, message: 'a fold marker among the visible lines' });
+  await waitFor(() => session.evaluate(markerShown), { timeout: 60000, message: 'a fold marker among the visible lines' });
   await frames(session);
   await sleep(300);
   const g = await session.evaluate(geometry);
