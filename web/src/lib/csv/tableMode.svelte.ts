@@ -1,5 +1,5 @@
 import { invokeCommand } from '$lib/bridge';
-import { createEditorState, replaceEditorDocument, type EditorSession } from '$lib/editor/session';
+import { createEditorState, flushPendingValuePush, replaceEditorDocument, type EditorSession } from '$lib/editor/session';
 import { appToast } from '$lib/notices/appToast';
 import { editorState } from '$lib/state/editorState.svelte';
 import { finishProgressLoader, hideLoader, showProgressLoader, stopProgressLoader } from '$lib/state/loader.svelte';
@@ -114,6 +114,8 @@ export class CsvTableMode {
     if (show === editorState.csv.showTable) return;
     invokeCommand('autosave_set_csv_mode', { active: show }).catch(() => {});
     if (show) {
+      // A large document's last edits may not have reached the page's text yet; the table parses that text.
+      flushPendingValuePush(this.host.editorSession);
       editorState.csv.showTable = true;
       return;
     }
