@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -90,12 +91,16 @@ FileFacts facts_of(const struct ::stat& st) {
     return f;
 }
 
-bool read_searchable_file(const std::string& path, std::string& out, std::optional<FileFacts>* facts) {
+namespace {
+
+// `st` receives the opened file's metadata (before its bytes are read); false without it when the
+// file could not be opened as a regular file.
+bool read_searchable(const std::string& path, std::string& out, struct stat& st, bool& looked) {
+    looked = false;
     Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
     if (f.fd < 0) return false;
-    struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (facts) *facts = facts_of(st);
+    looked = true;
     if (static_cast<std::uint64_t>(st.st_size) > kMaxSearchedFileBytes) return false;
     // Read at most one byte past the limit: a file that grew beyond it since fstat is skipped too.
     out.resize(static_cast<std::size_t>(st.st_size) + 1);
@@ -123,6 +128,16 @@ bool read_searchable_file(const std::string& path, std::string& out, std::option
     }
     if (v.starts_with("\xEF\xBB\xBF")) out.erase(0, 3);
     return true;
+}
+
+}  // namespace
+
+bool read_searchable_file(const std::string& path, std::string& out, std::optional<FileFacts>* facts) {
+    struct stat st {};
+    bool looked = false;
+    const bool read = read_searchable(path, out, st, looked);
+    if (facts && looked) *facts = facts_of(st);
+    return read;
 }
 
 namespace {
@@ -189,7 +204,7 @@ void search_literal_lines(std::string_view text, std::string_view hay, std::stri
         if (at == std::string_view::npos) return;
         // Lines skipped without a hit: counted in one pass, the last one found from the end.
         if (const void* last = ::memrchr(base + cursor, '\n', at - cursor)) {
-            line_number += static_cast<std::uint64_t>(std::count(base + cursor, base + at, '\n'));
+            line_number += count_byte(hay.substr(cursor, at - cursor), '\n');
             cursor = static_cast<std::size_t>(static_cast<const char*>(last) - base) + 1;
         }
         const void* nl = std::memchr(base + at, '\n', hay.size() - at);
@@ -261,6 +276,31 @@ namespace {
 // Each thread's file and its folded copy, reused from file to file.
 thread_local std::string t_text;
 thread_local std::string t_folded;
+
+// The text of `path` from the cache while the file is as it was read, else read (and kept).
+std::shared_ptr<const CachedText> cached_file(FileTextCache& cache, const std::string& path,
+                                              std::optional<FileFacts>& facts) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (auto hit = cache.find(path, st)) {
+            facts = facts_of(st);
+            return hit;
+        }
+    }
+    const auto read_at = std::chrono::system_clock::now();
+    auto entry = std::make_shared<CachedText>();
+    bool looked = false;
+    const bool read = read_searchable(path, entry->text, st, looked);
+    if (looked) facts = facts_of(st);
+    if (!read) return nullptr;
+    entry->ascii_foldable = literal_search_fits(entry->text);
+    if (entry->ascii_foldable) {
+        entry->folded = entry->text;
+        fold_ascii(entry->folded);
+    }
+    cache.store(path, st, read_at, entry);
+    return entry;
+}
 
 // One listing of one file: its lines and counts merged over the terms, and which terms matched.
 struct FileResult {
@@ -342,13 +382,28 @@ Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& q
         return is_ascii(m.term);
     });
     auto search_one = [&](const std::string& path, FileResult& r) {
-        std::string& text = t_text;
-        std::string& folded = t_folded;
-        if (!read_searchable_file(path, text, &r.facts)) return true;
-        const bool literal = literal_terms && literal_search_fits(text);
+        std::shared_ptr<const CachedText> kept;
+        std::string_view text;
+        bool literal = false;
+        if (options.cache) {
+            kept = cached_file(*options.cache, path, r.facts);
+            if (!kept) return true;
+            text = kept->text;
+            literal = literal_terms && kept->ascii_foldable;
+        } else {
+            if (!read_searchable_file(path, t_text, &r.facts)) return true;
+            text = t_text;
+            literal = literal_terms && literal_search_fits(text);
+        }
+        std::string_view folded;
         if (literal && !query.case_sensitive) {
-            folded.assign(text);
-            fold_ascii(folded);
+            if (kept) {
+                folded = kept->folded;
+            } else {
+                t_folded.assign(text);
+                fold_ascii(t_folded);
+                folded = t_folded;
+            }
         }
         r.searched = true;
         r.term_totals.assign(terms.size(), 0);
@@ -361,7 +416,7 @@ Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& q
             sink.held = &r.hits.matched_lines;
             sink.keep_lines = options.keep_lines;
             if (literal) {
-                search_literal_lines(text, query.case_sensitive ? std::string_view(text) : folded, sink.term_key,
+                search_literal_lines(text, query.case_sensitive ? text : folded, sink.term_key,
                                      query.whole_word, sink);
             } else {
                 search_text_lines(text, terms[t], sink);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "search/file_cache.h"
 #include "search/records.h"
 #include "text/regex.h"
 
@@ -105,6 +106,9 @@ struct ContentPassOptions {
     // The paths' keys when the caller has them (else `path_key` makes them); with a feed, filled
     // before the feed closes.
     const std::vector<std::string>* keys = nullptr;
+    // Texts kept from earlier passes, and where this pass keeps what it reads; absent, every file
+    // is read.
+    FileTextCache* cache = nullptr;
 };
 
 // The pass over `paths` in order (a path listed twice is searched twice). Files are searched on

@@ -105,7 +105,7 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     Outcome<ContentHitMap> pass = Outcome<ContentHitMap>::ok({});
     if (!query.is_glob) {
         pass = search_file_contents(feed, query, cancel, store.make_path_key,
-                                    {.keep_lines = false, .facts = &read_facts, .keys = &listed_keys});
+                                    {.keep_lines = false, .facts = &read_facts, .keys = &listed_keys, .cache = request.cache});
     } else {
         feed.close();
     }
@@ -202,7 +202,7 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
     }
     ContentHitMap lines;
     if (!line_paths.empty()) {
-        auto pass = search_file_contents(line_paths, query, cancel, store.make_path_key, {.keys = &line_keys});
+        auto pass = search_file_contents(line_paths, query, cancel, store.make_path_key, {.keys = &line_keys, .cache = request.cache});
         if (!pass) return Outcome<Rows>::fail(pass.error);
         lines = std::move(*pass.value);
     }

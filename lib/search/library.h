@@ -39,6 +39,8 @@ struct LibraryRequest {
     std::size_t limit = 80;
     QueryFlags flags;
     WalkLimits walk;
+    // File texts kept between searches (absent: every search reads every file).
+    FileTextCache* cache = nullptr;
 };
 
 // The ordered rows, at most `limit`, without read grants; or one error sentence.

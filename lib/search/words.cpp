@@ -210,6 +210,29 @@ std::size_t find_bytes(std::string_view hay, std::string_view needle, std::size_
     return std::string_view::npos;
 }
 
+std::size_t count_byte(std::string_view text, char byte) {
+    std::size_t n = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Byte counters take at most 255 blocks before they are summed; std::count widens every byte.
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const __m128i zero = _mm_setzero_si128();
+    while (text.size() - i >= 16) {
+        const std::size_t blocks = std::min<std::size_t>((text.size() - i) / 16, 255);
+        __m128i counts = zero;
+        for (std::size_t k = 0; k < blocks; ++k, i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(a, wanted));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        n += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; i < text.size(); ++i) n += text[i] == byte;
+    return n;
+}
+
 std::size_t count_occurrences(std::string_view haystack, std::string_view needle) {
     if (needle.empty()) return 0;
     std::size_t n = 0;

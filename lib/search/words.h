@@ -49,6 +49,9 @@ void fold_ascii(std::string& text);
 // needle are compared at sixteen positions at once.
 std::size_t find_bytes(std::string_view hay, std::string_view needle, std::size_t from = 0);
 
+// How many times `byte` occurs in `text`, sixteen bytes at a time.
+std::size_t count_byte(std::string_view text, char byte);
+
 // Non-overlapping left-to-right occurrences of `needle` in `haystack`.
 std::size_t count_occurrences(std::string_view haystack, std::string_view needle);
 // The same count in the lower-cased haystack, for a lower-case needle; an ASCII needle is counted

@@ -62,6 +62,7 @@ std::optional<std::string> setup_core(AppHandle& app) {
     hooks.window_destroyed = [](AppHandle& app, const std::string& window) {
         if (auto clipboard = app.states().try_get<ClipboardChunkRegistry>()) clipboard->drop_window(window);
         if (auto find = app.states().try_get<EditorFindState>()) find->cancel(window);
+        if (auto search = app.states().try_get<SidebarSearchState>()) search->window_closed(window);
         if (auto tables = app.states().try_get<CsvSessionRegistry>()) tables->dispose(window);
         if (auto preview = app.states().try_get<MarkdownPreviewState>()) preview->cancel(window);
     };

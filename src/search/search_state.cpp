@@ -30,14 +30,53 @@ void cancel_entry(Active& active, std::string_view window) {
 
 }  // namespace
 
+SidebarSearchState::SidebarSearchState(std::size_t cache_bytes, std::chrono::milliseconds idle)
+    : cache_(cache_bytes), idle_(idle), releaser_([this](std::stop_token stop) { release_when_idle(stop); }) {}
+
 search::SearchCancelToken SidebarSearchState::begin(std::string_view window, std::uint64_t request_id) {
     std::lock_guard lock(mutex_);
+    searched_.emplace(window);
+    last_use_ = std::chrono::steady_clock::now();
+    if (!kept_since_release_) {
+        kept_since_release_ = true;
+        wake_.notify_all();
+    }
     return register_request(active_, window, request_id);
 }
 
 void SidebarSearchState::finish(std::string_view window, std::uint64_t request_id) {
     std::lock_guard lock(mutex_);
+    last_use_ = std::chrono::steady_clock::now();
     remove_if_own(active_, window, request_id);
+}
+
+void SidebarSearchState::window_closed(std::string_view window) {
+    std::lock_guard lock(mutex_);
+    cancel_entry(active_, window);
+    if (auto it = searched_.find(window); it != searched_.end()) {
+        searched_.erase(it);
+        if (searched_.empty()) cache_.clear();
+    }
+}
+
+void SidebarSearchState::release_when_idle(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    while (!stop.stop_requested()) {
+        if (!kept_since_release_) {
+            wake_.wait(lock, stop, [&] { return kept_since_release_; });
+            continue;
+        }
+        const auto deadline = last_use_ + idle_;
+        if (std::chrono::steady_clock::now() < deadline) {
+            // Searches meanwhile move the deadline on; it is looked at again when this one passes.
+            wake_.wait_until(lock, stop, deadline, [] { return false; });
+            continue;
+        }
+        // A search still running keeps the texts it holds; later ones read the files again.
+        kept_since_release_ = false;
+        searched_.clear();
+        cache_.clear();
+    }
 }
 
 void SidebarSearchState::cancel(std::string_view window) {

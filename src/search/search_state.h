@@ -3,31 +3,54 @@
 // request put there alone. Locks are held for map updates only.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
+#include <stop_token>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
+#include "search/file_cache.h"
 #include "search/find_scan.h"
 #include "search/records.h"
 
 namespace vornalith {
 
+// Also keeps the file texts the searches read, shared by the windows, so that each keystroke of a
+// query does not read the library again: they go when the last window that searched closes, or
+// once no search has run for `idle`.
 class SidebarSearchState {
 public:
+    explicit SidebarSearchState(std::size_t cache_bytes = search::kSearchTextCacheBytes,
+                                std::chrono::milliseconds idle = std::chrono::minutes(2));
     // Registers the window's request and answers its fresh token; the window's older one is cancelled.
     search::SearchCancelToken begin(std::string_view window, std::uint64_t request_id);
     // Removes the window's entry when it still belongs to `request_id`.
     void finish(std::string_view window, std::uint64_t request_id);
     // Removes the window's entry and cancels it.
     void cancel(std::string_view window);
+    // Cancels the window's search; the kept texts go with the last window that searched.
+    void window_closed(std::string_view window);
     bool is_running(std::string_view window) const;
+    search::FileTextCache& text_cache() { return cache_; }
 
 private:
+    void release_when_idle(std::stop_token stop);
+
     mutable std::mutex mutex_;
     std::unordered_map<std::string, std::pair<search::SearchCancelToken, std::uint64_t>> active_;
+    std::set<std::string, std::less<>> searched_;  // windows that searched since the texts were released
+    search::FileTextCache cache_;
+    const std::chrono::milliseconds idle_;
+    std::chrono::steady_clock::time_point last_use_;
+    bool kept_since_release_ = false;
+    std::condition_variable_any wake_;
+    std::jthread releaser_;  // last: stopped and joined before the members it uses go
 };
 
 // What a find answer reports of a window's scan.

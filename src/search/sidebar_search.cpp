@@ -66,6 +66,7 @@ Result<nlohmann::ordered_json> search_sidebar_files(const AppStorage& storage, c
     library.filter_mode = request.filter_mode;
     library.limit = effective_search_limit(request.limit);
     library.flags = {request.case_sensitive, request.whole_word, request.use_regex};
+    library.cache = &state.text_cache();
 
     const auto token = state.begin(window, request.request_id);
     search::Outcome<std::vector<search::SearchResultRow>> found;
