@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
-import { click, typeInto, waitForPage } from './shell_support/support.mjs';
+import { ARROW_DOWN, CONTROL, click, findElement, pressKeys, typeInto, waitForPage } from './shell_support/support.mjs';
 import { waitForEditor, waitForTestId } from './editor_support/editor.mjs';
 import { cardAction, cards, fakeFolderOpener, HOSTILE_NAME, openSidebar, writeNotes } from './sidebar_support/sidebar.mjs';
 
@@ -84,6 +84,23 @@ const failed = await withProgram({ home }, async (session) => {
       await waitForTestId(session, 'delete-file-dialog', false);
       await waitFor(() => !existsSync(join(folder, 'gamma.txt')), { message: 'gamma.txt gone' });
       await waitFor(async () => !cardOf(await cards(session), 'gamma.txt'), { message: 'its card gone' });
+    }],
+
+    ['Ctrl+P focuses the empty search box; arrow keys there open the next card', async () => {
+      await typeInto(session, '[data-testid="sidebar-search-input"]', 'quokka');
+      await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
+      await pressKeys(session, [CONTROL, 'p']);
+      await waitForPage(session, `document.activeElement?.dataset.testid === 'sidebar-search-input' && document.activeElement.value === ''`, 'the cleared, focused box');
+      const order = await waitFor(async () => {
+        const list = await cards(session);
+        return list.length >= 4 ? list.map((card) => card.path) : undefined;
+      }, { message: 'the recent list' });
+      const current = await session.evaluate(`document.querySelector('[data-testid="sidebar-active-file"]')?.dataset.path`);
+      const next = order[order.indexOf(current) + 1];
+      assert.ok(current && next, `the open file ${current} has a card below it in ${order}`);
+      await pressKeys(session, [ARROW_DOWN]);
+      const name = next.split('/').pop();
+      await waitForPage(session, `document.querySelector('[data-testid="title-file-name"]')?.textContent.includes(${JSON.stringify(name)})`, `${name} to open`, 15000);
     }],
 
     ['reveal reaches the file manager, or opens the folder without one', async () => {
