@@ -115,29 +115,42 @@ int main(int argc, char** argv) {
     const double rg_two = median_ms(7, [&] { run({"rg", "-i", "-c", "-e", "meeting", "-e", "budget", root}); });
     std::size_t rows = 0;
     const double ours_two = median_ms(7, [&] { rows = sidebar(store, "meeting budget"); });
-    // The application keeps the texts between keystrokes (256 MiB); the first search of a query fills it.
+    // The application keeps the texts, and each text's counts by term, between keystrokes
+    // (256 MiB); the first search fills it, and one repeated keeps every count it needs.
     FileTextCache cache(kSearchTextCacheBytes);
     const auto fill_start = Clock::now();
     sidebar(store, "meeting budget", &cache);
     const double filling = millis(Clock::now() - fill_start);
     const double cached_two = median_ms(7, [&] { sidebar(store, "meeting budget", &cache); });
     std::printf("| `rg -i -c -e meeting -e budget` | %.1f ms | |\n", rg_two);
-    std::printf("| sidebar search \"meeting budget\" (%zu rows), no text cache | %.1f ms | %.2f x rg |\n", rows,
+    std::printf("| sidebar search \"meeting budget\" (%zu rows), nothing kept | %.1f ms | %.2f x rg |\n", rows,
                 ours_two, ours_two / rg_two);
-    std::printf("| the same, filling the text cache (%.0f MiB kept) | %.1f ms | %.2f x rg |\n",
+    std::printf("| the same, keeping the texts (%.0f MiB) | %.1f ms | %.2f x rg |\n",
                 static_cast<double>(cache.bytes()) / (1 << 20), filling, filling / rg_two);
-    std::printf("| the same, text cache filled | %.1f ms | %.2f x rg |\n", cached_two, cached_two / rg_two);
+    std::printf("| the same again, texts and counts kept | %.1f ms | %.2f x rg |\n", cached_two, cached_two / rg_two);
 
+    // Typing: each pass starts from texts kept by a search for an unrelated term (whose counts
+    // help no keystroke) and times every keystroke once; a keystroke's figure is the median of 3 passes.
     const std::string typed = "meeting budget";
+    std::vector<std::vector<double>> passes(typed.size());
+    for (int pass = 0; pass < 3; ++pass) {
+        cache.clear();
+        sidebar(store, "zqxj", &cache);
+        for (std::size_t n = 1; n <= typed.size(); ++n) {
+            const auto start = Clock::now();
+            sidebar(store, typed.substr(0, n), &cache);
+            passes[n - 1].push_back(millis(Clock::now() - start));
+        }
+    }
     std::vector<double> keystrokes;
-    cache.clear();
-    for (std::size_t n = 1; n <= typed.size(); ++n) {
-        keystrokes.push_back(median_ms(3, [&] { sidebar(store, typed.substr(0, n), &cache); }));
+    for (auto& times : passes) {
+        std::sort(times.begin(), times.end());
+        keystrokes.push_back(times[times.size() / 2]);
     }
     auto sorted = keystrokes;
     std::sort(sorted.begin(), sorted.end());
     const auto worst = std::max_element(keystrokes.begin(), keystrokes.end()) - keystrokes.begin();
-    std::printf("| per keystroke typing \"%s\" with the text cache, median of %zu | %.1f ms | |\n", typed.c_str(), sorted.size(),
+    std::printf("| per keystroke typing \"%s\" with texts kept, median of %zu | %.1f ms | |\n", typed.c_str(), sorted.size(),
                 sorted[sorted.size() / 2]);
     std::printf("| per keystroke, slowest (\"%s\") | %.1f ms | |\n", typed.substr(0, worst + 1).c_str(),
                 keystrokes[worst]);

@@ -415,11 +415,25 @@ Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& q
             sink.use_regex = query.use_regex;
             sink.held = &r.hits.matched_lines;
             sink.keep_lines = options.keep_lines;
-            if (literal) {
-                search_literal_lines(text, query.case_sensitive ? text : folded, sink.term_key,
-                                     query.whole_word, sink);
+            // Counts alone depend only on the text, the term and the mode.
+            std::string count_key;
+            std::optional<std::uint64_t> known;
+            if (kept && !options.keep_lines) {
+                count_key = {static_cast<char>('0' + query.case_sensitive), static_cast<char>('0' + query.whole_word),
+                             static_cast<char>('0' + query.use_regex)};
+                count_key += terms[t].term;
+                known = kept->known_count(count_key);
+            }
+            if (known) {
+                sink.total = *known;
             } else {
-                search_text_lines(text, terms[t], sink);
+                if (literal) {
+                    search_literal_lines(text, query.case_sensitive ? text : folded, sink.term_key, query.whole_word,
+                                         sink);
+                } else {
+                    search_text_lines(text, terms[t], sink);
+                }
+                if (!count_key.empty()) kept->remember_count(count_key, sink.total);
             }
             if (sink.total == 0) continue;
             r.term_totals[t] = sink.total;

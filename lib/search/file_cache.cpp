@@ -9,8 +9,9 @@ namespace vornalith::search {
 
 namespace {
 
-// The map's node, its key and the shared text's control block.
-constexpr std::size_t kEntryOverhead = 160;
+// The map's node, its key, the shared text's control block, and room for the kept counts.
+constexpr std::size_t kEntryOverhead =
+    160 + CachedText::kKeptCounts * (CachedText::kMaxCountKeyBytes + sizeof(std::pair<std::string, std::uint64_t>));
 
 bool same_time(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -22,6 +23,21 @@ std::chrono::system_clock::time_point as_time_point(const struct timespec& t) {
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> CachedText::known_count(std::string_view key) const {
+    std::lock_guard lock(counts_mutex_);
+    for (const auto& [k, n] : counts_) {
+        if (k == key) return n;
+    }
+    return std::nullopt;
+}
+
+void CachedText::remember_count(std::string_view key, std::uint64_t count) const {
+    if (key.size() > kMaxCountKeyBytes) return;
+    std::lock_guard lock(counts_mutex_);
+    if (counts_.size() >= kKeptCounts) counts_.erase(counts_.begin());
+    counts_.emplace_back(key, count);
+}
 
 bool FileTextCache::Identity::operator==(const Identity& o) const {
     return dev == o.dev && ino == o.ino && size == o.size && same_time(mtime, o.mtime) && same_time(ctime, o.ctime);

@@ -11,9 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vornalith::search {
 
@@ -27,6 +32,17 @@ struct CachedText {
     // When ascii_foldable: the text with ASCII letters lower-cased, which caseless ASCII terms are
     // looked for in.
     std::string folded;
+
+    // Occurrence counts found in this text, by term and search mode: the terms a query already
+    // held are not searched again as the next one is typed. The last kKeptCounts are kept.
+    std::optional<std::uint64_t> known_count(std::string_view key) const;
+    void remember_count(std::string_view key, std::uint64_t count) const;
+    static constexpr std::size_t kKeptCounts = 16;
+    static constexpr std::size_t kMaxCountKeyBytes = 64;
+
+private:
+    mutable std::mutex counts_mutex_;
+    mutable std::vector<std::pair<std::string, std::uint64_t>> counts_;  // oldest first
 };
 
 class FileTextCache {

@@ -106,6 +106,7 @@ TEST(SearchFileCache, StaysWithinItsBoundAndAnswersAsWithout) {
     };
     const Case cases[] = {
         {"budget", {}},
+        {"BUDGET", {.case_sensitive = true}},  // counts kept for the caseless term must not serve
         {"Budget meeting", {.case_sensitive = true}},
         {"budget k", {.whole_word = true}},
         {"budg.t", {.use_regex = true}},
