@@ -76,6 +76,21 @@ let failed = await withProgram({ home, args: [file] }, async (session) => {
       await waitForClipboard((text) => text === '0\tZed\n1\tname 1', 'the range on the clipboard');
     }],
 
+    ['a far scroll keeps its place while the rows arrive, under a visible header', async () => {
+      const target = 900_000;
+      await session.evaluate(`(document.querySelector('.csv-table-container').scrollTop = ${target}, true)`);
+      await waitForPage(session, `(() => {
+        const view = document.querySelector('.csv-table-container').getBoundingClientRect();
+        return [...document.querySelectorAll('.csv-row:not(.csv-row-pending)')].some((row) => row.getBoundingClientRect().top > view.top + 40);
+      })()`, 'the rows at the new place');
+      const state = await session.evaluate(`(() => {
+        const scroller = document.querySelector('.csv-table-container');
+        const header = document.querySelector('.csv-header-row').getBoundingClientRect();
+        return { top: scroller.scrollTop, headerAt: header.top - scroller.getBoundingClientRect().top };
+      })()`);
+      if (state.top !== target || state.headerAt !== 0) throw new Error(`after the rows came: ${JSON.stringify(state)}`);
+    }],
+
     ['back to text, the editor holds the table\'s text', async () => {
       await click(session, '[data-testid="action-plain-csv"]');
       await waitForPage(session, `document.querySelector('[data-testid="editor"] .cm-content') !== null && document.querySelector('[data-testid="csv-table"]') === null`, 'the editor again', 20000);
