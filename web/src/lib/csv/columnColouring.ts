@@ -209,8 +209,7 @@ export const csvHeaderTooltip: Extension = [
 const themeRules: Record<string, Record<string, string>> = {
   '.cm-csv-header-tooltip': { padding: '2px 6px', cursor: 'pointer', fontSize: '12px' },
   '.cm-csv-col-prefix': { opacity: '0.75' },
-  '.cm-csv-col-name': { fontWeight: '600' },
-  '.csv-hdr-sep': { opacity: '0.4' }
+  '.cm-csv-col-name': { fontWeight: '600' }
 };
 columnColours.light.forEach((colour, i) => (themeRules[`&light .csv-col-${i}`] = { color: colour }));
 columnColours.dark.forEach((colour, i) => (themeRules[`&dark .csv-col-${i}`] = { color: colour }));
