@@ -2,84 +2,66 @@
 
 #include <string>
 
-#include "test_context.h"
+#include "action_cases.h"
 #include "transform/actions/lines.h"
 
 namespace vornalith::transform {
 namespace {
 
+using testing::expect_action_cases;
 using testing::run_action;
 using A = TransformAction;
 
-struct LineCase {
-    A action;
-    std::string input;
-    std::string expected;
-    std::string message;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) { *os << action_identifier(c.action) << " on \"" << c.input << '"'; }
-
-class LineActions : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(LineActions, GiveTextAndNotice) {
-    const LineCase& c = GetParam();
-    const TransformOutcome outcome = run_action(c.action, c.input);
-    ASSERT_EQ(outcome.kind, TransformOutcome::Kind::text) << outcome.message;
-    EXPECT_EQ(outcome.text, c.expected);
-    EXPECT_EQ(outcome.message, c.message);
-    EXPECT_EQ(outcome.level, c.expected == c.input ? MessageLevel::info : MessageLevel::success);
-}
-
 const std::string kNbsp = "\u00A0", kIdeographicSpace = "\u3000", kLineSeparator = "\u2028";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LineActions,
-    ::testing::Values(
+TEST(LineActions, GiveTextAndNotice) {
+    expect_action_cases({
         // Trimming by Unicode White_Space; inner lines untouched.
-        LineCase{A::text_trim, " \t" + kNbsp + "a \n b" + kIdeographicSpace + "\r\n", "a \n b", "Trimmed whitespace."},
-        LineCase{A::text_trim, "a", "a", "No leading or trailing whitespace found."},
+        {A::text_trim, " \t" + kNbsp + "a \n b" + kIdeographicSpace + "\r\n", "a \n b", "Trimmed whitespace."},
+        {A::text_trim, "a", "a", "No leading or trailing whitespace found."},
         // Trailing whitespace keeps CR LF endings; a lone CR at the very end is whitespace.
-        LineCase{A::text_trim_trailing_whitespace, "x  \r\ny\t\r\n", "x\r\ny\r\n", "Trimmed trailing whitespace."},
-        LineCase{A::text_trim_trailing_whitespace, "a" + kNbsp + "\nb \r", "a\nb", "Trimmed trailing whitespace."},
-        LineCase{A::text_trim_trailing_whitespace, "a\r\nb", "a\r\nb", "No trailing whitespace found."},
+        {A::text_trim_trailing_whitespace, "x  \r\ny\t\r\n", "x\r\ny\r\n", "Trimmed trailing whitespace."},
+        {A::text_trim_trailing_whitespace, "a" + kNbsp + "\nb \r", "a\nb", "Trimmed trailing whitespace."},
+        {A::text_trim_trailing_whitespace, "a\r\nb", "a\r\nb", "No trailing whitespace found."},
         // Blank lines made of Unicode spaces collapse to one empty line, also at both ends.
-        LineCase{A::text_collapse_blank_lines, "x\n \t\n\n\ny", "x\n\ny", "Collapsed blank lines."},
-        LineCase{A::text_collapse_blank_lines, kIdeographicSpace + "\n" + kNbsp + "\r\na\n\n", "\na\n\n",
-                 "Collapsed blank lines."},
-        LineCase{A::text_collapse_blank_lines, "  \n  ", "", "Collapsed blank lines."},
-        LineCase{A::text_collapse_blank_lines, "  \n", "\n", "Collapsed blank lines."},
-        LineCase{A::text_collapse_blank_lines, "a\n\nb\n", "a\n\nb\n", "No repeated blank lines found."},
+        {A::text_collapse_blank_lines, "x\n \t\n\n\ny", "x\n\ny", "Collapsed blank lines."},
+        {A::text_collapse_blank_lines, kIdeographicSpace + "\n" + kNbsp + "\r\na\n\n", "\na\n\n",
+         "Collapsed blank lines."},
+        {A::text_collapse_blank_lines, "  \n  ", "", "Collapsed blank lines."},
+        {A::text_collapse_blank_lines, "  \n", "\n", "Collapsed blank lines."},
+        {A::text_collapse_blank_lines, "a\n\nb\n", "a\n\nb\n", "No repeated blank lines found."},
         // CR LF and a lone CR each become one space; the final break becomes a trailing space.
-        LineCase{A::text_collapse_lines, "a\r\nb\rc", "a b c", "Collapsed lines into one."},
-        LineCase{A::text_collapse_lines, "a  b\n", "a  b ", "Collapsed lines into one."},
-        LineCase{A::text_collapse_lines, "one line", "one line", "Text is already on one line."},
+        {A::text_collapse_lines, "a\r\nb\rc", "a b c", "Collapsed lines into one."},
+        {A::text_collapse_lines, "a  b\n", "a  b ", "Collapsed lines into one."},
+        {A::text_collapse_lines, "one line", "one line", "Text is already on one line."},
         // Plain-line actions answer LF endings and keep a final LF only when there was one.
-        LineCase{A::text_reverse_lines, "a\n\nb\n", "b\n\na\n", "Reversed line order."},
-        LineCase{A::text_reverse_lines, "a\n\n", "\na\n", "Reversed line order."},
-        LineCase{A::text_reverse_lines, "a\r\nb\r\n", "b\na\n", "Reversed line order."},
-        LineCase{A::text_reverse_lines, "single\n", "single\n", "Text is already reversed."},
-        LineCase{A::text_reverse_lines, "a\rb", "a\rb", "Text is already reversed."},
+        {A::text_reverse_lines, "a\n\nb\n", "b\n\na\n", "Reversed line order."},
+        {A::text_reverse_lines, "a\n\n", "\na\n", "Reversed line order."},
+        {A::text_reverse_lines, "a\r\nb\r\n", "b\na\n", "Reversed line order."},
+        {A::text_reverse_lines, "single\n", "single\n", "Text is already reversed."},
+        {A::text_reverse_lines, "a\rb", "a\rb", "Text is already reversed."},
         // Byte-wise code-point order: capitals first, the empty line first, no locale.
-        LineCase{A::text_sort_lines, "B\na\nA\n", "A\nB\na\n", "Sorted lines."},
-        LineCase{A::text_sort_lines, "b\n\na", "\na\nb", "Sorted lines."},
-        LineCase{A::text_sort_lines, "\u00e9\nz\nZ\nabcdefghij\nabcdefghi\nabcdefgh", "Z\nabcdefgh\nabcdefghi\nabcdefghij\nz\n\u00e9",
-                 "Sorted lines."},
-        LineCase{A::text_sort_lines, "a\r\nb\r\n", "a\nb\n", "Sorted lines."},
-        LineCase{A::text_sort_lines, "a\nb", "a\nb", "Lines are already sorted."},
+        {A::text_sort_lines, "B\na\nA\n", "A\nB\na\n", "Sorted lines."},
+        {A::text_sort_lines, "b\n\na", "\na\nb", "Sorted lines."},
+        {A::text_sort_lines, "\u00e9\nz\nZ\nabcdefghij\nabcdefghi\nabcdefgh", "Z\nabcdefgh\nabcdefghi\nabcdefghij\nz\n\u00e9",
+         "Sorted lines."},
+        {A::text_sort_lines, "a\r\nb\r\n", "a\nb\n", "Sorted lines."},
+        {A::text_sort_lines, "a\nb", "a\nb", "Lines are already sorted."},
         // Exact comparison: case and trailing spaces count; the first occurrence stays.
-        LineCase{A::text_remove_duplicate_lines, "b\nA\na\nb\nA\n", "b\nA\na\n", "Removed 2 duplicate lines."},
-        LineCase{A::text_remove_duplicate_lines, "x\nx \nx\r\nx", "x\nx ", "Removed 2 duplicate lines."},
-        LineCase{A::text_remove_duplicate_lines, "a\na\n", "a\n", "Removed 1 duplicate line."},
-        LineCase{A::text_remove_duplicate_lines, "a\r\nb\r\n", "a\nb\n", "Removed 0 duplicate lines."},
-        LineCase{A::text_remove_duplicate_lines, "a\nb", "a\nb", "No duplicate lines found."},
-        LineCase{A::text_remove_duplicate_lines, "\n\n", "", "Removed 1 duplicate line."},
-        LineCase{A::text_markdown_quote, "a\r\n\n>b", "> a\r\n> \n> >b", "Added Markdown block-quote prefix."},
+        {A::text_remove_duplicate_lines, "b\nA\na\nb\nA\n", "b\nA\na\n", "Removed 2 duplicate lines."},
+        {A::text_remove_duplicate_lines, "x\nx \nx\r\nx", "x\nx ", "Removed 2 duplicate lines."},
+        {A::text_remove_duplicate_lines, "a\na\n", "a\n", "Removed 1 duplicate line."},
+        {A::text_remove_duplicate_lines, "a\r\nb\r\n", "a\nb\n", "Removed 0 duplicate lines."},
+        {A::text_remove_duplicate_lines, "a\nb", "a\nb", "No duplicate lines found."},
+        {A::text_remove_duplicate_lines, "\n\n", "", "Removed 1 duplicate line."},
+        {A::text_markdown_quote, "a\r\n\n>b", "> a\r\n> \n> >b", "Added Markdown block-quote prefix."},
         // Grapheme clusters stay whole: combining marks, ZWJ emoji, flags, CR LF.
-        LineCase{A::text_reverse_string, "e\u0301x", "xe\u0301", "Reversed string."},
-        LineCase{A::text_reverse_string, "a\U0001F469\u200D\U0001F4BB\U0001F1E9\U0001F1EA\r\n",
-                 "\r\n\U0001F1E9\U0001F1EA\U0001F469\u200D\U0001F4BBa", "Reversed string."},
-        LineCase{A::text_reverse_string, "aba", "aba", "Text is already reversed."}));
+        {A::text_reverse_string, "e\u0301x", "xe\u0301", "Reversed string."},
+        {A::text_reverse_string, "a\U0001F469\u200D\U0001F4BB\U0001F1E9\U0001F1EA\r\n",
+         "\r\n\U0001F1E9\U0001F1EA\U0001F469\u200D\U0001F4BBa", "Reversed string."},
+        {A::text_reverse_string, "aba", "aba", "Text is already reversed."},
+    });
+}
 
 TEST(LineActions, EmptyTextIsUnchangedForEveryAction) {
     const std::pair<A, std::string> unchanged[] = {

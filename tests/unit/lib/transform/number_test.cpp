@@ -2,19 +2,15 @@
 
 #include <string>
 
-#include "test_context.h"
+#include "action_cases.h"
 
 namespace vornalith::transform {
 namespace {
 
 using testing::TestContext;
+using testing::expect_action_failures;
+using testing::expect_action_texts;
 using testing::run_action;
-
-struct NumberCase {
-    TransformAction action;
-    std::string input;
-    std::string expected;
-};
 
 constexpr auto kDecToBin = TransformAction::convert_decimal_to_binary;
 constexpr auto kBinToDec = TransformAction::convert_binary_to_decimal;
@@ -23,7 +19,7 @@ constexpr auto kHexToDec = TransformAction::convert_hex_to_decimal;
 
 TEST(NumberBases, LinesConvertAndOthersPassThrough) {
     const std::string ones_128(128, '1');
-    const NumberCase cases[] = {
+    expect_action_texts({
         {kDecToBin, "12\n  -5 \r\nabc\n\n0", "1100\n-101\r\nabc\n\n0"},
         {kDecToBin, "+6\n-0\n1.5\n1,000\n-\n", "110\n0\n1.5\n1,000\n-\n"},
         {kDecToHex, "255", "FF"},
@@ -38,12 +34,7 @@ TEST(NumberBases, LinesConvertAndOthersPassThrough) {
         {kBinToDec, ones_128, "340282366920938463463374607431768211455"},
         {kBinToDec, ones_128 + "1", ones_128 + "1"},
         {kBinToDec, "0001010\n-+11\n0b11\n102", "10\n-3\n0b11\n102"},
-    };
-    for (const auto& c : cases) {
-        const auto outcome = run_action(c.action, c.input);
-        ASSERT_FALSE(outcome.is_failed()) << outcome.message;
-        EXPECT_EQ(outcome.text, c.expected) << action_identifier(c.action) << " " << c.input;
-    }
+    });
 }
 
 TEST(NumberBases, UnchangedTextGivesTheUnchangedMessage) {
@@ -68,33 +59,19 @@ TEST(HexText, EncodesEveryByteInUpperCase) {
 }
 
 TEST(HexText, Decodes) {
-    const NumberCase cases[] = {
+    expect_action_texts({
         {TransformAction::convert_hex_to_ascii, "48 69", "Hi"},
         {TransformAction::convert_hex_to_ascii, "4\n8\t6 9\r\n\f", "Hi"},
         {TransformAction::convert_hex_to_ascii, "c3a9", "\xC3\xA9"},
         {TransformAction::convert_hex_to_ascii, " \n", ""},
-    };
-    for (const auto& c : cases) {
-        const auto outcome = run_action(c.action, c.input);
-        ASSERT_FALSE(outcome.is_failed()) << outcome.message;
-        EXPECT_EQ(outcome.text, c.expected) << c.input;
-    }
-    struct Failure {
-        std::string input;
-        std::string message;
-    };
-    const Failure failures[] = {
-        {"486", "Hex string has an odd number of nibbles."},
-        {"0x48", "Invalid hex character: 'x'"},
-        {"48\v69", "Invalid hex character: '\v'"},
-        {"48\xC3\xA9", "Invalid hex character: '\xC3\xA9'"},
-        {"FF", "Hex decoded to non-UTF-8 bytes: invalid utf-8 sequence of 1 bytes from index 0"},
-    };
-    for (const auto& f : failures) {
-        const auto outcome = run_action(TransformAction::convert_hex_to_ascii, f.input);
-        EXPECT_TRUE(outcome.is_failed());
-        EXPECT_EQ(outcome.message, f.message) << f.input;
-    }
+    });
+    expect_action_failures({
+        {TransformAction::convert_hex_to_ascii, "486", "Hex string has an odd number of nibbles."},
+        {TransformAction::convert_hex_to_ascii, "0x48", "Invalid hex character: 'x'"},
+        {TransformAction::convert_hex_to_ascii, "48\v69", "Invalid hex character: '\v'"},
+        {TransformAction::convert_hex_to_ascii, "48\xC3\xA9", "Invalid hex character: '\xC3\xA9'"},
+        {TransformAction::convert_hex_to_ascii, "FF", "Hex decoded to non-UTF-8 bytes: invalid utf-8 sequence of 1 bytes from index 0"},
+    });
 }
 
 }  // namespace

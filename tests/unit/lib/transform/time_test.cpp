@@ -2,20 +2,15 @@
 
 #include <string>
 
-#include "test_context.h"
+#include "action_cases.h"
 #include "transform/generators.h"
 
 namespace vornalith::transform {
 namespace {
 
+using testing::expect_action_failures;
+using testing::expect_action_texts;
 using testing::run_action;
-
-struct TimeCase {
-    TransformAction action;
-    std::string input;
-    std::string expected;  // the text, or the failure message
-    bool fails = false;
-};
 
 constexpr auto kSecondsToRfc = TransformAction::time_unix_seconds_to_rfc3339;
 constexpr auto kMillisToRfc = TransformAction::time_unix_milliseconds_to_rfc3339;
@@ -23,7 +18,7 @@ constexpr auto kRfcToSeconds = TransformAction::time_rfc3339_to_unix_seconds;
 constexpr auto kRfcToMillis = TransformAction::time_rfc3339_to_unix_milliseconds;
 
 TEST(TimeActions, Conversions) {
-    const TimeCase cases[] = {
+    expect_action_texts({
         {kSecondsToRfc, "0", "1970-01-01T00:00:00Z"},
         {kSecondsToRfc, " 1700000000\n", "2023-11-14T22:13:20Z"},
         {kSecondsToRfc, "+5", "1970-01-01T00:00:05Z"},
@@ -48,16 +43,11 @@ TEST(TimeActions, Conversions) {
         {kRfcToSeconds, "2016-12-31T23:59:60Z", "1483228800"},
         {kRfcToSeconds, "0000-01-01T00:00:00Z", "-62167219200"},
         {kRfcToSeconds, "2000-01-01T00:00:00+23:59", "946598460"},
-    };
-    for (const auto& c : cases) {
-        const auto outcome = run_action(c.action, c.input);
-        ASSERT_FALSE(outcome.is_failed()) << c.input << ": " << outcome.message;
-        EXPECT_EQ(outcome.text, c.expected) << action_identifier(c.action) << " " << c.input;
-    }
+    });
 }
 
 TEST(TimeActions, Failures) {
-    const TimeCase cases[] = {
+    expect_action_failures({
         {kSecondsToRfc, "", "Invalid Unix-seconds value: cannot parse integer from empty string"},
         {kSecondsToRfc, " \n ", "Invalid Unix-seconds value: cannot parse integer from empty string"},
         {kSecondsToRfc, "1.5", "Invalid Unix-seconds value: invalid digit found in string"},
@@ -83,12 +73,7 @@ TEST(TimeActions, Failures) {
         {kRfcToSeconds, "2023-11-14T22:13:20.Z", "Invalid RFC 3339 timestamp: input contains invalid characters"},
         {kRfcToSeconds, "2023-11-14T22:13:20Z junk", "Invalid RFC 3339 timestamp: trailing input"},
         {kRfcToSeconds, "1700000000", "Invalid RFC 3339 timestamp: input contains invalid characters"},
-    };
-    for (const auto& c : cases) {
-        const auto outcome = run_action(c.action, c.input);
-        EXPECT_TRUE(outcome.is_failed()) << c.input;
-        EXPECT_EQ(outcome.message, c.expected) << c.input;
-    }
+    });
 }
 
 TEST(TimeActions, RoundTripAndMessages) {
