@@ -7,6 +7,7 @@
 //                                 scripts/make-search-fixture when missing)
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,18 @@ using Clock = std::chrono::steady_clock;
 
 double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// CPU time of this process, every thread.
+double cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 double median_ms(int runs, const std::function<void()>& body) {
     body();  // warm
     std::vector<double> times;
@@ -41,8 +54,7 @@ double median_ms(int runs, const std::function<void()>& body) {
         body();
         times.push_back(millis(Clock::now() - start));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median_of(std::move(times));
 }
 
 void run(const std::vector<std::string>& argv) {
@@ -129,31 +141,40 @@ int main(int argc, char** argv) {
                 static_cast<double>(cache.bytes()) / (1 << 20), filling, filling / rg_two);
     std::printf("| the same again, texts and counts kept | %.1f ms | %.2f x rg |\n", cached_two, cached_two / rg_two);
 
-    // Typing: each pass starts from texts kept by a search for an unrelated term (whose counts
-    // help no keystroke) and times every keystroke once; a keystroke's figure is the median of 3 passes.
+    // Typing: each pass times every keystroke once (wall and this process's CPU time); a
+    // keystroke's figure is the median of 3 passes. With the cache, each pass starts from texts kept
+    // by a search for an unrelated term, whose counts help no keystroke.
     const std::string typed = "meeting budget";
-    std::vector<std::vector<double>> passes(typed.size());
-    for (int pass = 0; pass < 3; ++pass) {
-        cache.clear();
-        sidebar(store, "zqxj", &cache);
-        for (std::size_t n = 1; n <= typed.size(); ++n) {
-            const auto start = Clock::now();
-            sidebar(store, typed.substr(0, n), &cache);
-            passes[n - 1].push_back(millis(Clock::now() - start));
+    auto typing = [&](FileTextCache* kept, const char* label) {
+        std::vector<std::vector<double>> walls(typed.size());
+        std::vector<std::vector<double>> cpus(typed.size());
+        for (int pass = 0; pass < 3; ++pass) {
+            if (kept) {
+                kept->clear();
+                sidebar(store, "zqxj", kept);
+            }
+            for (std::size_t n = 1; n <= typed.size(); ++n) {
+                const auto start = Clock::now();
+                const double cpu_start = cpu_ms();
+                sidebar(store, typed.substr(0, n), kept);
+                cpus[n - 1].push_back(cpu_ms() - cpu_start);
+                walls[n - 1].push_back(millis(Clock::now() - start));
+            }
         }
-    }
-    std::vector<double> keystrokes;
-    for (auto& times : passes) {
-        std::sort(times.begin(), times.end());
-        keystrokes.push_back(times[times.size() / 2]);
-    }
-    auto sorted = keystrokes;
-    std::sort(sorted.begin(), sorted.end());
-    const auto worst = std::max_element(keystrokes.begin(), keystrokes.end()) - keystrokes.begin();
-    std::printf("| per keystroke typing \"%s\" with texts kept, median of %zu | %.1f ms | |\n", typed.c_str(), sorted.size(),
-                sorted[sorted.size() / 2]);
-    std::printf("| per keystroke, slowest (\"%s\") | %.1f ms | |\n", typed.substr(0, worst + 1).c_str(),
-                keystrokes[worst]);
+        std::vector<double> keystrokes;
+        std::vector<double> cpu;
+        for (std::size_t n = 0; n < typed.size(); ++n) {
+            keystrokes.push_back(median_of(walls[n]));
+            cpu.push_back(median_of(cpus[n]));
+        }
+        const auto worst = std::max_element(keystrokes.begin(), keystrokes.end()) - keystrokes.begin();
+        std::printf("| per keystroke typing \"%s\", %s, median of %zu (CPU time) | %.1f ms (%.0f ms) | |\n",
+                    typed.c_str(), label, keystrokes.size(), median_of(keystrokes), median_of(cpu));
+        std::printf("| per keystroke, %s, slowest (\"%s\") | %.1f ms | |\n", label,
+                    typed.substr(0, worst + 1).c_str(), keystrokes[worst]);
+    };
+    typing(nullptr, "nothing kept");
+    typing(&cache, "texts kept");
 
     const std::string doc = document_of(root, 209'715'200);
     const std::string doc_path = std::string(tmp ? tmp : "/tmp") + "/vornalith-search-200mb.txt";

@@ -327,7 +327,7 @@ void PathFeed::push(std::string path) {
         std::lock_guard lock(mutex_);
         paths_.push_back(std::move(path));
         // Readers are faster than the walk: waking them for every path would cost more than it saves.
-        wake = paths_.size() % 64 == 0;
+        wake = paths_.size() % 256 == 0;
     }
     if (wake) more_.notify_all();
 }
