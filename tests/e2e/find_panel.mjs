@@ -8,6 +8,7 @@ import { CONTROL, ESCAPE, SHIFT, click, findElement, pressKeys, typeInto, waitFo
 import { editorText, waitForEditor, waitForTestId } from './editor_support/editor.mjs';
 
 const END = '\uE010';
+const HOME = '\uE011';
 const home = makeHome();
 const file = join(home.home, 'fruit.txt');
 const original = 'apple pear\napple plum\nfig apple\napple';
@@ -84,6 +85,26 @@ const failed = await withProgram({ home, args: [file] }, async (session) => {
       await waitForTestId(session, 'find-replace-panel', false);
       await pressKeys(session, [CONTROL, 'z']);
       await waitFor(async () => (await editorText(session)) === afterOne, { message: 'the text before replace all' });
+    }],
+
+    ['a match far down is scrolled into view, not past it', async () => {
+      const content = await findElement(session, '[data-testid="editor"] .cm-content');
+      await session.click(content);
+      await pressKeys(session, [CONTROL, END]);
+      await session.sendKeys(content, Keys.ENTER.repeat(80) + 'apple at the end');
+      await pressKeys(session, [CONTROL, HOME]);
+      await pressKeys(session, [CONTROL, 'f']);
+      await waitForTestId(session, 'find-replace-panel');
+      await typeInto(session, '[data-testid="find-input"]', 'apple at');
+      await waitForCount(session, /^(\d\/1|1\+)$/, 'the one match');
+      await typeInto(session, '[data-testid="find-input"]', Keys.ENTER);
+      await waitForCount(session, '1/1');
+      const box = await waitFor(() => session.evaluate(`(() => {
+        const match = document.querySelector('.cm-searchMatch-selected')?.getBoundingClientRect();
+        const scroller = document.querySelector('[data-testid="editor"] .cm-scroller').getBoundingClientRect();
+        return match && { match: [match.top, match.bottom], scroller: [scroller.top, scroller.bottom] };
+      })()`), { message: 'the selected match to be drawn' });
+      assert.ok(box.match[0] >= box.scroller[0] && box.match[1] <= box.scroller[1], JSON.stringify(box));
     }]
   ]);
 });

@@ -142,7 +142,8 @@ export function editorThemeExtensions(theme: EditorTheme): Extension[] {
         borderRadius: '2px'
       },
       '.cm-gutters': { backgroundColor: s.gutterBackground, color: s.gutterForeground },
-      '.cm-panels:has(> .cm-hidden-search-panel:only-child)': { display: 'none' }
+      // Not display: none, which would make the editor take the whole scroller as the panels' margin.
+      '.cm-panels:has(> .cm-hidden-search-panel:only-child)': { border: 'none' }
     },
     { dark: theme.variant === 'dark' }
   );
