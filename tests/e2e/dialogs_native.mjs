@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, realpathSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { makeHome, runChecks, withProgram } from './lib/webdriver.mjs';
-import { sleep, startWindowManager, waitFor, waitForShell } from './shell_support/support.mjs';
+import { sleep, startWindowManager, visibleWindows, waitFor, waitForShell, xdotool } from './shell_support/support.mjs';
 import { invoke } from './external_open_support/intake.mjs';
 
 const home = makeHome();
@@ -20,14 +20,6 @@ writeFileSync(join(home.env.XDG_CONFIG_HOME, 'glib-2.0/settings/keyfile'), "[org
 home.env.GSETTINGS_BACKEND = 'keyfile';
 process.chdir(documents);
 
-const xdotool = (...args) => execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
-const visibleWindows = () => {
-  try {
-    return xdotool('search', '--onlyvisible', '--class', '^vornalith$').split('\n').map(Number);
-  } catch {
-    return []; // xdotool answers 1 when nothing matches
-  }
-};
 const windowProperty = (id, name) => execFileSync('xprop', ['-id', String(id), name]).toString().trim();
 
 /**

@@ -1,11 +1,10 @@
 // Opening files through the native Open dialog and answering the questions about the document: the
 // keyboard lands in the editor afterwards, the question about unsaved changes keeps a file name
 // whole, and the notices and the encoding question name the file.
-import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { makeHome, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
-import { CONTROL, SHIFT, click, pressKeys, startWindowManager, waitForPage } from './shell_support/support.mjs';
+import { CONTROL, SHIFT, click, pressKeys, startWindowManager, visibleWindows, waitForPage, xdotool } from './shell_support/support.mjs';
 import { waitForEditor, waitForTestId } from './editor_support/editor.mjs';
 
 const home = makeHome();
@@ -22,14 +21,6 @@ writeFileSync(files.binary, Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1
 writeFileSync(files.utf32, Buffer.from([0xff, 0xfe, 0, 0, 0x41, 0, 0, 0]));
 writeFileSync(files.long, 'a long name\n');
 
-const xdotool = (...args) => execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
-const visibleWindows = () => {
-  try {
-    return xdotool('search', '--onlyvisible', '--class', '^vornalith$').split('\n').map(Number);
-  } catch {
-    return [];
-  }
-};
 
 /** Mod+O (or other keys that open a file dialog), then the path typed into the dialog's location field. */
 async function openThroughDialog(session, path, keys = [CONTROL, 'o']) {

@@ -2,7 +2,7 @@
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
-import { chooseOption, click, ESCAPE, findElement, pressKeys, typeInto } from './shell_support/support.mjs';
+import { chooseOption, click, ESCAPE, findElement, pressKeys, rightClickAt, typeInto } from './shell_support/support.mjs';
 import { waitForEditor, waitForTestId } from './editor_support/editor.mjs';
 
 const home = makeHome();
@@ -11,7 +11,8 @@ writeFileSync(file, '{"users": [{"name": "Ann", "tags": ["a", true]}]}\n');
 
 const dataset = (testid, key) => `document.querySelector('[data-testid="${testid}"]')?.dataset.${key}`;
 
-async function rightClickAt(session, css, offset) {
+// A right-button press `offset` characters into the line's "name" key.
+async function rightClickInName(session, css, offset) {
   const at = await session.evaluate(`(() => {
     const node = [...document.querySelectorAll(${JSON.stringify(css)})].find((element) => element.textContent.includes('"name"'));
     const text = [...node.childNodes].map((child) => child.textContent).join('');
@@ -25,14 +26,7 @@ async function rightClickAt(session, css, offset) {
     const box = range.getBoundingClientRect();
     return { x: Math.round(box.left + 2), y: Math.round(box.top + box.height / 2) };
   })()`);
-  await session.command('POST', '/actions', {
-    actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
-      { type: 'pointerMove', origin: 'viewport', x: at.x, y: at.y },
-      { type: 'pointerDown', button: 2 },
-      { type: 'pointerUp', button: 2 }
-    ] }]
-  });
-  await session.command('DELETE', '/actions');
+  await rightClickAt(session, at.x, at.y);
 }
 
 const failed = await withProgram({ home, args: [file] }, async (session) => {
@@ -66,7 +60,7 @@ const failed = await withProgram({ home, args: [file] }, async (session) => {
 
     ['a right-click on a JSON key offers its path, key and value', async () => {
       await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
-      await rightClickAt(session, '[data-testid="editor"] .cm-line', 3);
+      await rightClickInName(session, '[data-testid="editor"] .cm-line', 3);
       await waitForTestId(session, 'editor-context-menu');
       const items = await session.evaluate(`[...document.querySelectorAll('[data-testid="editor-context-menu"] [role="menuitem"]')].map((item) => item.dataset.testid)`);
       const expected = ['editor-context-copy-path', 'editor-context-copy-key', 'editor-context-copy-value', 'editor-context-select-all', 'editor-context-word-wrap'];

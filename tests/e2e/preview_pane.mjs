@@ -3,10 +3,21 @@
 // copies its selected text to the system clipboard.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, realpathSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, realpathSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
-import { CONTROL, click, doubleClickAt, findElement, pressKeys, startWindowManager } from './shell_support/support.mjs';
+import {
+  CONTROL,
+  click,
+  doubleClickAt,
+  fakeDefaultApplication,
+  findElement,
+  pressKeys,
+  rightClickAt,
+  startWindowManager,
+  visibleWindows,
+  xdotool
+} from './shell_support/support.mjs';
 import { waitForEditor } from './editor_support/editor.mjs';
 import { waitForOpenedDocument } from './external_open_support/intake.mjs';
 import { launchAgain, waitForPreview, writeSampleNote } from './preview_support/preview.mjs';
@@ -20,16 +31,7 @@ const long = join(folder, 'long.md');
 writeFileSync(long, Array.from({ length: 300 }, (_, i) => (i % 10 === 0 ? `## Part ${i / 10}\n` : `Paragraph ${i} ${'text '.repeat(12)}\n`)).join('\n'));
 
 // A browser for https links that only leaves a mark, so the test sees whether anything opened.
-const opened = join(home.home, 'opened.txt');
-const browser = join(home.home, 'fake-browser');
-writeFileSync(browser, `#!/bin/sh\necho "$1" >> '${opened}'\n`);
-chmodSync(browser, 0o755);
-mkdirSync(join(home.env.XDG_DATA_HOME, 'applications'), { recursive: true });
-writeFileSync(
-  join(home.env.XDG_DATA_HOME, 'applications', 'fake-browser.desktop'),
-  `[Desktop Entry]\nType=Application\nName=Fake browser\nExec=${browser} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n`
-);
-writeFileSync(join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'), '[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\nx-scheme-handler/http=fake-browser.desktop\n');
+const opened = fakeDefaultApplication(home, 'fake-browser', ['x-scheme-handler/https', 'x-scheme-handler/http']);
 
 let hasXclip = true;
 try {
@@ -39,14 +41,6 @@ try {
 }
 const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard'], { timeout: 5000 }).toString();
 
-const xdotool = (...args) => execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
-const visibleWindows = () => {
-  try {
-    return xdotool('search', '--onlyvisible', '--class', '^vornalith$').split('\n').map(Number);
-  } catch {
-    return [];
-  }
-};
 
 const preview = `document.querySelector('[data-testid="markdown-preview"]')`;
 const scroller = `document.querySelector('[data-testid="editor"] .cm-scroller')`;
@@ -178,14 +172,7 @@ try {
           return true;
         })()`);
         const quote = await session.evaluate(`(() => { const r = ${preview}.querySelector('blockquote').getBoundingClientRect(); return { x: Math.round(r.left + 20), y: Math.round(r.top + r.height / 2) }; })()`);
-        await session.command('POST', '/actions', {
-          actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
-            { type: 'pointerMove', origin: 'viewport', x: quote.x, y: quote.y },
-            { type: 'pointerDown', button: 2 },
-            { type: 'pointerUp', button: 2 }
-          ] }]
-        });
-        await session.command('DELETE', '/actions');
+        await rightClickAt(session, quote.x, quote.y);
         await click(session, '[data-testid="markdown-context-copy"]');
         await waitFor(() => clipboard() === 'Block quotes keep the muted colour of the theme.', { message: 'the clipboard to hold the quote' });
         assert.equal(await session.evaluate(`document.querySelector('[data-testid="markdown-context-menu"]') === null`), true);

@@ -1,23 +1,12 @@
 // A page that no longer runs its scripts cannot keep the window open: the desktop's close still
 // ends the program once the close flush's time is up. A live page keeps the window while it asks.
-import { execFileSync } from 'node:child_process';
 import { runChecks, withProgram, waitFor } from './lib/webdriver.mjs';
-import { startWindowManager, waitForShell } from './shell_support/support.mjs';
-
-const xdotool = (...args) => execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
-
-const visibleWindows = () => {
-  try {
-    return xdotool('search', '--onlyvisible', '--class', '^vornalith$').split('\n').filter(Boolean);
-  } catch {
-    return []; // xdotool answers 1 when no window matches
-  }
-};
+import { startWindowManager, visibleWindows, waitForShell, xdotool } from './shell_support/support.mjs';
 
 // Alt+F4 through the window manager: the same close request as the title bar's close of a desktop.
 function closeFromDesktop() {
   const [window] = visibleWindows();
-  xdotool('windowactivate', '--sync', window);
+  xdotool('windowactivate', '--sync', String(window));
   xdotool('key', 'alt+F4');
 }
 

@@ -1,7 +1,8 @@
-// Helpers shared by the shell's gui tests (tests/e2e/shell_*.mjs): keys, pointer gestures, waits
-// on page state, and the developer tool that reads what the program stored.
+// Helpers shared by the gui tests: keys, pointer gestures, waits on page state, the developer tool
+// that reads what the program stored, the program's windows as xdotool sees them, and a fake
+// default application.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { waitFor, sleep } from '../lib/webdriver.mjs';
 
@@ -52,6 +53,14 @@ export async function doubleClickAt(session, x, y) {
   const press = [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
   await session.command('POST', '/actions', {
     actions: [pointer([{ type: 'pointerMove', origin: 'viewport', x, y }, ...press, ...press])]
+  });
+  await session.command('DELETE', '/actions');
+}
+
+/** A right-button press at a point of the viewport (opens a context menu). */
+export async function rightClickAt(session, x, y) {
+  await session.command('POST', '/actions', {
+    actions: [pointer([{ type: 'pointerMove', origin: 'viewport', x, y }, { type: 'pointerDown', button: 2 }, { type: 'pointerUp', button: 2 }])]
   });
   await session.command('DELETE', '/actions');
 }
@@ -125,6 +134,39 @@ export async function startWindowManager() {
   const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: process.env });
   await sleep(500);
   return () => wm.kill('SIGTERM');
+}
+
+/** Runs xdotool and answers what it printed. */
+export const xdotool = (...args) => execFileSync('xdotool', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
+
+/** The program's visible windows (its native dialogs too) by X window id. */
+export function visibleWindows() {
+  try {
+    return xdotool('search', '--onlyvisible', '--class', '^vornalith$').split('\n').map(Number);
+  } catch {
+    return []; // xdotool answers 1 when nothing matches
+  }
+}
+
+/**
+ * Makes a fake program the desktop's default for `mimeTypes` (MIME types or x-scheme-handler/…):
+ * it only appends what it was asked to open to a file in the home, whose path this answers.
+ */
+export function fakeDefaultApplication(home, name, mimeTypes) {
+  const marks = join(home.home, `${name}.txt`);
+  const program = join(home.home, name);
+  writeFileSync(program, `#!/bin/sh\necho "$1" >> '${marks}'\n`);
+  chmodSync(program, 0o755);
+  mkdirSync(join(home.env.XDG_DATA_HOME, 'applications'), { recursive: true });
+  writeFileSync(
+    join(home.env.XDG_DATA_HOME, 'applications', `${name}.desktop`),
+    `[Desktop Entry]\nType=Application\nName=${name}\nExec=${program} %u\nMimeType=${mimeTypes.map((type) => `${type};`).join('')}\n`
+  );
+  writeFileSync(
+    join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    `[Default Applications]\n${mimeTypes.map((type) => `${type}=${name}.desktop\n`).join('')}`
+  );
+  return marks;
 }
 
 export { sleep, waitFor };
