@@ -16,8 +16,8 @@ constexpr const char* kRowColumns =
     "updated_at, path_key FROM tracked_files ";
 
 constexpr const char* kTrackInsert =
-    "INSERT INTO tracked_files ( path_key, path, file_name, extension, source, size_bytes, file_modified_disk_at, "
-    "file_modified_app_at, language, created_at, updated_at ) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?10) ";
+    "INSERT INTO tracked_files ( path_key, path, file_name, extension, size_bytes, file_modified_disk_at, language, "
+    "file_modified_app_at, created_at, updated_at, source ) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8, ?8, ?9) ";
 
 // The last component's raw bytes; none for the root or a trailing "..".
 std::optional<std::string> last_component(const std::filesystem::path& path) {
@@ -46,17 +46,8 @@ Status write_row(const AppStorage& storage, const std::filesystem::path& path, D
     if (!connection) return connection.error();
     auto statement = connection->prepare(std::string(kTrackInsert) + conflict_clause);
     if (!statement) return std::string(error_prefix) + statement.error();
-    Status error;
-    if (!error) error = statement->bind(1, probe->path_key);
-    if (!error) error = statement->bind(2, probe->path);
-    if (!error) error = statement->bind(3, probe->file_name);
-    if (!error) error = statement->bind(4, probe->extension);
-    if (!error) error = statement->bind(5, document_source_name(source));
-    if (!error) error = statement->bind(6, probe->size_bytes);
-    if (!error) error = statement->bind(7, probe->file_modified_disk_at);
-    if (!error) error = statement->bind(8, now);
-    if (!error) error = statement->bind(9, language);
-    if (!error) error = statement->bind(10, now);
+    Status error = bind_probe_facts(*statement, *probe, language, now);
+    if (!error) error = statement->bind(9, document_source_name(source));
     if (error) return std::string(error_prefix) + *error;
     if (statement->step() == sqlite::Statement::Step::Error) return std::string(error_prefix) + statement->error_message();
     if (inserted) *inserted = connection->changes() == 1;
@@ -131,6 +122,19 @@ Result<TrackedFileProbe> probe_tracked_file(const std::filesystem::path& path) {
         }
     }
     return probe;
+}
+
+Status bind_probe_facts(sqlite::Statement& statement, const TrackedFileProbe& probe, std::string_view language,
+                        std::int64_t now) {
+    Status error = statement.bind(1, std::string_view(probe.path_key));
+    if (!error) error = statement.bind(2, std::string_view(probe.path));
+    if (!error) error = statement.bind(3, std::string_view(probe.file_name));
+    if (!error) error = statement.bind(4, probe.extension);
+    if (!error) error = statement.bind(5, probe.size_bytes);
+    if (!error) error = statement.bind(6, probe.file_modified_disk_at);
+    if (!error) error = statement.bind(7, language);
+    if (!error) error = statement.bind(8, now);
+    return error;
 }
 
 std::string language_for_file_name(const std::filesystem::path& path) {

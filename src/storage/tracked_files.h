@@ -52,6 +52,10 @@ struct TrackedFileRow {
 };
 
 Result<TrackedFileProbe> probe_tracked_file(const std::filesystem::path& path);
+// Binds a row's facts as ?1 to ?8: path key, path, file name, extension, size, disk time, language,
+// now (the statements that write rows number their parameters alike).
+Status bind_probe_facts(sqlite::Statement& statement, const TrackedFileProbe& probe, std::string_view language,
+                        std::int64_t now);
 // The language the file name implies, "text" when none (or the name is not UTF-8).
 std::string language_for_file_name(const std::filesystem::path& path);
 

@@ -20,15 +20,7 @@ Status run_with_facts(sqlite::Connection& connection, const char* sql, const Tra
                       const std::string& language, std::int64_t now, const std::string* old_key) {
     auto statement = connection.prepare(sql);
     if (!statement) return statement.error();
-    Status error;
-    if (!error) error = statement->bind(1, std::string_view(probe.path_key));
-    if (!error) error = statement->bind(2, std::string_view(probe.path));
-    if (!error) error = statement->bind(3, std::string_view(probe.file_name));
-    if (!error) error = statement->bind(4, probe.extension);
-    if (!error) error = statement->bind(5, probe.size_bytes);
-    if (!error) error = statement->bind(6, probe.file_modified_disk_at);
-    if (!error) error = statement->bind(7, std::string_view(language));
-    if (!error) error = statement->bind(8, now);
+    Status error = bind_probe_facts(*statement, probe, language, now);
     if (!error && old_key) error = statement->bind(9, std::string_view(*old_key));
     if (error) return error;
     if (statement->step() == sqlite::Statement::Step::Error) return statement->error_message();

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <map>
 #include <set>
-#include <variant>
 
 #include "storage/notes_root.h"
 #include "text/unicode.h"
@@ -16,7 +15,6 @@
 namespace vornalith {
 
 namespace {
-
 
 constexpr const char* kJottaMap = "SELECT path_key, path FROM tracked_files WHERE source = 'jottas'";
 constexpr const char* kReadRow =
@@ -30,8 +28,8 @@ constexpr const char* kJottaUpsert =
     "file_modified_disk_at = excluded.file_modified_disk_at, "
     "language = COALESCE(excluded.language, tracked_files.language), updated_at = excluded.updated_at";
 constexpr const char* kRefresh =
-    "UPDATE tracked_files SET path = ?2, file_name = ?3, extension = ?4, source = ?5, size_bytes = ?6, "
-    "file_modified_disk_at = ?7, language = COALESCE(?8, language), updated_at = ?9 WHERE path_key = ?1";
+    "UPDATE tracked_files SET path = ?2, file_name = ?3, extension = ?4, size_bytes = ?5, file_modified_disk_at = ?6, "
+    "language = COALESCE(?7, language), updated_at = ?8, source = ?9 WHERE path_key = ?1";
 constexpr const char* kRecent =
     "SELECT path, file_name, extension, language, source, size_bytes, file_modified_app_at, file_modified_disk_at, "
     "updated_at, path_key FROM tracked_files ORDER BY COALESCE(file_modified_app_at, file_modified_disk_at, 0) DESC, "
@@ -117,14 +115,6 @@ bool row_matches(const TrackedFileRow& row, const TrackedFileProbe& probe, std::
            row.source == source && row.language == language;
 }
 
-Status bind_facts(sqlite::Statement& statement, std::initializer_list<std::pair<int, std::variant<std::string_view, std::optional<std::string>, std::optional<std::int64_t>>>> values) {
-    for (const auto& [index, value] : values) {
-        Status error = std::visit([&](const auto& v) { return statement.bind(index, v); }, value);
-        if (error) return error;
-    }
-    return std::nullopt;
-}
-
 // A listed file that has no jotta row yet (or a local row) becomes a jotta row.
 Status upsert_listed_jotta(const AppStorage& storage, const std::filesystem::path& path) {
     auto probe = probe_tracked_file(path);
@@ -137,14 +127,7 @@ Status upsert_listed_jotta(const AppStorage& storage, const std::filesystem::pat
     if (*existing && row_matches(**existing, *probe, "jottas", language)) return std::nullopt;
     auto statement = connection->prepare(kJottaUpsert);
     if (!statement) return "Failed to upsert jottas file for sync: " + statement.error();
-    Status error = bind_facts(*statement, {{1, std::string_view(probe->path_key)},
-                                           {2, std::string_view(probe->path)},
-                                           {3, std::string_view(probe->file_name)},
-                                           {4, probe->extension},
-                                           {5, probe->size_bytes},
-                                           {6, probe->file_modified_disk_at},
-                                           {7, std::string_view(language)},
-                                           {8, std::optional<std::int64_t>(now_millis())}});
+    Status error = bind_probe_facts(*statement, *probe, language, now_millis());
     if (!error && statement->step() == sqlite::Statement::Step::Error) error = statement->error_message();
     if (error) return "Failed to upsert jottas file for sync: " + *error;
     return std::nullopt;
@@ -200,15 +183,8 @@ Status refresh_rows(const AppStorage& storage, const AppPaths& paths) {
         if (!*existing || row_matches(**existing, *probe, source_name, language)) continue;
         auto statement = connection->prepare(kRefresh);
         if (!statement) return "Failed to refresh tracked file: " + statement.error();
-        Status error = bind_facts(*statement, {{1, std::string_view(probe->path_key)},
-                                               {2, std::string_view(probe->path)},
-                                               {3, std::string_view(probe->file_name)},
-                                               {4, probe->extension},
-                                               {5, source_name},
-                                               {6, probe->size_bytes},
-                                               {7, probe->file_modified_disk_at},
-                                               {8, std::string_view(language)},
-                                               {9, std::optional<std::int64_t>(now_millis())}});
+        Status error = bind_probe_facts(*statement, *probe, language, now_millis());
+        if (!error) error = statement->bind(9, source_name);
         if (!error && statement->step() == sqlite::Statement::Step::Error) error = statement->error_message();
         if (error) return "Failed to refresh tracked file: " + *error;
     }
