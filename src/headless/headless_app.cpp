@@ -38,19 +38,11 @@ void HeadlessApp::add_window(const std::string& label) {
 }
 
 HeadlessApp::Answer HeadlessApp::invoke(const std::string& command, Json args, const std::string& window) {
-    CommandRequest request;
-    request.name = command;
-    request.payload = std::move(args);
-    request.window = window;
-    return invoke_request(std::move(request));
+    return invoke_request({command, std::move(args), window});
 }
 
 HeadlessApp::Answer HeadlessApp::invoke_raw(const std::string& command, RawRequest raw, const std::string& window) {
-    CommandRequest request;
-    request.name = command;
-    request.payload = std::move(raw);
-    request.window = window;
-    return invoke_request(std::move(request));
+    return invoke_request({command, std::move(raw), window});
 }
 
 HeadlessApp::Answer HeadlessApp::invoke_request(CommandRequest request) {
