@@ -133,6 +133,16 @@ protected:
         }
         return found;
     }
+    // A new untitled buffer with `text` typed and left to the worker: the one jotta it became, or an
+    // empty path (and a failed expectation) when it did not become exactly one.
+    std::filesystem::path autosaved_jotta(const std::string& text) {
+        activate_untitled();
+        type(text);
+        run_worker_for(2000ms);
+        const auto found = jottas();
+        EXPECT_EQ(found.size(), 1u);
+        return found.size() == 1 ? found[0] : std::filesystem::path();
+    }
     static std::string read(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;

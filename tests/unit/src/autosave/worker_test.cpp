@@ -24,11 +24,8 @@ TEST_F(WorkerTest, AsksForTextBetweenOneAndAHalfAndTwoSecondsAfterAChange) {
 }
 
 TEST_F(WorkerTest, ContinuousTypingIsWrittenEveryTenSecondsOnceSaved) {
-    activate_untitled();
-    type("first");
-    run_worker_for(2000ms);
-    ASSERT_EQ(jottas().size(), 1u);
-    const auto jotta = jottas()[0];
+    const auto jotta = autosaved_jotta("first");
+    ASSERT_FALSE(jotta.empty());
     ASSERT_EQ(read(jotta), "first");
 
     // Typing every 300 ms never leaves the text idle; the interval rule writes it anyway.

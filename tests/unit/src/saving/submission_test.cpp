@@ -27,11 +27,8 @@ protected:
 };
 
 TEST_F(SubmissionTest, AnUntitledBufferBecomesOneJottaAndLaterTextRewritesIt) {
-    activate_untitled();
-    type("{\"invoice\": 1}");
-    run_worker_for(2000ms);
-    ASSERT_EQ(jottas().size(), 1u);
-    const auto path = jottas()[0];
+    const auto path = autosaved_jotta("{\"invoice\": 1}");
+    ASSERT_FALSE(path.empty());
     EXPECT_EQ(read(path), "{\"invoice\": 1}");
 
     const auto created = events("autosave://document-created");
@@ -52,11 +49,8 @@ TEST_F(SubmissionTest, AnUntitledBufferBecomesOneJottaAndLaterTextRewritesIt) {
 }
 
 TEST_F(SubmissionTest, AJottaChangedByAnotherProgramIsNotOverwrittenAndThePageIsToldOnce) {
-    activate_untitled();
-    type("mine");
-    run_worker_for(2000ms);
-    ASSERT_EQ(jottas().size(), 1u);
-    const auto path = jottas()[0];
+    const auto path = autosaved_jotta("mine");
+    ASSERT_FALSE(path.empty());
     type("mine, edited");
     run_worker_for(2000ms);
     ASSERT_EQ(read(path), "mine, edited") << "our own autosave is no external change";
@@ -126,11 +120,8 @@ TEST_F(SubmissionTest, RacingSavesAndSubmissionsMakeExactlyOneJotta) {
 }
 
 TEST_F(SubmissionTest, ARenameWhileTheWriterWaitsIsFollowed) {
-    activate_untitled();
-    type("before");
-    run_worker_for(2000ms);
-    ASSERT_EQ(jottas().size(), 1u);
-    const auto old_path = jottas()[0];
+    const auto old_path = autosaved_jotta("before");
+    ASSERT_FALSE(old_path.empty());
     const auto entry = *registry_->entry("main");
 
     type("after");
