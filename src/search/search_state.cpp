@@ -114,11 +114,24 @@ void EditorFindState::cancel(std::string_view window) {
     std::lock_guard cache_lock(cache_mutex_);
     cancel_entry(active_, window);
     cache_.erase(std::string(window));
+    texts_.erase(std::string(window));
 }
 
 bool EditorFindState::is_running(std::string_view window) const {
     std::lock_guard lock(active_mutex_);
     return active_.count(std::string(window)) > 0;
+}
+
+void EditorFindState::keep_text(std::string_view window, std::string key, std::shared_ptr<const std::string> text) {
+    std::lock_guard lock(cache_mutex_);
+    texts_[std::string(window)] = {std::move(key), std::move(text)};
+}
+
+std::shared_ptr<const std::string> EditorFindState::kept_text(std::string_view window, std::string_view key) const {
+    std::lock_guard lock(cache_mutex_);
+    auto it = texts_.find(std::string(window));
+    if (it == texts_.end() || it->second.first != key) return nullptr;
+    return it->second.second;
 }
 
 }  // namespace vornalith

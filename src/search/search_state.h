@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stop_token>
@@ -67,9 +68,15 @@ public:
     void complete(std::string_view window, std::uint64_t request_id, search::FindScanCache cache);
     // The current match for a selection, from the window's last completed scan.
     FindAnswer selection(std::string_view window, std::uint64_t from, std::uint64_t to) const;
-    // Cancels the running scan and forgets the cache: on request, and when the window closes.
+    // Cancels the running scan and forgets the cache and the kept text: on request, and when the window
+    // closes.
     void cancel(std::string_view window);
     bool is_running(std::string_view window) const;
+    // The last text the window sent, under the page's key for it: a new query over an unchanged
+    // document names the key instead of sending the whole text again.
+    void keep_text(std::string_view window, std::string key, std::shared_ptr<const std::string> text);
+    // Null unless the window's kept text carries `key`.
+    std::shared_ptr<const std::string> kept_text(std::string_view window, std::string_view key) const;
 
 private:
     // Taken before cache_mutex_ when both are needed.
@@ -77,6 +84,7 @@ private:
     std::unordered_map<std::string, std::pair<search::SearchCancelToken, std::uint64_t>> active_;
     mutable std::mutex cache_mutex_;
     std::unordered_map<std::string, search::FindScanCache> cache_;
+    std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const std::string>>> texts_;
 };
 
 }  // namespace vornalith

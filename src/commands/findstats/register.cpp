@@ -1,5 +1,9 @@
 // editor_find_scan, editor_find_selection and cancel_editor_find: the find scan of the editor's
 // text and the current match of later selections, per window.
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "app/catalogue.h"
 #include "commands/families.h"
 #include "search/find_run.h"
@@ -9,19 +13,35 @@ namespace vornalith::commands {
 
 namespace {
 
+// The page answers this by sending the text again.
+constexpr std::string_view kFindTextNotKept = "The find text is no longer kept";
+
+// The page sends the text with a key of its choosing, then only the key while the document stays as
+// it was: typing a query in a large document does not move the whole text once per key.
 Outcome editor_find_scan(CommandCall& call) {
     auto state = call.state<EditorFindState>("state");
-    const auto text = call.arg<std::string>("text");
     const auto search = call.arg<std::string>("search");
     search::FindScanRequest request;
-    request.text = text;
     request.search = search;
     request.case_sensitive = call.arg<bool>("caseSensitive");
     request.whole_word = call.arg<bool>("wholeWord");
     request.use_regex = call.arg<bool>("useRegex");
     request.selection_from = call.arg<std::uint64_t>("selectionFrom");
     request.selection_to = call.arg<std::uint64_t>("selectionTo");
-    auto answer = run_editor_find_scan(*state, call.window(), request, call.arg<std::uint64_t>("requestId"));
+    const auto request_id = call.arg<std::uint64_t>("requestId");
+    auto key = call.opt<std::string>("textKey");
+    std::shared_ptr<const std::string> text;
+    if (auto sent = call.opt<std::string>("text")) {
+        text = std::make_shared<const std::string>(std::move(*sent));
+        if (key) state->keep_text(call.window(), std::move(*key), text);
+    } else if (key) {
+        text = state->kept_text(call.window(), *key);
+        if (!text) return Outcome::fail(kFindTextNotKept);
+    } else {
+        return Outcome::fail("The find scan needs the text or the key of a kept text");
+    }
+    request.text = *text;
+    auto answer = run_editor_find_scan(*state, call.window(), request, request_id);
     return answer ? Outcome::json(std::move(*answer)) : Outcome::fail(answer.error());
 }
 

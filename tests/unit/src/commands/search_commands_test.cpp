@@ -137,3 +137,34 @@ TEST_F(SearchCommandTest, FindScanSelectionAndCancel) {
     answer = value_of("editor_find_selection", {{"selectionFrom", 1}, {"selectionTo", 2}, {"requestId", 13}});
     EXPECT_EQ(answer["matchCount"], 0);
 }
+
+TEST_F(SearchCommandTest, FindScanOfAKeptText) {
+    auto sent = find_args("banana", "a", 3, 4, 1);
+    sent["textKey"] = "k1";
+    EXPECT_EQ(value_of("editor_find_scan", sent)["matchCount"], 3);
+    auto keyed = find_args("", "an", 3, 4, 2);
+    keyed.erase("text");
+    keyed["textKey"] = "k1";
+    EXPECT_EQ(value_of("editor_find_scan", keyed).dump(),
+              R"({"requestId":2,"matchCount":2,"currentMatch":2,"approximate":false})");
+
+    // Another key, another window, a cancelled window and a request with neither: nothing is scanned.
+    keyed["textKey"] = "k0";
+    EXPECT_EQ(error_of("editor_find_scan", keyed), "The find text is no longer kept");
+    keyed["textKey"] = "k1";
+    EXPECT_EQ(error_of("editor_find_scan", keyed, "second"), "The find text is no longer kept");
+    keyed.erase("textKey");
+    EXPECT_FALSE(error_of("editor_find_scan", keyed).empty());
+    value_of("cancel_editor_find");
+    keyed["textKey"] = "k1";
+    EXPECT_EQ(error_of("editor_find_scan", keyed), "The find text is no longer kept");
+
+    // A newer text replaces the kept one.
+    sent = find_args("nab", "a", 0, 0, 3);
+    sent["textKey"] = "k2";
+    value_of("editor_find_scan", sent);
+    keyed["textKey"] = "k2";
+    EXPECT_EQ(value_of("editor_find_scan", keyed)["matchCount"], 0);
+    keyed["search"] = "ab";
+    EXPECT_EQ(value_of("editor_find_scan", keyed)["matchCount"], 1);
+}

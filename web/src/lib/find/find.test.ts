@@ -4,7 +4,7 @@ import { EditorView } from '@codemirror/view';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installCore, settle } from '../../test/core';
 import { editorState } from '$lib/state/editorState.svelte';
-import { cancelFindBridge, scheduleFindCount } from './findBridge';
+import { cancelFindBridge, FIND_TEXT_NOT_KEPT, scheduleFindCount } from './findBridge';
 import { countText, FindQueryApplier, replaceAllButton, replaceOneButton, stepButton, type FindFigures } from './findPanel.svelte';
 
 const figures = (over: Partial<FindFigures>): FindFigures => ({
@@ -120,14 +120,51 @@ describe('find bridge and query hand-over', () => {
     applier.flush();
     applier.update(view, true, 'ab', '');
     applier.flush();
-    expect(scans()).toHaveLength(2);
+    // The second query of the same text waits for the first to hand the text over.
+    expect(scans()).toHaveLength(1);
     editorState.findReplace.matchCount = 0;
     answers[0](null);
     await settle();
     expect(editorState.findReplace.matchCount).toBe(0);
+    expect(scans()).toHaveLength(2);
     answers[1](null);
     await settle();
     expect(editorState.findReplace.matchCount).toBe(4);
+  });
+
+  it('a new query of an unchanged text sends its key only; an edit or a lost text sends the text', async () => {
+    let kept = true;
+    installCore((cmd, args) => {
+      calls.push({ cmd, args });
+      if (cmd !== 'editor_find_scan') return null;
+      if (args.text === undefined && !kept) return Promise.reject(FIND_TEXT_NOT_KEPT);
+      return { requestId: args.requestId, matchCount: 4, currentMatch: 0 };
+    });
+    const applier = new FindQueryApplier();
+    const query = async (text: string) => {
+      applier.update(view, true, text, '');
+      applier.flush();
+      await settle();
+    };
+    await query('a');
+    await query('ab');
+    kept = false;
+    await query('abc');
+    kept = true;
+    view.dispatch({ changes: { from: 0, insert: 'x' } });
+    await query('ab');
+    const sent = calls.filter((c) => c.cmd === 'editor_find_scan');
+    expect(sent.map((c) => [c.args.search, c.args.text])).toEqual([
+      ['a', 'abc abc abc abc'],
+      ['ab', undefined],
+      ['abc', undefined],
+      ['abc', 'abc abc abc abc'],
+      ['ab', 'xabc abc abc abc']
+    ]);
+    expect(sent[1].args.textKey).toBe(sent[0].args.textKey);
+    expect(new Set(sent.map((c) => c.args.textKey)).size).toBe(3);
+    expect(editorState.findReplace.matchCount).toBe(4);
+    expect(editorState.findReplace.searchError).toBe('');
   });
 
   it('replace all is one undo step', async () => {

@@ -1,4 +1,5 @@
 import { getSearchQuery, SearchQuery, setSearchQuery } from '@codemirror/search';
+import type { Text } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 import { invokeCommand } from '$lib/bridge';
 import { editorState } from '$lib/state/editorState.svelte';
@@ -26,6 +27,14 @@ let latestId = 0;
 let inFlightId = 0;
 let rescanTimer: ReturnType<typeof setTimeout> | undefined;
 
+// The core keeps the last text sent for the window under a key: a scan of the same document (a new
+// query, as while typing in the find box) names the key instead of sending the whole text again.
+// Documents are immutable values, so an unchanged document is the same object.
+export const FIND_TEXT_NOT_KEPT = 'The find text is no longer kept';
+const keyPrefix = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+let textCounter = 0;
+let sentText: { doc: Text; key: string; settled: Promise<unknown> } | undefined;
+
 const find = () => editorState.findReplace;
 
 function clearRescan(): void {
@@ -36,9 +45,10 @@ function clearRescan(): void {
 export function cancelFindBridge(): void {
   // The editor calls this on every update while the panel is closed; the core holds nothing for the
   // window unless a request went out since the last cancel.
-  const asked = scanKey !== undefined || latestId !== 0 || inFlightId !== 0;
+  const asked = scanKey !== undefined || sentText !== undefined || latestId !== 0 || inFlightId !== 0;
   clearRescan();
   scanKey = undefined;
+  sentText = undefined;
   latestId = inFlightId = 0;
   find().searching = false;
   find().searchError = '';
@@ -72,8 +82,7 @@ function startScan(view: EditorView, query: SearchQuery, key: string, from: numb
   const id = ++counter;
   latestId = inFlightId = id;
   find().searchError = '';
-  invokeCommand<FindAnswer>('editor_find_scan', {
-    text: doc.toString(),
+  const args = {
     search: query.search,
     caseSensitive: query.caseSensitive,
     wholeWord: query.wholeWord,
@@ -81,7 +90,26 @@ function startScan(view: EditorView, query: SearchQuery, key: string, from: numb
     selectionFrom: from,
     selectionTo: to,
     requestId: id
-  })
+  };
+  const sendText = () => {
+    const key = `${keyPrefix}-${++textCounter}`;
+    const request = invokeCommand<FindAnswer>('editor_find_scan', { ...args, text: doc.toString(), textKey: key });
+    // Once the text's request is answered, one way or another, the core holds it if it ever will.
+    sentText = { doc, key, settled: request.catch(() => {}) };
+    return request;
+  };
+  const kept = sentText?.doc === doc ? sentText : undefined;
+  const request = kept
+    ? // Waiting for the text's own request keeps a key from arriving before its text.
+      kept.settled.then(() =>
+        id !== latestId
+          ? Promise.reject('Cancelled')
+          : invokeCommand<FindAnswer>('editor_find_scan', { ...args, textKey: kept.key }).catch((error: unknown) =>
+              error === FIND_TEXT_NOT_KEPT && id === latestId ? sendText() : Promise.reject(error)
+            )
+      )
+    : sendText();
+  request
     .then(applyAnswer, (error: unknown) => {
       if (id !== latestId || error === 'Cancelled') return;
       const state = find();
