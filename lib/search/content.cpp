@@ -294,10 +294,6 @@ std::shared_ptr<const CachedText> cached_file(FileTextCache& cache, const std::s
     if (looked) facts = facts_of(st);
     if (!read) return nullptr;
     entry->ascii_foldable = literal_search_fits(entry->text);
-    if (entry->ascii_foldable) {
-        entry->folded = entry->text;
-        fold_ascii(entry->folded);
-    }
     cache.store(path, st, read_at, entry);
     return entry;
 }
@@ -395,16 +391,17 @@ Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& q
             text = t_text;
             literal = literal_terms && literal_search_fits(text);
         }
-        std::string_view folded;
-        if (literal && !query.case_sensitive) {
-            if (kept) {
-                folded = kept->folded;
-            } else {
+        // Folded when a term is first looked for, which kept counts may spare.
+        bool folded = false;
+        auto haystack = [&]() -> std::string_view {
+            if (query.case_sensitive) return text;
+            if (!folded) {
                 t_folded.assign(text);
                 fold_ascii(t_folded);
-                folded = t_folded;
+                folded = true;
             }
-        }
+            return t_folded;
+        };
         r.searched = true;
         r.term_totals.assign(terms.size(), 0);
         for (std::size_t t = 0; t < terms.size(); ++t) {
@@ -428,8 +425,7 @@ Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& q
                 sink.total = *known;
             } else {
                 if (literal) {
-                    search_literal_lines(text, query.case_sensitive ? text : folded, sink.term_key, query.whole_word,
-                                         sink);
+                    search_literal_lines(text, haystack(), sink.term_key, query.whole_word, sink);
                 } else {
                     search_text_lines(text, terms[t], sink);
                 }

@@ -62,7 +62,7 @@ std::shared_ptr<const CachedText> FileTextCache::find(const std::string& path, c
 void FileTextCache::store(const std::string& path, const struct ::stat& st,
                           std::chrono::system_clock::time_point read_at, std::shared_ptr<const CachedText> text) {
     if (as_time_point(st.st_ctim) + settle_ > read_at || as_time_point(st.st_mtim) + settle_ > read_at) return;
-    const std::size_t bytes = text->text.capacity() + text->folded.capacity() + path.size() + kEntryOverhead;
+    const std::size_t bytes = text->text.capacity() + path.size() + kEntryOverhead;
     if (bytes > max_bytes_) return;
     std::unique_lock lock(mutex_);
     if (auto it = entries_.find(path); it != entries_.end()) {

@@ -29,9 +29,6 @@ struct CachedText {
     std::string text;
     // No character that caseless matching folds into an ASCII letter (see content.cpp).
     bool ascii_foldable = false;
-    // When ascii_foldable: the text with ASCII letters lower-cased, which caseless ASCII terms are
-    // looked for in.
-    std::string folded;
 
     // Occurrence counts found in this text, by term and search mode: the terms a query already
     // held are not searched again as the next one is typed. The last kKeptCounts are kept.
