@@ -38,29 +38,29 @@ void HeadlessApp::add_window(const std::string& label) {
 }
 
 HeadlessApp::Answer HeadlessApp::invoke(const std::string& command, Json args, const std::string& window) {
-    return invoke_request({command, std::move(args), window});
+    return invoke_request(command, std::move(args), window);
 }
 
 HeadlessApp::Answer HeadlessApp::invoke_raw(const std::string& command, RawRequest raw, const std::string& window) {
-    return invoke_request({command, std::move(raw), window});
+    return invoke_request(command, std::move(raw), window);
 }
 
-HeadlessApp::Answer HeadlessApp::invoke_request(CommandRequest request) {
+HeadlessApp::Answer HeadlessApp::invoke_request(const std::string& command, std::variant<Json, RawRequest> payload,
+                                                const std::string& window) {
     auto promise = std::make_shared<std::promise<Answer>>();
     auto future = promise->get_future();
-    request.app = this;
-    request.respond = [promise](Outcome&& outcome, std::uint64_t messages) {
-        Answer answer;
-        answer.ok = outcome.ok();
-        answer.outcome = std::move(outcome);
-        answer.channel_messages = messages;
-        promise->set_value(std::move(answer));
-    };
-    const std::string name = request.name;
+    CommandRequest request{command, std::move(payload), window, this,
+                           [promise](Outcome&& outcome, std::uint64_t messages) {
+                               Answer answer;
+                               answer.ok = outcome.ok();
+                               answer.outcome = std::move(outcome);
+                               answer.channel_messages = messages;
+                               promise->set_value(std::move(answer));
+                           }};
     if (!invoke_dispatcher(command_table(), std::move(request))) {
         Answer answer;
         answer.found = false;
-        answer.outcome = Outcome::fail("Command " + echoed_value(name) + " not found");
+        answer.outcome = Outcome::fail("Command " + echoed_value(command) + " not found");
         return answer;
     }
     return future.get();

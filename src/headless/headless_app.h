@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <variant>
 
 #include "app/app_handle.h"
 #include "app/command.h"
@@ -54,7 +55,7 @@ public:
     std::string clipboard;
 
 private:
-    Answer invoke_request(CommandRequest request);
+    Answer invoke_request(const std::string& command, std::variant<Json, RawRequest> payload, const std::string& window);
 
     std::mutex mutex_;
     EventRecorder sink_;

@@ -14,6 +14,15 @@ Json error_of(const HeadlessApp::Answer& answer) {
     return answer.outcome.value();
 }
 
+// A request of the command "probe" with these arguments, for reading them through CommandCall.
+CommandRequest probe_request(HeadlessApp& app, Json args) {
+    CommandRequest request;
+    request.name = "probe";
+    request.payload = std::move(args);
+    request.app = &app;
+    return request;
+}
+
 TEST(Dispatcher, NamesMatchExactly) {
     HeadlessApp app;
     for (const std::string name : {std::string("x"), std::string("Get_app_info"), std::string("get_app_info "),
@@ -95,10 +104,7 @@ TEST(Dispatcher, BytesPayloadFailsOnTheFirstJsonArgumentOnly) {
 TEST(Dispatcher, UnsignedArgumentsRefuseNegativesAndFractions) {
     HeadlessApp app;
     for (const Json& value : {Json(-1), Json(1.5), Json("1")}) {
-        CommandRequest request;
-        request.name = "probe";
-        request.payload = Json{{"requestId", value}};
-        request.app = &app;
+        auto request = probe_request(app, Json{{"requestId", value}});
         CommandCall call(request);
         try {
             call.arg<std::uint64_t>("requestId");
@@ -113,10 +119,7 @@ TEST(Dispatcher, UnsignedArgumentsRefuseNegativesAndFractions) {
 TEST(Dispatcher, ChannelReferencesMustHaveThePrefixAndDigits) {
     HeadlessApp app;
     for (const std::string text : {"__CHANNEL__:", "__CHANNEL__:12a", "channel:3", "__CHANNEL__:-1"}) {
-        CommandRequest request;
-        request.name = "probe";
-        request.payload = Json{{"onEvent", text}};
-        request.app = &app;
+        auto request = probe_request(app, Json{{"onEvent", text}});
         CommandCall call(request);
         try {
             call.channel();
@@ -125,10 +128,7 @@ TEST(Dispatcher, ChannelReferencesMustHaveThePrefixAndDigits) {
             EXPECT_EQ(error.value, "invalid channel value `" + text + "`, expected a string in the `__CHANNEL__:ID` format");
         }
     }
-    CommandRequest request;
-    request.name = "probe";
-    request.payload = Json{{"onEvent", "__CHANNEL__:42"}};
-    request.app = &app;
+    auto request = probe_request(app, Json{{"onEvent", "__CHANNEL__:42"}});
     EXPECT_EQ(CommandCall(request).channel().id(), 42u);
 }
 
