@@ -1,21 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "detector_cases.h"
 #include "langdetect/detectors.h"
 
 using namespace vornalith::langdetect;
 
-namespace {
-
-struct Case {
-    std::string text;
-    bool expected;
-};
-
-void check(bool (*detect)(std::string_view, bool), std::initializer_list<Case> cases) {
-    for (const auto& c : cases) EXPECT_EQ(detect(c.text, false), c.expected) << c.text;
-}
-
-}  // namespace
+using langdetect_test::check;
 
 TEST(CodeDetectors, Php) {
     check(looks_like_php, {
