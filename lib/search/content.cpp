@@ -277,9 +277,10 @@ namespace {
 thread_local std::string t_text;
 thread_local std::string t_folded;
 
-// The text of `path` from the cache while the file is as it was read, else read (and kept).
+// The text of `path` from the cache while the file is as it was read, else read; a read text goes
+// to `unkept`, which the thread hands to the cache once at its end.
 std::shared_ptr<const CachedText> cached_file(FileTextCache& cache, const std::string& path,
-                                              std::optional<FileFacts>& facts) {
+                                              std::optional<FileFacts>& facts, std::vector<FileTextCache::Read>& unkept) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         if (auto hit = cache.find(path, st)) {
@@ -294,7 +295,7 @@ std::shared_ptr<const CachedText> cached_file(FileTextCache& cache, const std::s
     if (looked) facts = facts_of(st);
     if (!read) return nullptr;
     entry->ascii_foldable = literal_search_fits(entry->text);
-    cache.store(path, st, read_at, entry);
+    unkept.push_back({path, st, read_at, entry});
     return entry;
 }
 
@@ -377,12 +378,12 @@ Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& q
     const bool literal_terms = !query.use_regex && std::all_of(terms.begin(), terms.end(), [](const TermMatcher& m) {
         return is_ascii(m.term);
     });
-    auto search_one = [&](const std::string& path, FileResult& r) {
+    auto search_one = [&](const std::string& path, FileResult& r, std::vector<FileTextCache::Read>& read) {
         std::shared_ptr<const CachedText> kept;
         std::string_view text;
         bool literal = false;
         if (options.cache) {
-            kept = cached_file(*options.cache, path, r.facts);
+            kept = cached_file(*options.cache, path, r.facts, read);
             if (!kept) return true;
             text = kept->text;
             literal = literal_terms && kept->ascii_foldable;
@@ -441,15 +442,17 @@ Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& q
     };
     auto work = [&] {
         std::vector<std::pair<std::size_t, FileResult>> mine;
+        std::vector<FileTextCache::Read> read;
         std::string path;
         for (std::size_t i = next++; !saw_cancel && feed.wait_for(i, path); i = next++) {
             if (cancel.is_cancelled()) { saw_cancel = true; break; }
             FileResult r;
-            if (!search_one(path, r)) { saw_cancel = true; break; }
+            if (!search_one(path, r, read)) { saw_cancel = true; break; }
             if (r.searched || r.facts) mine.emplace_back(i, std::move(r));
         }
         std::string().swap(t_text);
         std::string().swap(t_folded);
+        if (options.cache && !read.empty()) options.cache->store(std::move(read));
         std::lock_guard lock(results_mutex);
         for (auto& entry : mine) found.push_back(std::move(entry));
     };

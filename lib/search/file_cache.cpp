@@ -59,23 +59,25 @@ std::shared_ptr<const CachedText> FileTextCache::find(const std::string& path, c
     return it->second.text;
 }
 
-void FileTextCache::store(const std::string& path, const struct ::stat& st,
-                          std::chrono::system_clock::time_point read_at, std::shared_ptr<const CachedText> text) {
-    if (as_time_point(st.st_ctim) + settle_ > read_at || as_time_point(st.st_mtim) + settle_ > read_at) return;
-    const std::size_t bytes = text->text.capacity() + path.size() + kEntryOverhead;
-    if (bytes > max_bytes_) return;
+void FileTextCache::store(std::vector<Read> reads) {
     std::unique_lock lock(mutex_);
-    if (auto it = entries_.find(path); it != entries_.end()) {
-        bytes_ -= it->second.bytes;
-        entries_.erase(it);
+    for (auto& r : reads) {
+        const auto& st = r.st;
+        if (as_time_point(st.st_ctim) + settle_ > r.read_at || as_time_point(st.st_mtim) + settle_ > r.read_at) continue;
+        const std::size_t bytes = r.text->text.capacity() + r.path.size() + kEntryOverhead;
+        if (bytes > max_bytes_) continue;
+        if (auto it = entries_.find(r.path); it != entries_.end()) {
+            bytes_ -= it->second.bytes;
+            entries_.erase(it);
+        }
+        if (bytes_ + bytes > max_bytes_) make_room(bytes);
+        auto [it, inserted] = entries_.try_emplace(std::move(r.path));
+        it->second.identity = identity_of(st);
+        it->second.text = std::move(r.text);
+        it->second.bytes = bytes;
+        it->second.last_use.store(++uses_, std::memory_order_relaxed);
+        bytes_ += bytes;
     }
-    if (bytes_ + bytes > max_bytes_) make_room(bytes);
-    auto [it, inserted] = entries_.try_emplace(path);
-    it->second.identity = identity_of(st);
-    it->second.text = std::move(text);
-    it->second.bytes = bytes;
-    it->second.last_use.store(++uses_, std::memory_order_relaxed);
-    bytes_ += bytes;
 }
 
 void FileTextCache::make_room(std::size_t incoming) {

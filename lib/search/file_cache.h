@@ -50,10 +50,16 @@ public:
 
     // The kept text of `path` when `st` (its lstat) still describes the file it was read from.
     std::shared_ptr<const CachedText> find(const std::string& path, const struct ::stat& st);
-    // Keeps `text`, read from the file `st` (its fstat before reading) describes, when it fits.
-    // `read_at` is the wall-clock time the read began.
-    void store(const std::string& path, const struct ::stat& st, std::chrono::system_clock::time_point read_at,
-               std::shared_ptr<const CachedText> text);
+    // A text read from the file `st` (its fstat before reading) describes; `read_at` is the
+    // wall-clock time the read began.
+    struct Read {
+        std::string path;
+        struct ::stat st;
+        std::chrono::system_clock::time_point read_at;
+        std::shared_ptr<const CachedText> text;
+    };
+    // Keeps the texts that fit, under one lock: a pass hands over what each thread read at its end.
+    void store(std::vector<Read> reads);
     void clear();
     std::size_t bytes() const;
     std::size_t max_bytes() const { return max_bytes_; }

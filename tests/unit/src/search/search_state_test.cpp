@@ -17,7 +17,7 @@ void keep_one(SidebarSearchState& state) {
     st.st_mtim.tv_sec = st.st_ctim.tv_sec = 1'000'000;
     auto text = std::make_shared<search::CachedText>();
     text->text = "hello";
-    state.text_cache().store("/notes/a.md", st, std::chrono::system_clock::now(), text);
+    state.text_cache().store({{"/notes/a.md", st, std::chrono::system_clock::now(), text}});
     ASSERT_GT(state.text_cache().bytes(), 0u);
 }
 
