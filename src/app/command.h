@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "app/state_registry.h"
+#include "base/byte_buffer.h"
 #include "base/echo.h"
 #include "base/json.h"
 
@@ -36,7 +37,7 @@ public:
 
     static Outcome json(Json value) { return Outcome(Kind::Json, std::move(value), {}); }
     static Outcome null() { return json(nullptr); }
-    static Outcome bytes(std::string data) { return Outcome(Kind::Bytes, nullptr, std::move(data)); }
+    static Outcome bytes(ByteBuffer data) { return Outcome(Kind::Bytes, nullptr, std::move(data)); }
     static Outcome error(Json value) { return Outcome(Kind::Error, std::move(value), {}); }
     // The usual failure: one sentence.
     static Outcome fail(std::string_view message) { return error(Json(std::string(message))); }
@@ -49,14 +50,14 @@ public:
     bool ok() const { return kind_ != Kind::Error; }
     const Json& value() const { return value_; }
     Json& value() { return value_; }
-    const std::string& data() const { return data_; }
-    std::string& data() { return data_; }
+    const ByteBuffer& data() const { return data_; }
+    ByteBuffer& data() { return data_; }
 
 private:
-    Outcome(Kind kind, Json value, std::string data) : kind_(kind), value_(std::move(value)), data_(std::move(data)) {}
+    Outcome(Kind kind, Json value, ByteBuffer data) : kind_(kind), value_(std::move(value)), data_(std::move(data)) {}
     Kind kind_;
     Json value_;
-    std::string data_;
+    ByteBuffer data_;
 };
 
 struct CommandError {

@@ -225,7 +225,7 @@ std::optional<config::WindowGeometry> GtkApp::saved_geometry(std::string_view la
     return it->second;
 }
 
-std::string GtkApp::keep_raw_result(std::string bytes) {
+std::string GtkApp::keep_raw_result(ByteBuffer bytes) {
     gchar* uuid = g_uuid_string_random();
     std::string token = uuid;
     g_free(uuid);
@@ -239,11 +239,11 @@ std::string GtkApp::keep_raw_result(std::string bytes) {
     return token;
 }
 
-std::optional<std::string> GtkApp::take_raw_result(std::string_view token) {
+std::optional<ByteBuffer> GtkApp::take_raw_result(std::string_view token) {
     std::lock_guard lock(raw_mutex_);
     auto it = raw_results_.find(token);
     if (it == raw_results_.end()) return std::nullopt;
-    std::string bytes = std::move(it->second.bytes);
+    ByteBuffer bytes = std::move(it->second.bytes);
     raw_results_.erase(it);
     return bytes;
 }

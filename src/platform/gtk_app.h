@@ -17,6 +17,7 @@
 #include "app/catalogue.h"
 #include "app/config/app_config.h"
 #include "app/config/window_state.h"
+#include "base/byte_buffer.h"
 
 namespace vornalith::platform {
 
@@ -60,8 +61,8 @@ public:
     std::optional<config::WindowGeometry> saved_geometry(std::string_view label) const;
 
     // Raw results wait here until the page fetches them (once) over the page scheme; any thread.
-    std::string keep_raw_result(std::string bytes);
-    std::optional<std::string> take_raw_result(std::string_view token);
+    std::string keep_raw_result(ByteBuffer bytes);
+    std::optional<ByteBuffer> take_raw_result(std::string_view token);
     // The window whose web view is `view`, or null. Main thread only.
     WebWindow* window_of_view(WebKitWebView* view);
 
@@ -91,7 +92,7 @@ private:
     config::WindowStates window_states_;
     std::unique_ptr<GtkDialogs> dialogs_;
     struct RawResult {
-        std::string bytes;
+        ByteBuffer bytes;
         gint64 created;  // monotonic microseconds
     };
     std::mutex raw_mutex_;

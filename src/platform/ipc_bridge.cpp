@@ -292,7 +292,7 @@ void answer_raw_body(WebKitURISchemeRequest* request, Outcome&& outcome, std::ui
     };
     if (outcome.kind() == Outcome::Kind::Bytes) {
         headers.emplace_back("X-Vornalith-Raw", "1");
-        finish_scheme_request(request, 200, "application/octet-stream", headers, std::move(outcome.data()));
+        finish_scheme_request(request, 200, "application/octet-stream", headers, std::move(outcome.data()).take_text());
     } else {
         finish_scheme_request(request, 200, "application/json", headers, dump(outcome.value()));
     }
@@ -312,7 +312,7 @@ void handle_ipc_scheme_request(GtkApp& app, WebKitURISchemeRequest* request, std
     static const std::vector<std::pair<std::string, std::string>> kNoStore{{"Cache-Control", "no-store"}};
     if (path.rfind("result/", 0) == 0) {
         if (auto bytes = app.take_raw_result(path.substr(7))) {
-            finish_scheme_request(request, 200, "application/octet-stream", kNoStore, std::move(*bytes));
+            finish_scheme_request(request, 200, "application/octet-stream", kNoStore, std::move(*bytes).take_text());
         } else {
             finish_scheme_request(request, 404, "text/plain; charset=utf-8", kNoStore, "No such result.");
         }

@@ -26,7 +26,7 @@ constexpr const char* kRawResultMessage = "vornalith-raw-result";
 
 // Writes `bytes` into the empty file `fd`; large results in a few slices at once, since the time goes
 // into allocating the file's pages, which runs on every core.
-bool write_parallel(int fd, const std::string& bytes) {
+bool write_parallel(int fd, std::string_view bytes) {
     if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return false;
     const std::size_t slices = bytes.size() >= (std::size_t{16} << 20) ? 4 : 1;
     const std::size_t slice = (bytes.size() + slices - 1) / slices;
@@ -275,18 +275,27 @@ gboolean WebWindow::on_user_message(WebKitWebView*, WebKitUserMessage* message, 
     if (std::string_view(webkit_user_message_get_name(message)) != kRawResultMessage) return FALSE;
     auto* self = static_cast<WebWindow*>(data);
     GVariant* parameters = webkit_user_message_get_parameters(message);
-    std::optional<std::string> bytes;
+    std::optional<ByteBuffer> bytes;
     if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
         bytes = self->app_.take_raw_result(g_variant_get_string(parameters, nullptr));
     }
-    // The bytes go over as a memory file that the web process reads.
-    const int fd = bytes ? memfd_create("vornalith-raw-result", MFD_CLOEXEC) : -1;
-    const bool written = fd >= 0 && write_parallel(fd, *bytes);
+    // The bytes go over as a memory file that the web process reads: the one they were read into, or
+    // a new one for a text built in memory.
+    const std::size_t size = bytes ? bytes->size() : 0;
+    int fd = -1;
+    bool written = false;
+    if (bytes && bytes->in_memory_file()) {
+        fd = bytes->release_memory_file();
+        written = true;
+    } else if (bytes) {
+        fd = memfd_create("vornalith-raw-result", MFD_CLOEXEC);
+        written = fd >= 0 && write_parallel(fd, bytes->view());
+    }
     WebKitUserMessage* reply = nullptr;
     if (written) {
         // The list owns the descriptor; the message holds its own reference until it is sent.
         GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);
-        reply = webkit_user_message_new_with_fd_list(kRawResultMessage, g_variant_new_uint64(bytes->size()), fds);
+        reply = webkit_user_message_new_with_fd_list(kRawResultMessage, g_variant_new_uint64(size), fds);
         g_object_unref(fds);
     } else {
         if (fd >= 0) ::close(fd);

@@ -51,7 +51,8 @@ bool print_answer(const HeadlessApp::Answer& answer) {
     }
     if (outcome.kind() == Outcome::Kind::Bytes) {
         std::lock_guard lock(output_mutex);
-        std::fwrite(outcome.data().data(), 1, outcome.data().size(), stdout);
+        const std::string_view bytes = outcome.data().view();
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
         std::fflush(stdout);
     } else {
         write_line(std::cout, dump(outcome.value()));
@@ -68,7 +69,7 @@ bool print_answer_line(const HeadlessApp::Answer& answer) {
         return false;
     }
     if (outcome.kind() == Outcome::Kind::Bytes) {
-        write_line(std::cout, dump(Json{{"bytes", b64::base64_encode(outcome.data(), b64::Base64Alphabet::standard,
+        write_line(std::cout, dump(Json{{"bytes", b64::base64_encode(outcome.data().view(), b64::Base64Alphabet::standard,
                                                                       b64::Base64Padding::required)}}));
     } else {
         write_line(std::cout, dump(outcome.value()));

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string_view>
@@ -61,26 +60,42 @@ std::optional<ReadFileError> read_pieces(int fd, const std::atomic<bool>& cancel
     }
 }
 
-// A buffer about to receive `size` bytes, backed with memory in one call.
-std::string reserved_buffer(std::size_t size) {
-    std::string out;
-    out.reserve(size);
-    prefault_buffer(out.data(), out.capacity());
-    return out;
+using EncodingResult = std::variant<DocumentEncoding, ReadFileError>;
+
+ReadFileError write_error(int error) { return ReadFileError::message("Failed to read file: " + errno_text(error)); }
+
+// The memory file a read fills.
+Result<ByteBuffer> new_memory_file() {
+    int error = 0;
+    ByteBuffer buffer = ByteBuffer::memory_file(error);
+    if (error != 0) return Failure{"Failed to read file: " + errno_text(error)};
+    return buffer;
 }
 
-// Windows-1252 is read twice from the page cache, once to size the text and once to decode it,
-// so that the file's bytes never need a buffer of their own. A file changed between the passes
-// is decoded as the second pass finds it.
-DecodeResult read_windows1252(int fd, const std::atomic<bool>& cancelled) {
+// Windows-1252 is decoded piece by piece into a small buffer that stays in the cache and from there
+// into the memory file. Past the size limit nothing more is written, but the rest is still checked
+// for undefined bytes, which are reported first.
+EncodingResult read_windows1252(int fd, const std::atomic<bool>& cancelled, ByteBuffer& text) {
     std::string head;
     std::size_t size = 0;
     bool undefined = false;
+    std::string decoded;
+    decoded.reserve(3 * kReadChunkBytes + kWindows1252AppendSlack);
     if (auto error = read_pieces(fd, cancelled, [&](std::string_view piece) -> std::optional<ReadFileError> {
             if (head.size() < 4) head.append(piece.substr(0, 4 - head.size()));
-            const auto piece_size = windows1252_decoded_size(piece);
-            undefined |= !piece_size;
-            size += piece_size.value_or(0);
+            if (undefined) return std::nullopt;
+            if (size > kMaxDocumentBytes) {
+                undefined = !windows1252_decoded_size(piece);
+                return std::nullopt;
+            }
+            decoded.clear();
+            if (!append_windows1252(piece, decoded)) {
+                undefined = true;
+                return std::nullopt;
+            }
+            size += decoded.size();
+            if (size > kMaxDocumentBytes) return std::nullopt;
+            if (const int error = text.append(decoded)) return write_error(error);
             return std::nullopt;
         })) {
         return std::move(*error);
@@ -88,15 +103,34 @@ DecodeResult read_windows1252(int fd, const std::atomic<bool>& cancelled) {
     if (is_utf32_bom(head)) return ReadFileError::message("UTF-32 files are not supported.");
     if (undefined) return ReadFileError::message(std::string(kWindows1252Undefined));
     if (size > kMaxDocumentBytes) return ReadFileError::message(std::string(kDecodedTooLarge));
-    if (::lseek(fd, 0, SEEK_SET) != 0) return ReadFileError::message("Failed to read file: " + errno_text(errno));
-    std::string text = reserved_buffer(size + kWindows1252AppendSlack);
+    return DocumentEncoding::Windows1252;
+}
+
+// Other encodings: the file's bytes go into the memory file as they are, UTF-8 checked on the way;
+// valid UTF-8 without a mark stays there, anything else is converted from it into memory.
+EncodingResult read_bytes(int fd, const std::atomic<bool>& cancelled, std::optional<DocumentEncoding> encoding,
+                        ByteBuffer& text) {
+    const bool may_be_utf8 = !encoding || *encoding == DocumentEncoding::Utf8 || *encoding == DocumentEncoding::Utf8Bom;
+    Utf8Validator validator;
     if (auto error = read_pieces(fd, cancelled, [&](std::string_view piece) -> std::optional<ReadFileError> {
-            if (append_windows1252(piece, text)) return std::nullopt;
-            return ReadFileError::message(std::string(kWindows1252Undefined));
+            if (may_be_utf8) validator.feed(piece);
+            if (const int error = text.append(piece)) return write_error(error);
+            return std::nullopt;
         })) {
         return std::move(*error);
     }
-    return DecodedText{std::move(text), DocumentEncoding::Windows1252};
+    const std::optional<bool> utf8_valid = may_be_utf8 ? std::optional<bool>(validator.finish()) : std::nullopt;
+    const std::string_view bytes = text.view();
+    if (!encoding) {
+        auto detected = detect_encoding(bytes, utf8_valid);
+        if (auto* error = std::get_if<ReadFileError>(&detected)) return std::move(*error);
+        encoding = std::get<DocumentEncoding>(detected);
+    }
+    if (decodes_unchanged(bytes, *encoding, utf8_valid)) return *encoding;
+    auto result = decode_with_encoding(std::string(bytes), *encoding, utf8_valid);
+    if (!result) return ReadFileError::message(result.error());
+    text = ByteBuffer(std::move(result).value());
+    return *encoding;
 }
 
 }  // namespace
@@ -107,45 +141,18 @@ ReadResult read_document_text(const std::filesystem::path& path, const std::atom
     auto opened = open_authorized_path(path);
     if (!opened) return ReadFileError::message(opened.error());
     UniqueFd fd = std::move(opened).value();
-    struct stat info {};
-    const std::size_t file_size =
-        ::fstat(fd.get(), &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    auto memory_file = new_memory_file();
+    if (!memory_file) return ReadFileError::message(memory_file.error());
+    ByteBuffer text = std::move(memory_file).value();
 
-    DecodedText decoded;
-    if (encoding == DocumentEncoding::Windows1252) {
-        auto result = read_windows1252(fd.get(), cancelled);
-        if (auto* error = std::get_if<ReadFileError>(&result)) return std::move(*error);
-        decoded = std::move(std::get<DecodedText>(result));
-    } else {
-        // UTF-8 is validated piece by piece as it is read, not in a second pass over the whole text.
-        const bool may_be_utf8 = !encoding || *encoding == DocumentEncoding::Utf8 || *encoding == DocumentEncoding::Utf8Bom;
-        Utf8Validator validator;
-        std::string bytes = reserved_buffer(std::min(file_size, kMaxDocumentBytes));
-        if (auto error = read_pieces(fd.get(), cancelled, [&](std::string_view piece) -> std::optional<ReadFileError> {
-                if (may_be_utf8) validator.feed(piece);
-                bytes.append(piece);
-                return std::nullopt;
-            })) {
-            return std::move(*error);
-        }
-        const std::optional<bool> utf8_valid = may_be_utf8 ? std::optional<bool>(validator.finish()) : std::nullopt;
-        if (encoding) {
-            auto result = decode_with_encoding(std::move(bytes), *encoding, utf8_valid);
-            if (!result) return ReadFileError::message(result.error());
-            decoded = DecodedText{std::move(result).value(), *encoding};
-        } else {
-            auto result = detect_and_decode(std::move(bytes), utf8_valid);
-            if (auto* error = std::get_if<ReadFileError>(&result)) return std::move(*error);
-            decoded = std::move(std::get<DecodedText>(result));
-        }
-    }
+    EncodingResult result = encoding == DocumentEncoding::Windows1252 ? read_windows1252(fd.get(), cancelled, text)
+                                                                   : read_bytes(fd.get(), cancelled, encoding, text);
+    if (auto* error = std::get_if<ReadFileError>(&result)) return std::move(*error);
     if (auto error = check_read_cancelled(cancelled)) return ReadFileError::message(*error);
     fd.reset();
-    if (decoded.text.size() > kMaxDocumentBytes) {
-        return ReadFileError::message(std::string(kDecodedTooLarge));
-    }
-    const LineEnding line_ending = detect_line_ending(decoded.text, default_line_ending_setting(storage));
-    return ReadOutcome{std::move(decoded.text), line_ending, decoded.encoding};
+    if (text.size() > kMaxDocumentBytes) return ReadFileError::message(std::string(kDecodedTooLarge));
+    const LineEnding line_ending = detect_line_ending(text.view(), default_line_ending_setting(storage));
+    return ReadOutcome{std::move(text), line_ending, std::get<DocumentEncoding>(result)};
 }
 
 }  // namespace vornalith

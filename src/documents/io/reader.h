@@ -1,6 +1,7 @@
 // Reading one granted document: the file is opened without following a link at its last
 // component, read in chunks with the cancel flag checked before each, held to the size limit, then
-// decoded and given its line ending.
+// decoded and given its line ending. UTF-8 and Windows-1252 go straight into the memory file that
+// carries the text to the page, checked or decoded piece by piece on the way.
 #pragma once
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "base/byte_buffer.h"
 #include "base/formats.h"
 #include "base/result.h"
 #include "documents/io/posix_file.h"
@@ -21,7 +23,7 @@ namespace vornalith {
 inline constexpr std::size_t kReadChunkBytes = 262'144;
 
 struct ReadOutcome {
-    std::string text;
+    ByteBuffer text;  // a memory file unless the text had to be converted in memory
     LineEnding line_ending;
     DocumentEncoding encoding;
 };

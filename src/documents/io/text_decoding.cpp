@@ -75,18 +75,16 @@ Result<std::string> decode_with_encoding(std::string bytes, DocumentEncoding enc
     return decode_windows1252(bytes);
 }
 
-DecodeResult detect_and_decode(std::string bytes, std::optional<bool> utf8_valid) {
+bool decodes_unchanged(std::string_view bytes, DocumentEncoding encoding, std::optional<bool> utf8_valid) {
+    return encoding == DocumentEncoding::Utf8 && utf8_valid.value_or(false) && !is_utf32_bom(bytes) &&
+           !starts_with(bytes, kUtf8Bom);
+}
+
+std::variant<DocumentEncoding, ReadFileError> detect_encoding(std::string_view bytes, std::optional<bool> utf8_valid) {
     if (is_utf32_bom(bytes)) return ReadFileError::message("UTF-32 files are not supported.");
-    if (starts_with(bytes, kUtf8Bom)) {
-        return from_result(decode_with_encoding(std::move(bytes), DocumentEncoding::Utf8Bom, utf8_valid),
-                           DocumentEncoding::Utf8Bom);
-    }
-    if (starts_with(bytes, kUtf16LeBom)) {
-        return from_result(decode_utf16_text(std::string_view(bytes).substr(2), true), DocumentEncoding::Utf16Le);
-    }
-    if (starts_with(bytes, kUtf16BeBom)) {
-        return from_result(decode_utf16_text(std::string_view(bytes).substr(2), false), DocumentEncoding::Utf16Be);
-    }
+    if (starts_with(bytes, kUtf8Bom)) return DocumentEncoding::Utf8Bom;
+    if (starts_with(bytes, kUtf16LeBom)) return DocumentEncoding::Utf16Le;
+    if (starts_with(bytes, kUtf16BeBom)) return DocumentEncoding::Utf16Be;
     if (looks_like_bomless_utf16(bytes, true)) {
         return ReadFileError{EncodingChoiceRequired{DocumentEncoding::Utf16Le, EncodingChoiceReason::BomlessUtf16}};
     }
@@ -94,11 +92,20 @@ DecodeResult detect_and_decode(std::string bytes, std::optional<bool> utf8_valid
         return ReadFileError{EncodingChoiceRequired{DocumentEncoding::Utf16Be, EncodingChoiceReason::BomlessUtf16}};
     }
     if (looks_like_binary(bytes)) return ReadFileError::message("This appears to be a binary file, not a text document.");
-    if (utf8_valid ? *utf8_valid : is_valid_utf8_document(bytes)) return DecodedText{std::move(bytes), DocumentEncoding::Utf8};
+    if (utf8_valid ? *utf8_valid : is_valid_utf8_document(bytes)) return DocumentEncoding::Utf8;
     if (has_windows1252_undefined_byte(bytes)) {
         return ReadFileError::message("The file's character encoding is unsupported or invalid.");
     }
     return ReadFileError{EncodingChoiceRequired{DocumentEncoding::Windows1252, EncodingChoiceReason::LegacySingleByte}};
+}
+
+DecodeResult detect_and_decode(std::string bytes, std::optional<bool> utf8_valid) {
+    auto detected = detect_encoding(bytes, utf8_valid);
+    if (auto* error = std::get_if<ReadFileError>(&detected)) return std::move(*error);
+    const DocumentEncoding encoding = std::get<DocumentEncoding>(detected);
+    // Detection already checked the UTF-8 it answers.
+    if (encoding == DocumentEncoding::Utf8) utf8_valid = true;
+    return from_result(decode_with_encoding(std::move(bytes), encoding, utf8_valid), encoding);
 }
 
 LineEnding detect_line_ending(std::string_view text, LineEnding fallback) {

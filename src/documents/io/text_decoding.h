@@ -48,8 +48,15 @@ using DecodeResult = std::variant<DecodedText, ReadFileError>;
 Result<std::string> decode_with_encoding(std::string bytes, DocumentEncoding encoding,
                                          std::optional<bool> utf8_valid = std::nullopt);
 
+// Whether decoding with `encoding` answers the bytes unchanged (valid UTF-8 without a mark), so that
+// a caller holding them elsewhere can keep them where they are.
+bool decodes_unchanged(std::string_view bytes, DocumentEncoding encoding, std::optional<bool> utf8_valid);
+
 // Detection in order: UTF-32 refused, byte-order marks, UTF-16 without a mark (choice), binary
 // (refused), UTF-8, Windows-1252 with undefined bytes (refused), else Windows-1252 (choice).
+std::variant<DocumentEncoding, ReadFileError> detect_encoding(std::string_view bytes,
+                                                              std::optional<bool> utf8_valid = std::nullopt);
+// The detected encoding's decoding.
 DecodeResult detect_and_decode(std::string bytes, std::optional<bool> utf8_valid = std::nullopt);
 
 // The majority line ending among the first 1,000 breaks (a lone CR counts as LF); ties go to the

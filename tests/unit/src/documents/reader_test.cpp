@@ -118,5 +118,60 @@ TEST_F(Reader, DecodesWithTheChosenEncodingAndTakesTheDefaultLineEnding) {
     EXPECT_EQ(std::get<ReadOutcome>(read(latin)).line_ending, LineEnding::Crlf);
 }
 
+TEST_F(Reader, TextsLandInTheMemoryFileUnlessConvertedAndErrorsStayTheSame) {
+    // Windows-1252 large enough for several pieces, with a two-byte character at each piece's end.
+    std::string latin(3 * kReadChunkBytes + 5, 'a');
+    for (std::size_t at = kReadChunkBytes - 1; at < latin.size(); at += kReadChunkBytes) latin[at] = '\xE9';
+    std::string latin_text;
+    for (char ch : latin) latin_text += ch == '\xE9' ? std::string("\xC3\xA9") : std::string(1, ch);
+
+    struct Case {
+        std::string bytes;
+        std::optional<DocumentEncoding> chosen;
+        std::string text_or_error;
+        DocumentEncoding encoding = DocumentEncoding::Utf8;
+        bool memory_file = false;
+    };
+    const Case cases[] = {
+        {"plain caf\xC3\xA9\n", std::nullopt, "plain caf\xC3\xA9\n", DocumentEncoding::Utf8, true},
+        {"", std::nullopt, "", DocumentEncoding::Utf8, true},
+        {"caf\xC3\xA9", DocumentEncoding::Utf8, "caf\xC3\xA9", DocumentEncoding::Utf8, true},
+        {latin, DocumentEncoding::Windows1252, latin_text, DocumentEncoding::Windows1252, true},
+        {"\xEF\xBB\xBFmarked", std::nullopt, "marked", DocumentEncoding::Utf8Bom},
+        {"\xEF\xBB\xBFmarked", DocumentEncoding::Utf8Bom, "marked", DocumentEncoding::Utf8Bom},
+        {std::string("\xFF\xFEh\0i\0", 6), std::nullopt, "hi", DocumentEncoding::Utf16Le},
+        {"\xEF\xBB\xBFmarked", DocumentEncoding::Utf8, "This file has a UTF-8 BOM. Reopen it as UTF-8 with BOM."},
+        {"caf\xE9", DocumentEncoding::Utf8, "The file is not valid UTF-8."},
+        {std::string("\xFF\xFE\0\0", 4), std::nullopt, "UTF-32 files are not supported."},
+        {std::string("\xFF\xFE\0\0", 4), DocumentEncoding::Windows1252, "UTF-32 files are not supported."},
+        {"bad \x81 byte", DocumentEncoding::Windows1252, std::string(kWindows1252Undefined)},
+        {std::string("bin\0ary", 7), std::nullopt, "This appears to be a binary file, not a text document."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text_or_error);
+        const auto path = dir / "case.txt";
+        write_bytes(path, c.bytes);
+        auto result = read(path, c.chosen);
+        if (auto* outcome = std::get_if<ReadOutcome>(&result)) {
+            EXPECT_EQ(outcome->text, c.text_or_error);
+            EXPECT_EQ(outcome->encoding, c.encoding);
+            EXPECT_EQ(outcome->text.in_memory_file(), c.memory_file);
+        } else {
+            EXPECT_EQ(error_of(result), c.text_or_error);
+        }
+    }
+}
+
+TEST_F(Reader, AnUndefinedWindows1252BytePastTheDecodedLimitIsReportedFirst) {
+    // 110 MB of two-byte characters decode past the limit; the undefined byte after them still wins.
+    const auto path = dir / "wide.txt";
+    std::string bytes(110'000'000, '\xE9');
+    write_bytes(path, bytes);
+    EXPECT_EQ(error_of(read(path, DocumentEncoding::Windows1252)), kDecodedTooLarge);
+    bytes += '\x81';
+    write_bytes(path, bytes);
+    EXPECT_EQ(error_of(read(path, DocumentEncoding::Windows1252)), kWindows1252Undefined);
+}
+
 }  // namespace
 }  // namespace vornalith

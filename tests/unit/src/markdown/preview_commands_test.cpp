@@ -45,7 +45,7 @@ protected:
     std::string render(const std::string& content, const std::string& window = "main") {
         auto answer = invoke("render_markdown_preview", {{"content", content}}, window);
         EXPECT_TRUE(answer.ok) << answer.outcome.value().dump();
-        return answer.outcome.data();
+        return std::string(answer.outcome.data().view());
     }
     HeadlessApp::Answer asset(const GrantSnapshot& grant, const std::string& reference, const std::string& window = "main") {
         return invoke("read_markdown_preview_asset", args(grant, {{"resourcePath", reference}}), window);
