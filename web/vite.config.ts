@@ -15,6 +15,8 @@ export default defineConfig(({ mode }) => ({
     include: ['src/**/*.test.ts'],
     environment: 'jsdom',
     setupFiles: ['src/test-setup.ts'],
-    restoreMocks: true
+    restoreMocks: true,
+    // ctest runs this beside the gui tests and the fuzz run: module loading alone can outlast 5 s
+    testTimeout: 30000
   }
 }));

@@ -71,8 +71,18 @@ export async function findElement(session, css) {
   return Object.values(value)[0];
 }
 
-export async function click(session, css) {
-  await session.click(await findElement(session, css));
+/** Clicks the element; while a closing list or popover still covers it (slow under load), tries again. */
+export async function click(session, css, { timeout = 5000 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    try {
+      await session.click(await findElement(session, css));
+      return;
+    } catch (error) {
+      if (!/click intercepted/.test(error.message) || Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
 }
 
 export const ARROW_DOWN = '\uE015';
