@@ -49,16 +49,9 @@ TEST(SetupCoreFailure, AnUnusableDataDirectoryEndsSetUpWithTheStoreMessage) {
     EXPECT_FALSE(app.states().try_get<AppStorage>());
 }
 
-// Commands join the build one family at a time; until then a catalogued name says so plainly.
-TEST_F(SetupCore, CommandsOfSubsystemsNotInThisBuildSayItPlainly) {
-    std::size_t missing = 0;
-    for (const auto& spec : command_table().specs()) {
-        if (spec.handler) continue;
-        ++missing;
-        const std::string name(spec.name);
-        EXPECT_EQ(error_of(name), "Command " + name + " is not available yet.");
-    }
-    if (missing == 0) GTEST_SKIP() << "every catalogued command has its handler";
+// Every catalogued command reaches a handler in the program's table: none answers "not available yet".
+TEST_F(SetupCore, EveryCataloguedCommandHasItsHandler) {
+    for (const auto& spec : command_table().specs()) EXPECT_TRUE(spec.handler) << spec.name;
 }
 
 }  // namespace
