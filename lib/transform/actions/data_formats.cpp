@@ -497,13 +497,18 @@ private:
     bool emit(yaml_event_t& event) { return yaml_emitter_emit(&emitter_, &event) != 0; }
     Result<std::string> failure() {
         if (too_large_) return Failure{std::string(kOutputTooLargeMessage)};
+        if (invalid_text_) return Failure{std::string("YAML serialization error: a string is not valid UTF-8.")};
         return Failure{std::string("YAML serialization error: ") + (emitter_.problem ? emitter_.problem : "unknown error")};
     }
     bool scalar(std::string_view text, bool quoted) {
         yaml_event_t event;
-        yaml_scalar_event_initialize(&event, nullptr, nullptr, reinterpret_cast<const yaml_char_t*>(text.data()),
-                                     static_cast<int>(text.size()), quoted ? 0 : 1, 1,
-                                     quoted ? YAML_DOUBLE_QUOTED_SCALAR_STYLE : YAML_ANY_SCALAR_STYLE);
+        // libyaml refuses text that is not UTF-8 and leaves the event unset: emitting it would free stale memory.
+        if (!yaml_scalar_event_initialize(&event, nullptr, nullptr, reinterpret_cast<const yaml_char_t*>(text.data()),
+                                          static_cast<int>(text.size()), quoted ? 0 : 1, 1,
+                                          quoted ? YAML_DOUBLE_QUOTED_SCALAR_STYLE : YAML_ANY_SCALAR_STYLE)) {
+            invalid_text_ = true;
+            return false;
+        }
         return emit(event);
     }
     // A string that would read back as another type, or as another string, is quoted.
@@ -542,6 +547,7 @@ private:
     yaml_emitter_t emitter_;
     std::string out_;
     bool too_large_ = false;
+    bool invalid_text_ = false;
 };
 
 TransformOutcome transform_json_to_yaml(TransformContext& context) {

@@ -54,6 +54,8 @@ TEST(DataFormats, JsonToYaml) {
         {A::json_to_yaml, "[]", "[]\n", "Converted JSON to YAML."},
         {A::json_to_yaml, "", "Invalid JSON: document is empty.", ""},
         {A::json_to_yaml, "1 2", "Invalid JSON: Text cannot contain more than one JSON value on line 1 column 3", ""},
+        // A key that is not UTF-8 after a string value once made the emitter free that value twice.
+        {A::json_to_yaml, "{\"q\": \"a b\", \"%tq\xff\": [0]}", "YAML serialization error: a string is not valid UTF-8.", ""},
     });
 }
 
