@@ -16,6 +16,26 @@ ByteBuffer ByteBuffer::memory_file(int& error) {
     return buffer;
 }
 
+ByteBuffer ByteBuffer::memory_file_of_size(std::size_t size, int& error) {
+    ByteBuffer buffer = memory_file(error);
+    if (error != 0 || size == 0) return buffer;
+    // The pages come when they are first written: several threads writing slices fault them in
+    // on several cores at once, which a write() into the file would serialise on its lock.
+    if (::ftruncate(buffer.fd_, static_cast<off_t>(size)) != 0) {
+        error = errno;
+        return buffer;
+    }
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, buffer.fd_, 0);
+    if (mapped == MAP_FAILED) {
+        error = errno;
+        return buffer;
+    }
+    buffer.file_size_ = size;
+    buffer.mapping_ = mapped;
+    buffer.mapping_size_ = size;
+    return buffer;
+}
+
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : text_(std::move(other.text_)), fd_(std::exchange(other.fd_, -1)), file_size_(std::exchange(other.file_size_, 0)),
       mapping_(std::exchange(other.mapping_, nullptr)), mapping_size_(std::exchange(other.mapping_size_, 0)) {}

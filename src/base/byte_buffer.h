@@ -15,6 +15,9 @@ public:
     ByteBuffer(std::string text) : text_(std::move(text)) {}  // NOLINT(google-explicit-constructor)
     // An empty memory file; `error` is set to the error number when none can be made.
     static ByteBuffer memory_file(int& error);
+    // A memory file of `size` bytes mapped for writing, to be filled through `data()` (by several
+    // threads at once if need be); `error` as above.
+    static ByteBuffer memory_file_of_size(std::size_t size, int& error);
 
     ByteBuffer(ByteBuffer&& other) noexcept;
     ByteBuffer& operator=(ByteBuffer&& other) noexcept;
@@ -33,6 +36,8 @@ public:
     // All the bytes; a memory file is mapped read-only on the first call (throws std::system_error
     // when it cannot be); the view lasts until the next append.
     std::string_view view() const;
+    // The bytes of a buffer made by memory_file_of_size(), writable until the next append.
+    char* data() { return static_cast<char*>(mapping_); }
     // The bytes as a text, copied out of a memory file.
     std::string take_text() &&;
 

@@ -13,10 +13,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/path_rules.h"
 #include "documents/io/codecs.h"
 #include "documents/io/file_names.h"
+#include "documents/io/parallel_slices.h"
 #include "documents/io/posix_file.h"
 
 namespace vornalith {
@@ -100,17 +102,55 @@ void remove_dead_temp_files_in(const std::filesystem::path& folder, std::optiona
     ::closedir(dir);
 }
 
-// Windows-1252 is encoded slice by slice into a buffer that stays in the cache and written from
-// there, instead of into a second copy of the whole document; the text was checked beforehand.
-int write_windows1252(int fd, std::string_view text) {
-    constexpr std::size_t kSlice = 262'144;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kSlice);
+// Windows-1252 is encoded piece by piece into a buffer that stays in the cache and written from
+// there at `at`, instead of into a second copy of the whole document; the text was checked.
+int write_windows1252_at(int fd, std::string_view text, off_t at) {
+    constexpr std::size_t kPiece = 262'144;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
     while (!text.empty()) {
-        std::size_t cut = std::min(kSlice, text.size());
+        std::size_t cut = std::min(kPiece, text.size());
         while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
         const std::size_t size = encode_windows1252_into(text.substr(0, cut), buffer.get());
-        if (int error = write_all(fd, std::string_view(buffer.get(), size))) return error;
+        if (int error = pwrite_all(fd, std::string_view(buffer.get(), size), at)) return error;
+        at += static_cast<off_t>(size);
         text.remove_prefix(cut);
+    }
+    return 0;
+}
+
+// A large text is checked and encoded in slices on several threads. Every character is one byte in
+// Windows-1252, so a slice's bytes start where the characters before it end, and each slice is
+// written at its own place in the file.
+struct Windows1252Slices {
+    std::vector<std::size_t> starts;  // in the text, cut between characters, then its size
+    std::vector<off_t> offsets;       // in the file
+};
+
+Result<Windows1252Slices> plan_windows1252(std::string_view text) {
+    Windows1252Slices plan{utf8_slice_starts(text, slice_count_for(text.size())), {}};
+    const std::size_t count = plan.starts.size() - 1;
+    std::vector<std::optional<Result<std::size_t>>> sizes(count);
+    run_slices(count, [&](std::size_t i) {
+        sizes[i] = windows1252_encoded_size(text.substr(plan.starts[i], plan.starts[i + 1] - plan.starts[i]));
+    });
+    off_t offset = 0;
+    for (const auto& size : sizes) {
+        if (!*size) return size->failure();  // the first character that cannot be written, in text order
+        plan.offsets.push_back(offset);
+        offset += static_cast<off_t>(**size);
+    }
+    return plan;
+}
+
+int write_windows1252(int fd, std::string_view text, const Windows1252Slices& plan) {
+    const std::size_t count = plan.offsets.size();
+    std::vector<int> errors(count, 0);
+    run_slices(count, [&](std::size_t i) {
+        const std::string_view slice = text.substr(plan.starts[i], plan.starts[i + 1] - plan.starts[i]);
+        errors[i] = write_windows1252_at(fd, slice, plan.offsets[i]);
+    });
+    for (int error : errors) {
+        if (error) return error;
     }
     return 0;
 }
@@ -122,8 +162,9 @@ Status write_through_temp_file(const std::filesystem::path& path, std::string_vi
     if (encoding == DocumentEncoding::Windows1252) {
         if (line_ending == LineEnding::Crlf) storage = with_crlf(text);
         const std::string_view final_text = line_ending == LineEnding::Crlf ? std::string_view(storage) : text;
-        if (auto error = windows1252_unrepresentable(final_text)) return error;
-        fill = [final_text](int fd) { return write_windows1252(fd, final_text); };
+        auto plan = plan_windows1252(final_text);
+        if (!plan) return plan.error();
+        fill = [final_text, plan = std::move(plan).value()](int fd) { return write_windows1252(fd, final_text, plan); };
     } else {
         auto bytes = document_bytes(text, line_ending, encoding, storage);
         if (!bytes) return bytes.error();

@@ -230,47 +230,57 @@ std::optional<std::size_t> windows1252_decoded_size(std::string_view bytes) {
     return size;
 }
 
-bool append_windows1252(std::string_view bytes, std::string& out) {
-    // Decoded block by block into room that is cleared just before it is written, while it is
-    // still in the cache. Runs of ASCII are copied sixteen bytes at a time; each store may write
-    // up to sixteen bytes past what it keeps, so every block has that slack.
-    constexpr std::size_t kBlock = 65'536;
-    constexpr std::size_t kSlack = 16;
-    static_assert(kWindows1252AppendSlack == 3 * kBlock + kSlack);
+std::optional<std::size_t> decode_windows1252_within(std::string_view bytes, char* out, std::size_t room) {
+    // Runs of ASCII are copied sixteen bytes at a time. Each step stores sixteen bytes and then at
+    // most four more from where the run ended, so the fast loop stops that far from the end of the
+    // room and the rest goes byte by byte.
+    constexpr std::size_t kStepRoom = 20;
     auto p = reinterpret_cast<const Byte*>(bytes.data());
     const std::size_t n = bytes.size();
-    for (std::size_t start = 0; start < n; start += kBlock) {
-        const std::size_t end = std::min(n, start + kBlock);
+    char* w = out;
+    char* const end = out + room;
+    std::size_t j = 0;
+    bool undefined = false;
+    while (j + 16 <= n && static_cast<std::size_t>(end - w) >= kStepRoom) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+        const int high = _mm_movemask_epi8(v);
+        if (high == 0) {
+            w += 16;
+            j += 16;
+            continue;
+        }
+        const auto ascii = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+        w += ascii;
+        j += ascii;
+        const Utf8Form& form = kForms[p[j++]];
+        std::memcpy(w, form.bytes, 4);
+        w += form.size;
+        undefined |= form.size == 0;
+    }
+    for (; j < n && !undefined; ++j) {
+        const Utf8Form& form = kForms[p[j]];
+        if (static_cast<std::size_t>(end - w) < form.size) return std::nullopt;
+        std::memcpy(w, form.bytes, form.size);
+        w += form.size;
+        undefined |= form.size == 0;
+    }
+    if (undefined) return std::nullopt;
+    return static_cast<std::size_t>(w - out);
+}
+
+bool append_windows1252(std::string_view bytes, std::string& out) {
+    // Decoded block by block into room that is cleared just before it is written, while it is
+    // still in the cache.
+    constexpr std::size_t kBlock = 65'536;
+    static_assert(kWindows1252AppendSlack >= 3 * kBlock);
+    for (std::size_t start = 0; start < bytes.size(); start += kBlock) {
+        const std::string_view block = bytes.substr(start, kBlock);
         const std::size_t at = out.size();
-        out.resize(at + 3 * (end - start) + kSlack);
-        char* w = out.data() + at;
-        std::size_t j = start;
-        bool undefined = false;
-        while (j + 16 <= end) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-            const int high = _mm_movemask_epi8(v);
-            if (high == 0) {
-                w += 16;
-                j += 16;
-                continue;
-            }
-            const auto ascii = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
-            w += ascii;
-            j += ascii;
-            const Utf8Form& form = kForms[p[j++]];
-            std::memcpy(w, form.bytes, 4);
-            w += form.size;
-            undefined |= form.size == 0;
-        }
-        for (; j < end; ++j) {
-            const Utf8Form& form = kForms[p[j]];
-            std::memcpy(w, form.bytes, 4);
-            w += form.size;
-            undefined |= form.size == 0;
-        }
-        out.resize(static_cast<std::size_t>(w - out.data()));
-        if (undefined) return false;
+        out.resize(at + 3 * block.size());
+        const auto written = decode_windows1252_within(block, out.data() + at, 3 * block.size());
+        out.resize(at + written.value_or(0));
+        if (!written) return false;
     }
     return true;
 }
@@ -395,10 +405,10 @@ std::pair<std::size_t, std::optional<char32_t>> encode_windows1252_until_unrepre
 
 }  // namespace
 
-Status windows1252_unrepresentable(std::string_view text) {
-    const auto stop = encode_windows1252_until_unrepresentable<false>(text, nullptr).second;
-    if (!stop) return std::nullopt;
-    return "Character '" + describe_character(*stop) + "' cannot be represented in Windows-1252. Nothing was saved.";
+Result<std::size_t> windows1252_encoded_size(std::string_view text) {
+    const auto [size, stop] = encode_windows1252_until_unrepresentable<false>(text, nullptr);
+    if (!stop) return size;
+    return Failure{"Character '" + describe_character(*stop) + "' cannot be represented in Windows-1252. Nothing was saved."};
 }
 
 std::size_t encode_windows1252_into(std::string_view text, char* out) {
@@ -406,7 +416,7 @@ std::size_t encode_windows1252_into(std::string_view text, char* out) {
 }
 
 Result<std::string> encode_windows1252(std::string_view text) {
-    if (auto error = windows1252_unrepresentable(text)) return Failure{std::move(*error)};
+    if (auto size = windows1252_encoded_size(text); !size) return size.failure();
     // One byte per character, never more than the text's own length.
     std::string out(text.size(), '\0');
     out.resize(encode_windows1252_into(text, out.data()));

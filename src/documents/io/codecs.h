@@ -35,10 +35,13 @@ Result<std::string> decode_utf16_text(std::string_view bytes, bool little_endian
 Result<std::string> decode_windows1252(std::string_view bytes);
 // The size of the UTF-8 form of Windows-1252 bytes; nothing when an undefined byte is among them.
 std::optional<std::size_t> windows1252_decoded_size(std::string_view bytes);
+// Writes the UTF-8 form of Windows-1252 bytes to `out`, never past `room` bytes; answers the bytes
+// written, or nothing at an undefined byte or when the room is too small.
+std::optional<std::size_t> decode_windows1252_within(std::string_view bytes, char* out, std::size_t room);
 // Appends the UTF-8 form of Windows-1252 bytes, for a text decoded in pieces; false (with the
 // piece partly appended) at an undefined byte. It briefly claims room past what it keeps: a
 // buffer reserved with this much beyond the decoded size is never reallocated.
-inline constexpr std::size_t kWindows1252AppendSlack = 3 * 65'536 + 16;
+inline constexpr std::size_t kWindows1252AppendSlack = 3 * 65'536;
 bool append_windows1252(std::string_view bytes, std::string& out);
 
 // UTF-8 text to UTF-16 code units appended to `out` (surrogate pairs above U+FFFF).
@@ -46,8 +49,9 @@ void append_utf16(std::string_view text, bool little_endian, std::string& out);
 // UTF-8 text to Windows-1252, refusing the first character it cannot represent. The five code
 // points that sit on the undefined bytes are refused too: the reader could never read them back.
 Result<std::string> encode_windows1252(std::string_view text);
-// The message for the first character of the text that Windows-1252 cannot represent, if any.
-Status windows1252_unrepresentable(std::string_view text);
+// The size of the text in Windows-1252 (one byte per character), or the message for its first
+// character that Windows-1252 cannot represent.
+Result<std::size_t> windows1252_encoded_size(std::string_view text);
 // Encodes a text that Windows-1252 can represent into `out` (room for text.size() bytes); answers
 // the bytes written. A text may be encoded in pieces cut between characters.
 std::size_t encode_windows1252_into(std::string_view text, char* out);

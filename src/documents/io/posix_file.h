@@ -2,6 +2,8 @@
 // description of an error number, and the retrying write and flush calls.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -38,6 +40,8 @@ std::string errno_text(int error);
 
 // Writes every byte, retrying short writes and interruptions; answers 0 or the error number.
 int write_all(int fd, std::string_view bytes);
+// The same at `offset`, leaving the file position alone.
+int pwrite_all(int fd, std::string_view bytes, off_t offset);
 // fsync, retried while interrupted; answers 0 or the error number.
 int fsync_retrying(int fd);
 
