@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/io/parallel_slices.h"
 #include "unit/support/temp_dir.h"
 
 namespace vornalith {
@@ -100,6 +101,30 @@ TEST_F(AtomicWriter, LargeWindows1252TextIsWrittenWholeAcrossSlices) {
     EXPECT_EQ(write_document_atomic(target, text + "\xE4\xB8\xAD", LineEnding::Lf, DocumentEncoding::Windows1252),
               "Character '\xE4\xB8\xAD' cannot be represented in Windows-1252. Nothing was saved.");
     EXPECT_EQ(read_bytes(target), expected);
+    EXPECT_EQ(temp_files_in(dir.path()), 0);
+}
+
+TEST_F(AtomicWriter, SlicedWindows1252SaveWritesEverySliceInPlaceAndNamesTheFirstUnencodableCharacter) {
+    // Large enough to be encoded in several slices, whose cuts fall inside two- and three-byte
+    // characters; the slices' bytes must land one after the other.
+    std::string text;
+    std::string expected;
+    for (std::size_t line = 0; text.size() < 4 * kMinSliceBytes; ++line) {
+        const std::string number = std::to_string(line);
+        text += number + " caf\xC3\xA9 \xE2\x82\xAC\n";
+        expected += number + " caf\xE9 \x80\n";
+    }
+    const auto target = dir / "large-latin.txt";
+    ASSERT_EQ(write_document_atomic(target, text, LineEnding::Lf, DocumentEncoding::Windows1252), std::nullopt);
+    EXPECT_TRUE(read_bytes(target) == expected);
+
+    // One unencodable character in the last slice and one in the middle: the earlier one is named.
+    std::string refused = text;
+    refused.replace(refused.size() - 10, 3, "\xE4\xB8\xAD");
+    refused.replace(refused.size() / 2, 4, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(write_document_atomic(target, refused, LineEnding::Lf, DocumentEncoding::Windows1252),
+              "Character '\xF0\x9F\x98\x80' cannot be represented in Windows-1252. Nothing was saved.");
+    EXPECT_TRUE(read_bytes(target) == expected);
     EXPECT_EQ(temp_files_in(dir.path()), 0);
 }
 

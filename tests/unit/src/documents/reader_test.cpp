@@ -1,4 +1,5 @@
 #include "documents/io/codecs.h"
+#include "documents/io/parallel_slices.h"
 #include "documents/io/reader.h"
 
 #include <fcntl.h>
@@ -171,6 +172,134 @@ TEST_F(Reader, AnUndefinedWindows1252BytePastTheDecodedLimitIsReportedFirst) {
     bytes += '\x81';
     write_bytes(path, bytes);
     EXPECT_EQ(error_of(read(path, DocumentEncoding::Windows1252)), kWindows1252Undefined);
+}
+
+// Large enough to be read in several slices wherever the processor has the cores.
+constexpr std::size_t kSlicedBytes = 4 * kMinSliceBytes;
+
+// `bytes` with `piece` written so that each cut between slices falls `into` bytes inside it.
+std::string across_cuts(std::string bytes, const std::string& piece, std::size_t into) {
+    const std::size_t count = slice_count_for(bytes.size());
+    for (std::size_t i = 1; i < count; ++i) bytes.replace(slice_start(bytes.size(), count, i) - into, piece.size(), piece);
+    return bytes;
+}
+
+TEST_F(Reader, SlicedUtf8IsCheckedAsAWholeWhereverTheCutsFall) {
+    // Each piece lies across every cut at every offset; whether the file is valid is what checking
+    // it in one stream says.
+    const std::string pieces[] = {
+        "\xC3\xA9",         "\xE2\x82\xAC",     "\xF0\x9F\x98\x80", "\xE2\x82" "a",  // truncated
+        "\x80\x80\x80\x80", "\xC0\xAF",         "\xED\xA0\x80",     "\xF4\x90\x80\x80",
+        "\xF0\x9F\x98\x80\x80", "\xE2" "ab",
+    };
+    const auto path = dir / "sliced.txt";
+    int valid_cases = 0;
+    int invalid_cases = 0;
+    for (const auto& piece : pieces) {
+        for (std::size_t into = 0; into <= piece.size(); ++into) {
+            SCOPED_TRACE(::testing::PrintToString(piece) + " cut " + std::to_string(into) + " bytes in");
+            const std::string bytes = across_cuts(std::string(kSlicedBytes, 'a'), piece, into);
+            write_bytes(path, bytes);
+            auto result = read(path, DocumentEncoding::Utf8);
+            if (is_valid_utf8_document(bytes)) {
+                ++valid_cases;
+                ASSERT_TRUE(std::holds_alternative<ReadOutcome>(result)) << error_of(result);
+                EXPECT_TRUE(std::get<ReadOutcome>(result).text == bytes);
+                EXPECT_TRUE(std::get<ReadOutcome>(result).text.in_memory_file());
+            } else {
+                ++invalid_cases;
+                EXPECT_EQ(error_of(result), "The file is not valid UTF-8.");
+            }
+        }
+    }
+    EXPECT_GT(valid_cases, 8);
+    EXPECT_GT(invalid_cases, 20);
+}
+
+TEST_F(Reader, SlicedReadsKeepTheSmallReadsAnswers) {
+    const std::string plain(kSlicedBytes, 'a');
+    std::string utf16 = "\xFF\xFE";
+    for (std::size_t i = 0; i < kSlicedBytes / 2; ++i) utf16 += std::string("h\0", 2);
+    struct Case {
+        std::string bytes;
+        std::optional<DocumentEncoding> chosen;
+        std::string text_or_error;
+        DocumentEncoding encoding = DocumentEncoding::Utf8;
+    };
+    const Case cases[] = {
+        {plain + "\xFF", std::nullopt, "", DocumentEncoding::Utf8},  // a choice: legacy single-byte text
+        {plain + "\xF0\x9F\x98", DocumentEncoding::Utf8, "The file is not valid UTF-8."},
+        {"\xEF\xBB\xBF" + plain, std::nullopt, plain, DocumentEncoding::Utf8Bom},
+        {"\xEF\xBB\xBF" + plain, DocumentEncoding::Utf8, "This file has a UTF-8 BOM. Reopen it as UTF-8 with BOM."},
+        {utf16, std::nullopt, std::string(kSlicedBytes / 2, 'h'), DocumentEncoding::Utf16Le},
+        {std::string("\xFF\xFE\0\0", 4) + plain, std::nullopt, "UTF-32 files are not supported."},
+        {std::string("bin\0ary", 7) + plain, std::nullopt, "This appears to be a binary file, not a text document."},
+    };
+    const auto path = dir / "case.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text_or_error.substr(0, 60));
+        write_bytes(path, c.bytes);
+        auto result = read(path, c.chosen);
+        if (auto* outcome = std::get_if<ReadOutcome>(&result)) {
+            EXPECT_TRUE(outcome->text == c.text_or_error);
+            EXPECT_EQ(outcome->encoding, c.encoding);
+        } else if (c.text_or_error.empty()) {
+            const auto* error = std::get_if<ReadFileError>(&result);
+            EXPECT_EQ(error->value, (ReadFileError{EncodingChoiceRequired{DocumentEncoding::Windows1252,
+                                                                           EncodingChoiceReason::LegacySingleByte}}
+                                         .value));
+        } else {
+            EXPECT_EQ(error_of(result), c.text_or_error);
+        }
+    }
+}
+
+TEST_F(Reader, SlicedWindows1252DecodesAcrossCutsAndFindsAnUndefinedByteAnywhere) {
+    std::string bytes(kSlicedBytes, 'a');
+    for (std::size_t at = 0; at < bytes.size(); at += 4099) bytes[at] = '\xE9';
+    bytes = across_cuts(bytes, "\x80\xE9\x9F", 1);
+    const auto expected = decode_windows1252(bytes);
+    ASSERT_TRUE(expected.ok());
+    const auto path = dir / "latin.txt";
+    write_bytes(path, bytes);
+    auto result = read(path, DocumentEncoding::Windows1252);
+    ASSERT_TRUE(std::holds_alternative<ReadOutcome>(result)) << error_of(result);
+    EXPECT_TRUE(std::get<ReadOutcome>(result).text == *expected);
+    EXPECT_TRUE(std::get<ReadOutcome>(result).text.in_memory_file());
+
+    // An undefined byte in the last slice, at the first byte of a later slice, or at the very end.
+    for (const std::size_t at : {bytes.size() - 1, slice_start(bytes.size(), slice_count_for(bytes.size()), 1),
+                                 bytes.size() - 5000}) {
+        std::string undefined = bytes;
+        undefined[at] = '\x8D';
+        write_bytes(path, undefined);
+        EXPECT_EQ(error_of(read(path, DocumentEncoding::Windows1252)), kWindows1252Undefined) << at;
+    }
+    // A UTF-32 mark is reported before an undefined byte, as in a small file.
+    std::string marked = std::string("\xFF\xFE\0\0", 4) + bytes;
+    marked.back() = '\x81';
+    write_bytes(path, marked);
+    EXPECT_EQ(error_of(read(path, DocumentEncoding::Windows1252)), "UTF-32 files are not supported.");
+}
+
+TEST_F(Reader, FilesAroundTheSliceThresholdReadAlike) {
+    const auto path = dir / "edge.txt";
+    for (const std::size_t size : {2 * kMinSliceBytes - 1, 2 * kMinSliceBytes, 2 * kMinSliceBytes + 1}) {
+        SCOPED_TRACE(size);
+        // A euro sign across the middle, where a cut into two slices falls.
+        std::string bytes(size, 'b');
+        bytes.replace(size / 2 - 1, 3, "\xE2\x82\xAC");
+        write_bytes(path, bytes);
+        auto utf8 = read(path);
+        ASSERT_TRUE(std::holds_alternative<ReadOutcome>(utf8)) << error_of(utf8);
+        EXPECT_TRUE(std::get<ReadOutcome>(utf8).text == bytes);
+
+        bytes[size / 2] = '\x80';
+        write_bytes(path, bytes);
+        auto latin = read(path, DocumentEncoding::Windows1252);
+        ASSERT_TRUE(std::holds_alternative<ReadOutcome>(latin)) << error_of(latin);
+        EXPECT_TRUE(std::get<ReadOutcome>(latin).text == *decode_windows1252(bytes));
+    }
 }
 
 }  // namespace
