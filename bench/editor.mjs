@@ -5,7 +5,8 @@
 // open; and the typing latency (key event to the painted change) in documents of 10 KB, 1 MB,
 // 4.9 MB and 10 MB, beside a bare text field of the same page. Needs a display and WebKitWebDriver:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node bench/editor.mjs [build-dir] [runs]
-// BENCH_SKIP_OPEN=1 leaves out the open times.
+// BENCH_SKIP_OPEN=1 leaves out the open times; BENCH_ONLY=typing runs only the typing latency,
+// BENCH_ONLY=memory only the 200 MB open and its memory.
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -53,17 +54,21 @@ function treeMemory(driverPid) {
   let rss = 0;
   let pss = 0;
   const names = [];
+  const each = [];
   for (const pid of descendants(driverPid)) {
     const status = statusOf(pid);
     rss += Number(status.match(/VmRSS:\s+(\d+)/)?.[1] ?? 0);
+    let own = 0;
     try {
-      pss += Number(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+)/m)?.[1] ?? 0);
+      own = Number(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+)/m)?.[1] ?? 0);
     } catch {
       // A process that ended meanwhile adds nothing.
     }
+    pss += own;
     names.push(status.match(/Name:\s+(\S+)/)?.[1]);
+    each.push(Math.round(own / 1024));
   }
-  return { rss: rss / 1024, pss: pss / 1024, names };
+  return { rss: rss / 1024, pss: pss / 1024, names, each };
 }
 
 const editableWith = (sample) => `(() => {
@@ -100,19 +105,29 @@ async function inFreshProgram(body) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const dataHome = makeHome('vornalith-bench-data-');
-const samples = {
-  '10 KB': writeSample(join(dataHome.home, 'ten-kb.js'), 10 * 1024),
-  '1 MB': writeSample(join(dataHome.home, 'one.js'), MB),
+const sampleSpecs = {
+  '10 KB': ['ten-kb.js', 10 * 1024],
+  '1 MB': ['one.js', MB],
   // Just under 5,000,000 characters: the largest text that followed every key as a string.
-  '4.9 MB': writeSample(join(dataHome.home, 'four-nine.js'), 4_900_000),
-  '10 MB': writeSample(join(dataHome.home, 'ten.js'), 10 * MB),
-  '10 MB text': writeSample(join(dataHome.home, 'ten.txt'), 10 * MB),
-  '50 MB': writeSample(join(dataHome.home, 'fifty.js'), 50 * MB),
-  '200 MB': writeSample(join(dataHome.home, 'two-hundred.js'), 200 * MB)
+  '4.9 MB': ['four-nine.js', 4_900_000],
+  '10 MB': ['ten.js', 10 * MB],
+  '10 MB text': ['ten.txt', 10 * MB],
+  '50 MB': ['fifty.js', 50 * MB],
+  '200 MB': ['two-hundred.js', 200 * MB]
 };
+// Each sample file is written when first needed.
+const samples = new Proxy({}, {
+  get(made, size) {
+    const [name, bytes] = sampleSpecs[size];
+    made[size] ??= writeSample(join(dataHome.home, name), bytes);
+    return made[size];
+  }
+});
 
+const only = process.env.BENCH_ONLY;
+const openSizes = process.env.BENCH_SKIP_OPEN || only === 'typing' ? [] : only === 'memory' ? ['200 MB'] : ['1 MB', '10 MB', '50 MB', '200 MB'];
 const results = { open: {}, memory: [], typing: {}, floor: [] };
-for (const size of process.env.BENCH_SKIP_OPEN ? [] : ['1 MB', '10 MB', '50 MB', '200 MB']) {
+for (const size of openSizes) {
   results.open[size] = [];
   for (let run = 0; run < runs; run += 1) {
     const ms = await inFreshProgram(async (session, home, { driver }) => {
@@ -149,7 +164,7 @@ async function typeAndMeasure(session, target, keys = 80) {
   return (await session.evaluate('window.__latencies')).slice(10);
 }
 
-await inFreshProgram(async (session) => {
+if (only !== 'memory') await inFreshProgram(async (session) => {
   await session.evaluate(installProbe);
   // The web view's own floor on this machine: the same keys into a bare text field of the page.
   await session.evaluate(`(() => { const field = document.createElement('textarea'); field.id = 'bench-floor'; field.style.cssText = 'position:fixed;top:0;left:0;z-index:99;width:200px;height:40px'; document.body.append(field); return true; })()`);
@@ -162,7 +177,7 @@ const typed = [
   ['10 MB JavaScript', samples['10 MB']],
   ['10 MB plain text', samples['10 MB text']]
 ];
-for (const [label, sample] of typed) {
+for (const [label, sample] of only === 'memory' ? [] : typed) {
   await inFreshProgram(async (session, home) => {
     await session.evaluate(installProbe);
     await timedOpen(session, home, sample);
@@ -181,7 +196,7 @@ const summary = (times) => ({
 });
 console.log(JSON.stringify({
   open,
-  memory200: results.memory.map(({ rss, pss }) => ({ rssMiB: Math.round(rss), pssMiB: Math.round(pss) })),
+  memory200: results.memory.map(({ rss, pss, each }) => ({ rssMiB: Math.round(rss), pssMiB: Math.round(pss), pssMiBByProcess: each })),
   processes: results.memory[0]?.names,
   typing: Object.fromEntries(Object.entries(results.typing).map(([label, times]) => [label, summary(times)])),
   floor: summary(results.floor)

@@ -42,9 +42,9 @@ export const emitCoreEvent = (name: string, payload: unknown) => window.__VORNAL
 export function answerRawText(marker: string, text: string): void {
   const handler = window.webkit!.messageHandlers!.vornalith!;
   const answer = handler.postMessage;
-  const bytes = new TextEncoder().encode(text).buffer as ArrayBuffer;
   handler.postMessage = async (message) => {
     const reply = await answer(message);
-    return reply[0] && reply[1] === JSON.stringify(marker) ? [true, bytes, 0] : reply;
+    // A fresh buffer for every answer, as the bridge gives: the page detaches each once decoded.
+    return reply[0] && reply[1] === JSON.stringify(marker) ? [true, new TextEncoder().encode(text).buffer as ArrayBuffer, 0] : reply;
   };
 }

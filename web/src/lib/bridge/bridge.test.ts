@@ -89,6 +89,16 @@ describe('invokeForText', () => {
     installCore(async () => [true, new Uint8Array(bytes).buffer, 0]);
     await expect(invokeForText('read_file_content', read)).resolves.toBe(text);
   });
+
+  it('releases the bytes once they are decoded', async () => {
+    const { invokeForText } = await loadBridge();
+    const bytes = new Uint8Array([0x61]).buffer;
+    const transfer = vi.fn();
+    Object.defineProperty(bytes, 'transfer', { value: transfer });
+    installCore(async () => [true, bytes, 0]);
+    await expect(invokeForText('read_file_content', read)).resolves.toBe('a');
+    expect(transfer).toHaveBeenCalledWith(0);
+  });
 });
 
 describe('channels', () => {

@@ -64,8 +64,16 @@ async function settle<T>(reply: IpcReply, channel?: Channel<unknown>): Promise<T
 // One decoder for every raw text answer: drops a leading BOM, replaces malformed bytes with U+FFFD.
 const utf8 = new TextDecoder('utf-8');
 
-/** Invokes a command whose answer is raw bytes and decodes them as UTF-8 text. */
+/**
+ * Invokes a command whose answer is raw bytes and decodes them as UTF-8 text. The bytes are released
+ * at once (the buffer detached), rather than whenever the collector next runs: a large document
+ * would otherwise be held twice, as bytes and as text.
+ */
 export async function invokeForText(...call: CommandCall<RawAnswerCommand>): Promise<string> {
   const bytes = await invokeCommand<ArrayBuffer | Uint8Array>(...call);
-  return utf8.decode(bytes);
+  const text = utf8.decode(bytes);
+  const buffer = bytes instanceof ArrayBuffer ? bytes : bytes.buffer;
+  // Engines without `transfer` leave the bytes to the collector.
+  if (buffer instanceof ArrayBuffer && typeof buffer.transfer === 'function' && !buffer.detached) buffer.transfer(0);
+  return text;
 }

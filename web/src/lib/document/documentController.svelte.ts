@@ -14,6 +14,7 @@ import {
   type EditorSession,
   type IndentConfig
 } from '$lib/editor/session';
+import { docOf, stringOf } from '$lib/editor/docText';
 import { resetColorSwatchCache } from '$lib/editor/swatches';
 import { appToast } from '$lib/notices/appToast';
 import { editorState } from '$lib/state/editorState.svelte';
@@ -35,7 +36,7 @@ import { LanguageChoice } from './languageChoice.svelte';
 import { releaseMemoryAfterShrink } from './memoryPressure';
 import { DocumentReader } from './reader.svelte';
 import { SaveQueue } from './saveQueue';
-import { fileNameOf, lineCountOf, openFailureNotice } from './text';
+import { fileNameOf, openFailureNotice } from './text';
 import {
   sessionKey,
   type DocumentDescriptor,
@@ -76,7 +77,11 @@ export function newUntitledSession(): UntitledSession {
  */
 export class DocumentController implements OpenDocument {
   session: DocumentSession = $state(newUntitledSession());
-  text = $state('');
+  /**
+   * The text the editor pushed last, as the editor's own document: watchers follow it for the cost
+   * of a comparison, and a string is made of it only by `text`, when something reads it.
+   */
+  value: Text = $state.raw(Text.empty);
   documentLength = $state(0);
   lineCount = $state(1);
   line = $state(1);
@@ -120,8 +125,17 @@ export class DocumentController implements OpenDocument {
     // The table's edits live in the core until the page takes its text back.
     if (editorState.csv.showTable) return true;
     if (this.textAhead || this.eol !== session.lastSavedEol) return true;
-    return !this.docOf(this.text).eq(session.lastSavedDoc);
+    return !this.docOf(this.value).eq(session.lastSavedDoc);
   });
+
+  /** The pushed text as a string, made when read. */
+  get text(): string {
+    return stringOf(this.value);
+  }
+
+  set text(text: string) {
+    this.value = docOf(text);
+  }
 
   get key(): string {
     return sessionKey(this.session);
@@ -133,17 +147,17 @@ export class DocumentController implements OpenDocument {
 
   // The editor's own document while it has one: the saved one shares its unchanged parts, so that
   // comparing them costs what was edited, not the whole text.
-  private docOf(text: string): Text {
-    return this.editorSession.state?.doc ?? Text.of(text.split('\n'));
+  private docOf(value: Text): Text {
+    return this.editorSession.state?.doc ?? value;
   }
 
   currentDoc(): Text {
-    return this.docOf(this.text);
+    return this.docOf(this.value);
   }
 
   /** The editor's text: the session's state when it has one, else the pushed value. */
   currentText(): string {
-    return this.editorSession.state ? this.editorSession.state.doc.toString() : this.text;
+    return stringOf(this.currentDoc());
   }
 
   hasUnsavedChanges(): boolean {
@@ -244,9 +258,9 @@ export class DocumentController implements OpenDocument {
     this.session = next;
     this.textAhead = false;
     this.viewRevision += 1;
-    this.text = text;
-    this.documentLength = text.length;
-    this.lineCount = lineCountOf(text);
+    this.value = next.lastSavedDoc;
+    this.documentLength = next.lastSavedDoc.length;
+    this.lineCount = next.lastSavedDoc.lines;
     this.line = this.col = 1;
     this.selectionSize = 0;
     this.indentSelection = { indentMode: 'default', indentSize: settingsStore.defaultIndentSize };
@@ -294,6 +308,7 @@ export class DocumentController implements OpenDocument {
       const language = (await detectByFilename(fileNameOf(descriptor.displayPath)).catch(() => null)) ?? 'text';
       if (!ticket.current()) return;
       const oldLength = this.documentLength;
+      const newLength = read.text.length;
       const previous = await this.switchDocument(
         read.text,
         {
@@ -321,7 +336,7 @@ export class DocumentController implements OpenDocument {
         this.focusEditor();
       }
       resetEditorSession(previous);
-      releaseMemoryAfterShrink(oldLength, read.text.length);
+      releaseMemoryAfterShrink(oldLength, newLength);
     } catch (error) {
       const message = errorMessage(error, '');
       if (!ticket.current() || message === 'File read cancelled.') return;
@@ -460,7 +475,7 @@ export class DocumentController implements OpenDocument {
     if (goToLineRequest.open === this.requestGoToLine) goToLineRequest.open = undefined;
     resetEditorSession(this.editorSession);
     resetColorSwatchCache();
-    this.text = '';
+    this.value = Text.empty;
   }
 
   requestGoToLine = (): boolean => {

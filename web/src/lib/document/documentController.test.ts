@@ -18,7 +18,7 @@ describe('edits of a large document whose text reaches the page late', () => {
     const session = controller.editorSession;
     const state = createEditorState(session, controller.text, 'text');
     attachEditorBindings(session, {
-      setValue: (text) => (controller.text = text),
+      setValue: (doc) => (controller.value = doc),
       setDocumentLength: () => {},
       setLineCount: () => {},
       setLine: () => {},

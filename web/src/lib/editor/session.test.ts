@@ -18,7 +18,7 @@ function recorder() {
   const pushes: string[] = [];
   const figures = { length: 0, lines: 0, line: 0, col: 0, selection: 0 };
   const bindings: EditorBindings = {
-    setValue: (text) => pushes.push(text),
+    setValue: (doc) => pushes.push(doc.toString()),
     setDocumentLength: (length) => (figures.length = length),
     setLineCount: (lines) => (figures.lines = lines),
     setLine: (line) => (figures.line = line),

@@ -13,6 +13,7 @@ import {
   type TransactionSpec
 } from '@codemirror/state';
 import { EditorView, gutters, keymap, scrollPastEnd, type KeyBinding } from '@codemirror/view';
+import { docOf } from './docText';
 import { editorState } from '$lib/state/editorState.svelte';
 import { openFindReplace, openGoToLine } from '$lib/state/popups.svelte';
 import { viewState } from '$lib/state/view.svelte';
@@ -34,7 +35,8 @@ export interface IndentConfig {
 export const defaultIndentConfig: IndentConfig = Object.freeze({ indentMode: 'spaces', indentSize: 2 });
 
 export interface EditorBindings {
-  setValue: (text: string) => void;
+  /** The editor's whole text, as its own document: the page makes a string of it only when it reads it. */
+  setValue: (doc: Text) => void;
   setDocumentLength: (length: number) => void;
   setLineCount: (count: number) => void;
   setLine: (line: number) => void;
@@ -72,15 +74,15 @@ export interface EditorChangeOptions {
 export const createEditorSession = (): EditorSession => ({});
 
 const pendingPushes = new WeakMap<EditorSession, ReturnType<typeof setTimeout>>();
-// The document whose text the page already holds: the one built from the page's value, or the one
-// pushed last. Pushing it again would only copy a large text once more.
+// The document the page already holds: the one built from the page's value, or the one pushed last.
+// Pushing it again would only wake the page's watchers for nothing.
 const heldDocs = new WeakMap<EditorSession, Text>();
 
 function pushDocText(session: EditorSession, bindings: EditorBindings, doc: Text): void {
   session.onTextPending?.(false);
   if (heldDocs.get(session) === doc) return;
   heldDocs.set(session, doc);
-  bindings.setValue(doc.toString());
+  bindings.setValue(doc);
 }
 
 const rootIsDark = () => typeof document !== 'undefined' && document.documentElement.classList.contains('dark');
@@ -185,16 +187,8 @@ export function flushPendingValuePush(session: EditorSession): void {
   if (session.state && session.bindings) pushDocText(session, session.bindings, session.state.doc);
 }
 
-function countLinesOver(text: string, limit: number): boolean {
-  let lines = 1;
-  for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) {
-    if (++lines > limit) return true;
-  }
-  return false;
-}
-
 /** The session's state, built on first use with every compartment of the surface. */
-export function createEditorState(session: EditorSession, initialText: string, language: string): EditorState {
+export function createEditorState(session: EditorSession, initialText: string | Text, language: string): EditorState {
   if (session.state) {
     applyEditorTheme(session, rootIsDark());
     return session.state;
@@ -205,9 +199,10 @@ export function createEditorState(session: EditorSession, initialText: string, l
   session.wordWrapCompartment = new Compartment();
   session.decorationCompartment = new Compartment();
   session.indentCompartment = new Compartment();
-  const manyLines = countLinesOver(initialText, swatchLineLimit);
+  const doc = typeof initialText === 'string' ? docOf(initialText) : initialText;
+  const manyLines = doc.lines > swatchLineLimit;
   session.state = EditorState.create({
-    doc: initialText,
+    doc,
     extensions: [
       editorKeymap(),
       gutters(),

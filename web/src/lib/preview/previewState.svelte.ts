@@ -1,6 +1,8 @@
 // What the preview shows and the renders that feed it. Renders are coalesced: a burst of typing asks
 // the core once, 120 ms after the last change, and only the newest request's answer is shown.
+import type { Text } from '@codemirror/state';
 import { invokeCommand, invokeForText } from '$lib/bridge';
+import { stringOf } from '$lib/editor/docText';
 import { prepareMarkdownPreviewHtml, type DocumentRef, type PreparedPreview } from './prepare';
 
 export const RENDER_DEBOUNCE_MS = 120;
@@ -20,11 +22,24 @@ const coreBackend: PreviewBackend = {
   prepare: prepareMarkdownPreviewHtml
 };
 
-/** Whether a text is over the limit; its UTF-8 length is measured only when the UTF-16 length leaves it open. */
-export function exceedsPreviewLimit(text: string): boolean {
-  if (text.length > PREVIEW_SIZE_LIMIT) return true;
-  if (text.length <= Math.floor(PREVIEW_SIZE_LIMIT / 3)) return false;
-  return new TextEncoder().encode(text).length > PREVIEW_SIZE_LIMIT;
+/**
+ * Whether a text is over the limit; its UTF-8 length is counted, over the document's own pieces,
+ * only when the UTF-16 length leaves it open.
+ */
+export function exceedsPreviewLimit(doc: Text): boolean {
+  if (doc.length > PREVIEW_SIZE_LIMIT) return true;
+  if (doc.length <= Math.floor(PREVIEW_SIZE_LIMIT / 3)) return false;
+  let bytes = doc.lines - 1;
+  for (const iter = doc.iterLines(); !iter.next().done; ) {
+    const line = iter.value;
+    for (let at = 0; at < line.length; at += 1) {
+      const unit = line.charCodeAt(at);
+      // A surrogate pair is four bytes, two for each half.
+      bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit >= 0xd800 && unit <= 0xdfff ? 2 : 3;
+    }
+    if (bytes > PREVIEW_SIZE_LIMIT) return true;
+  }
+  return false;
 }
 
 export class PreviewRenderer {
@@ -46,15 +61,15 @@ export class PreviewRenderer {
     private readonly afterUpdate: (run: () => void) => void = (run) => requestAnimationFrame(run)
   ) {}
 
-  /** The text or the document changed. */
-  update(content: string, document?: DocumentRef): void {
+  /** The text or the document changed; the text becomes a string only when its render is due. */
+  update(content: Text, document?: DocumentRef): void {
     clearTimeout(this.timer);
     this.timer = undefined;
-    if (content === '' || exceedsPreviewLimit(content)) {
+    if (content.length === 0 || exceedsPreviewLimit(content)) {
       this.cancelRunning();
       this.hasRendered = false;
       this.content = undefined;
-      this.message = content === '' ? undefined : TOO_LARGE_MESSAGE;
+      this.message = content.length === 0 ? undefined : TOO_LARGE_MESSAGE;
       this.linkContext = undefined;
       this.revokeAll();
       return;
@@ -62,7 +77,7 @@ export class PreviewRenderer {
     this.timer = setTimeout(
       () => {
         this.timer = undefined;
-        void this.render(content, document);
+        void this.render(stringOf(content), document);
       },
       this.hasRendered ? RENDER_DEBOUNCE_MS : 0
     );

@@ -1,3 +1,4 @@
+import { Text } from '@codemirror/state';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { exceedsPreviewLimit, PreviewRenderer, RENDER_FAILED_MESSAGE, TOO_LARGE_MESSAGE, type PreviewBackend } from './previewState.svelte';
 
@@ -25,6 +26,8 @@ function fakeBackend() {
   return { backend, renders, cancels, revoked };
 }
 
+const doc = (text: string) => Text.of(text.split('\n'));
+
 const flush = async () => {
   for (let turn = 0; turn < 5; turn++) await Promise.resolve();
 };
@@ -39,11 +42,11 @@ describe('PreviewRenderer', () => {
   it('renders the first text at once and a burst of typing once, 120 ms after the last change', async () => {
     const { backend, renders } = fakeBackend();
     const renderer = new PreviewRenderer(backend, (run) => run());
-    renderer.update('# a');
+    renderer.update(doc('# a'));
     vi.advanceTimersByTime(0);
     expect(renders.map((r) => r.content)).toEqual(['# a']);
     for (const text of ['# ab', '# abc', '# abcd']) {
-      renderer.update(text);
+      renderer.update(doc(text));
       vi.advanceTimersByTime(100);
     }
     expect(renders).toHaveLength(1);
@@ -54,16 +57,16 @@ describe('PreviewRenderer', () => {
   it('shows only the newest answer and releases the images of what it replaces or drops', async () => {
     const { backend, renders, revoked } = fakeBackend();
     const renderer = new PreviewRenderer(backend, (run) => run());
-    renderer.update('one');
+    renderer.update(doc('one'));
     vi.advanceTimersByTime(0);
-    renderer.update('two');
+    renderer.update(doc('two'));
     vi.advanceTimersByTime(120);
     renders[1].resolve('<p>two</p>');
     await vi.waitFor(() => expect(renderer.content?.innerHTML).toBe('<p>two</p>'));
     renders[0].resolve('<p>one</p>');
     await vi.runAllTimersAsync();
     expect(renderer.content?.innerHTML).toBe('<p>two</p>');
-    renderer.update('three');
+    renderer.update(doc('three'));
     vi.advanceTimersByTime(120);
     renders[2].resolve('<p>three</p>');
     await vi.waitFor(() => expect(renderer.content?.innerHTML).toBe('<p>three</p>'));
@@ -73,14 +76,14 @@ describe('PreviewRenderer', () => {
   it('cancels for an empty or over-limit text without asking the core to render it', async () => {
     const { backend, renders, cancels } = fakeBackend();
     const renderer = new PreviewRenderer(backend, (run) => run());
-    renderer.update('text');
+    renderer.update(doc('text'));
     vi.advanceTimersByTime(0);
-    renderer.update('€'.repeat(2_000_000));
+    renderer.update(doc('€'.repeat(2_000_000)));
     expect(renderer.message).toBe(TOO_LARGE_MESSAGE);
     renders[0].resolve('<p>late</p>');
     await flush();
     expect(renderer.content).toBeUndefined();
-    renderer.update('');
+    renderer.update(doc(''));
     expect(renderer.message).toBeUndefined();
     expect(renders).toHaveLength(1);
     expect(cancels).toHaveBeenCalledTimes(2);
@@ -90,20 +93,25 @@ describe('PreviewRenderer', () => {
     const { backend, renders } = fakeBackend();
     const renderer = new PreviewRenderer(backend, (run) => run());
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    renderer.update('a');
+    renderer.update(doc('a'));
     vi.advanceTimersByTime(0);
     renders[0].reject('Cancelled');
     await flush();
     expect(renderer.message).toBeUndefined();
-    renderer.update('b');
+    renderer.update(doc('b'));
     vi.advanceTimersByTime(120);
     renders[1].reject('Failed to join markdown render task: gone');
     await vi.waitFor(() => expect(renderer.message).toBe(RENDER_FAILED_MESSAGE));
   });
 
   it('measures UTF-8 only when the UTF-16 length leaves the limit open', () => {
-    expect(exceedsPreviewLimit('a'.repeat(2_000_000))).toBe(false);
-    expect(exceedsPreviewLimit('€'.repeat(2_000_000))).toBe(true);
-    expect(exceedsPreviewLimit('a'.repeat(5 * 1024 * 1024 + 1))).toBe(true);
+    expect(exceedsPreviewLimit(doc('a'.repeat(2_000_000)))).toBe(false);
+    expect(exceedsPreviewLimit(doc('€'.repeat(2_000_000)))).toBe(true);
+    expect(exceedsPreviewLimit(doc('a'.repeat(5 * 1024 * 1024 + 1)))).toBe(true);
+    // Four bytes for a pair of surrogates, one for each line break.
+    expect(exceedsPreviewLimit(doc('\u{1F600}'.repeat(1_310_720)))).toBe(false);
+    expect(exceedsPreviewLimit(doc('\u{1F600}'.repeat(1_310_721)))).toBe(true);
+    expect(exceedsPreviewLimit(doc('€\n'.repeat(1_310_720)))).toBe(false);
+    expect(exceedsPreviewLimit(doc('€\n'.repeat(1_310_721)))).toBe(true);
   });
 });
