@@ -199,9 +199,10 @@ void read_slice(int fd, const std::atomic<bool>& cancelled, std::size_t begin, s
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The bytes of a large file, each slice checked as UTF-8 on its own thread. A slice's check starts
-// past the continuation bytes at its start and stops before those at its end (a character is at
-// most four bytes), so that each part checked starts on a character; the few bytes around each cut
-// are checked afterwards. A text is valid exactly when all these parts are.
+// past the continuation bytes at its start and stops before the character begun last in it (its lead
+// byte and continuation bytes; a character is at most four bytes), so that in valid text every part
+// checked starts and ends between characters; the few bytes around each cut are checked afterwards.
+// A text is valid exactly when all these parts are.
 std::optional<EncodingResult> read_bytes_in_slices(int fd, std::size_t size, std::size_t count,
                                                    const std::atomic<bool>& cancelled,
                                                    std::optional<DocumentEncoding> encoding, ByteBuffer& text) {
@@ -304,6 +305,7 @@ std::optional<EncodingResult> read_windows1252_in_slices(int fd, std::size_t siz
                        const auto decoded = decode_windows1252_within(std::string_view(buffer, got), out + written,
                                                                       offsets[i + 1] - written);
                        written += decoded.value_or(0);
+                       outcomes[i].changed |= !decoded;
                        return decoded.has_value();
                    });
         outcomes[i].changed |= written != offsets[i + 1];
