@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "documents/io/atomic_writer.h"
 #include "documents/io/codecs.h"
+#include "documents/io/parallel_slices.h"
 #include "documents/io/reader.h"
 #include "run_tool.h"
 #include "storage/app_storage.h"
@@ -89,6 +91,27 @@ void BM_fill_fresh_buffer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMaxDocumentBytes));
 }
 
+// The same floor for the sliced read: a memory file of 200 MB filled by as many threads as the
+// reader uses, each writing its slice through one shared mapping.
+void BM_fill_memory_file_sliced(benchmark::State& state) {
+    const std::size_t count = slice_count_for(kMaxDocumentBytes);
+    for (auto _ : state) {
+        int error = 0;
+        ByteBuffer file = ByteBuffer::memory_file_of_size(kMaxDocumentBytes, error);
+        if (error != 0) state.SkipWithError("no memory file");
+        char* const data = file.data();
+        run_slices(count, [&](std::size_t i) {
+            const std::size_t begin = slice_start(kMaxDocumentBytes, count, i);
+            std::memset(data + begin, 'x', slice_start(kMaxDocumentBytes, count, i + 1) - begin);
+        });
+        benchmark::DoNotOptimize(data);
+        state.PauseTiming();
+        { const auto freed = std::move(file); }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMaxDocumentBytes));
+}
+
 void save_with_writer(benchmark::State& state, const fs::path& target, const std::string& text,
                       DocumentEncoding encoding) {
     for (auto _ : state) {
@@ -117,6 +140,7 @@ void BM_cp_and_sync_windows1252(benchmark::State& state) {
 }
 
 BENCHMARK(BM_fill_fresh_buffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_fill_memory_file_sliced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_cat_utf8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_read_utf8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_cat_windows1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -140,6 +164,7 @@ public:
             {"BM_read_utf8", "BM_cat_utf8"},
             {"BM_read_windows1252", "BM_cat_windows1252"},
             {"BM_read_utf8", "BM_fill_fresh_buffer"},
+            {"BM_read_utf8", "BM_fill_memory_file_sliced"},
             {"BM_save_atomic", "BM_cp_and_sync"},
             {"BM_save_windows1252", "BM_cp_and_sync_windows1252"},
         };

@@ -6,9 +6,12 @@
 
 namespace vornalith {
 
+std::size_t slice_thread_limit() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kMaxSliceThreads);
+}
+
 std::size_t slice_count_for(std::size_t bytes) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min({kMaxSliceThreads, cores, bytes / kMinSliceBytes}));
+    return std::max<std::size_t>(1, std::min(slice_thread_limit(), bytes / kMinSliceBytes));
 }
 
 std::size_t slice_start(std::size_t bytes, std::size_t count, std::size_t index) {

@@ -12,9 +12,13 @@ namespace vornalith {
 
 // No slice is smaller than this, so a job below twice this size is not cut at all.
 inline constexpr std::size_t kMinSliceBytes = 4 * 1024 * 1024;
-// At most this many threads (fewer on a smaller processor): the machine is shared with the page.
-inline constexpr std::size_t kMaxSliceThreads = 4;
+// At most this many threads, and never more than half the processor's: the rest is left to the
+// page and the desktop. Allocating fresh pages is what the threads share out, and it still scaled
+// from four threads to eight on a 16-thread machine (200 MB read in 45-50 ms instead of 63-70 ms).
+inline constexpr std::size_t kMaxSliceThreads = 8;
 
+// How many threads slicing may use on this processor.
+std::size_t slice_thread_limit();
 // How many slices a job over `bytes` bytes is cut into (1: run it on the calling thread).
 std::size_t slice_count_for(std::size_t bytes);
 // Where slice `index` of `count` even slices over `bytes` bytes begins (index == count: the end).

@@ -12,11 +12,14 @@ namespace vornalith {
 namespace {
 
 TEST(ParallelSlices, SmallJobsStayOnOneThreadAndLargeOnesAreCutEvenly) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t limit = slice_thread_limit();
+    EXPECT_GE(limit, 1u);
+    EXPECT_LE(limit, kMaxSliceThreads);
+    EXPECT_LE(limit, std::max(1u, std::thread::hardware_concurrency() / 2));
     EXPECT_EQ(slice_count_for(0), 1u);
     EXPECT_EQ(slice_count_for(2 * kMinSliceBytes - 1), 1u);
-    EXPECT_EQ(slice_count_for(2 * kMinSliceBytes), std::min<std::size_t>(2, cores));
-    EXPECT_EQ(slice_count_for(std::size_t{1} << 40), std::min(kMaxSliceThreads, cores));
+    EXPECT_EQ(slice_count_for(2 * kMinSliceBytes), std::min<std::size_t>(2, limit));
+    EXPECT_EQ(slice_count_for(std::size_t{1} << 40), limit);
 
     for (const std::size_t bytes : {std::size_t{10}, std::size_t{209'715'199}}) {
         for (const std::size_t count : {1u, 3u, 4u}) {
