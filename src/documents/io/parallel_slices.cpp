@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace vornalith {
@@ -41,10 +42,15 @@ void run_slices(std::size_t count, const std::function<void(std::size_t)>& work)
         }
     };
     {
-        // jthreads join when they leave scope, even when starting a later one throws.
-        std::vector<std::jthread> threads;
+        std::vector<std::jthread> threads;  // joined when they leave scope
         threads.reserve(count - 1);
-        for (std::size_t i = 0; i + 1 < count; ++i) threads.emplace_back(run, i);
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            try {
+                threads.emplace_back(run, i);
+            } catch (const std::system_error&) {
+                run(i);  // no thread to be had: the slice runs here instead
+            }
+        }
         run(count - 1);
     }
     for (const auto& failure : failures) {
