@@ -1,7 +1,8 @@
 // Reading one granted document: the file is opened without following a link at its last
 // component, read in chunks with the cancel flag checked before each, held to the size limit, then
 // decoded and given its line ending. UTF-8 and Windows-1252 go straight into the memory file that
-// carries the text to the page, checked or decoded piece by piece on the way.
+// carries the text to the page, checked or decoded piece by piece on the way; a large file is read
+// in slices on several threads, each into its own place in that memory file.
 #pragma once
 
 #include <atomic>
