@@ -11,6 +11,7 @@
 #include "platform/ipc_bridge.h"
 #include "platform/main_thread.h"
 #include "platform/page_scheme.h"
+#include "platform/web_rendering.h"
 #include "platform/web_window.h"
 
 namespace vornalith::platform {
@@ -48,6 +49,7 @@ std::string uri_error(GError* error) {
 int run(int argc, char** argv, RunOptions options) {
     bool automation = false;
     for (int i = 1; i < argc; ++i) automation = automation || std::strcmp(argv[i], "--automation") == 0;
+    prefer_cpu_rendering_without_gpu();
     GtkApp app(std::move(options), automation);
     return app.run(argc, argv);
 }

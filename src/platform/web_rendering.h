@@ -1,0 +1,12 @@
+// How the web views rasterize their pages, chosen once before any web process starts.
+#pragma once
+
+namespace vornalith::platform {
+
+// Without a GPU (no DRM render node), WebKit's GL rendering runs in Mesa's software emulation, whose
+// first frames of a page with text, borders and shadows take most of a second to draw and whose
+// libraries cost the web process tens of MiB; WebKit's own CPU rasterizer draws them at once. Sets
+// WebKit's CPU rendering switch then, unless the environment already decides. Call before threads start.
+void prefer_cpu_rendering_without_gpu();
+
+}  // namespace vornalith::platform
