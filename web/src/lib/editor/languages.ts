@@ -1,38 +1,6 @@
-import { angular } from '@codemirror/lang-angular';
-import { cpp } from '@codemirror/lang-cpp';
-import { css } from '@codemirror/lang-css';
-import { go } from '@codemirror/lang-go';
-import { html } from '@codemirror/lang-html';
-import { java } from '@codemirror/lang-java';
-import { javascript } from '@codemirror/lang-javascript';
-import { jinja } from '@codemirror/lang-jinja';
-import { json } from '@codemirror/lang-json';
-import { markdown } from '@codemirror/lang-markdown';
-import { php } from '@codemirror/lang-php';
-import { python } from '@codemirror/lang-python';
-import { rust } from '@codemirror/lang-rust';
-import { sass } from '@codemirror/lang-sass';
-import { sql, StandardSQL } from '@codemirror/lang-sql';
-import { vue } from '@codemirror/lang-vue';
-import { xml } from '@codemirror/lang-xml';
-import { yaml } from '@codemirror/lang-yaml';
-import { StreamLanguage, type StreamParser } from '@codemirror/language';
-import { csharp, dart, kotlin, objectiveC, objectiveCpp, scala } from '@codemirror/legacy-modes/mode/clike';
-import { dockerFile } from '@codemirror/legacy-modes/mode/dockerfile';
-import { nginx } from '@codemirror/legacy-modes/mode/nginx';
-import { perl } from '@codemirror/legacy-modes/mode/perl';
-import { powerShell } from '@codemirror/legacy-modes/mode/powershell';
-import { ruby } from '@codemirror/legacy-modes/mode/ruby';
-import { shell } from '@codemirror/legacy-modes/mode/shell';
-import { swift } from '@codemirror/legacy-modes/mode/swift';
-import { toml } from '@codemirror/legacy-modes/mode/toml';
-import type { Extension } from '@codemirror/state';
-import { clojure } from '@nextjournal/lang-clojure';
-import { svelte } from '@replit/codemirror-lang-svelte';
+import { Compartment, type Extension } from '@codemirror/state';
+import { ViewPlugin } from '@codemirror/view';
 import type { IconName } from '$lib/kit/icons';
-import { csvLanguageMode } from '$lib/csv/columnColouring';
-import { jsonArrayIndexBadges, jsonFoldSummaries, jsonKeyPathTooltip } from './jsonAids';
-import { markdownCompletion } from './markdownSlash';
 
 /** A line glyph of the kit, or a monochrome mark (a badge with the language's initials). */
 export type LanguageGlyph = { line: IconName } | { mark: string };
@@ -103,43 +71,31 @@ export const languageCatalog: readonly LanguageOption[] = Object.freeze([
 
 export const languageOption = (value: string) => languageCatalog.find((option) => option.value === value);
 
-const streamModes: Record<string, StreamParser<unknown>> = {
-  shell, cmd: shell, dockerfile: dockerFile, nginx, perl, powershell: powerShell, ruby, swift, toml,
-  kotlin, objectivec: objectiveC, objectivecpp: objectiveCpp, csharp, scala, dart
-} as Record<string, StreamParser<unknown>>;
+type LanguageModes = typeof import('./languageModes');
+let modes: LanguageModes | undefined;
+let modesLoading: Promise<LanguageModes> | undefined;
 
-const grammars: Record<string, () => Extension> = {
-  json: () => [json(), jsonArrayIndexBadges, jsonFoldSummaries, jsonKeyPathTooltip],
-  javascript: () => javascript({ jsx: true }),
-  typescript: () => javascript({ jsx: true, typescript: true }),
-  python: () => python(),
-  css: () => css(),
-  yaml: () => yaml(),
-  java: () => java(),
-  go: () => go(),
-  rust: () => rust(),
-  clojure: () => clojure(),
-  c: () => cpp(),
-  cpp: () => cpp(),
-  html: () => html(),
-  xml: () => xml(),
-  vue: () => vue(),
-  svelte: () => svelte(),
-  angular: () => angular({ base: html({ selfClosingTags: true }) }),
-  jinja: () => jinja(),
-  php: () => php(),
-  sql: () => sql({ dialect: StandardSQL }),
-  sass: () => sass({ indented: true }),
-  scss: () => sass(),
-  markdown: () => [markdown(), markdownCompletion],
-  csv: csvLanguageMode
-};
-grammars.jsonl = grammars.json;
+/** Loads the language modes once; a language's support is its placeholder until they are here. */
+export function loadLanguageModes(): Promise<LanguageModes> {
+  modesLoading ??= import('./languageModes').then((loaded) => (modes = loaded));
+  return modesLoading;
+}
 
-/** The editor extensions for a language value; plain text (none) for anything unknown. */
+/**
+ * The editor extensions for a language value; plain text (none) for anything unknown. The grammars
+ * are not part of the start: until they have loaded, a language's support is a placeholder that puts
+ * the real one in its place in the views showing it.
+ */
 export function languageSupportFor(value: string): Extension[] {
-  const grammar = grammars[value];
-  if (grammar) return [grammar()];
-  const mode = streamModes[value];
-  return mode ? [StreamLanguage.define(mode)] : [];
+  if (modes) return modes.languageModeFor(value);
+  if (value === 'text' || value === 'auto') return [];
+  const slot = new Compartment();
+  const placeholder = ViewPlugin.define((view) => {
+    let live = true;
+    loadLanguageModes().then((loaded) => {
+      if (live) view.dispatch({ effects: slot.reconfigure(loaded.languageModeFor(value)) });
+    });
+    return { destroy: () => void (live = false) };
+  });
+  return [slot.of([]), placeholder];
 }

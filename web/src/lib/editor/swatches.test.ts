@@ -1,7 +1,7 @@
 import { EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
-import { afterEach, describe, expect, it } from 'vitest';
-import { languageCatalog, languageSupportFor } from './languages';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { languageCatalog, languageSupportFor, loadLanguageModes } from './languages';
 import { colorSwatches } from './swatches';
 
 afterEach(() => document.body.replaceChildren());
@@ -26,6 +26,8 @@ describe('colour swatches', () => {
 });
 
 describe('language support', () => {
+  beforeAll(() => loadLanguageModes());
+
   it.each(['email', 'prompt', 'auto', 'text', 'klingon'])('%s has no highlighting', (value) => {
     expect(languageSupportFor(value)).toEqual([]);
   });
