@@ -10,7 +10,7 @@
 // with its menus (the top 40 pixels) and the editor below it; MiniBrowser's is the whole window.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 const build = resolve(process.argv[2] ?? 'build');
@@ -157,6 +157,8 @@ async function measure(program) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// The machine's load moves these figures more than most changes do: it is printed beside them.
+const loadBefore = loadavg()[0];
 const results = {};
 for (let run = 0; run < runs; run++) {
   // Alternate the programs so that caches warm both alike.
@@ -166,7 +168,7 @@ for (let run = 0; run < runs; run++) {
     for (const key of Object.keys(entry)) entry[key].push(result[key]);
   }
 }
-console.log(`Medians of ${runs} runs.`);
+console.log(`Medians of ${runs} runs; load average ${loadBefore.toFixed(1)} before, ${loadavg()[0].toFixed(1)} after.`);
 console.log('| program | window mapped (ms) | drawn (ms) | captures | PSS of the process tree (MiB) | RSS (MiB) |');
 console.log('|---|---|---|---|---|---|');
 for (const [name, r] of Object.entries(results)) {
