@@ -3,15 +3,12 @@ import { Text } from '@codemirror/state';
 // The string last made of a document, kept until the current task ends: readers within one update
 // share it, and no full copy of the text outlives them.
 let made: { doc: Text; text: string } | undefined;
-let forgetting = false;
 
 function remember(doc: Text, text: string): void {
-  made = { doc, text };
-  if (forgetting) return;
-  forgetting = true;
+  const entry = { doc, text };
+  made = entry;
   setTimeout(() => {
-    made = undefined;
-    forgetting = false;
+    if (made === entry) made = undefined;
   });
 }
 

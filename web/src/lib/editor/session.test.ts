@@ -1,5 +1,5 @@
 import { undo, undoDepth } from '@codemirror/commands';
-import { EditorSelection } from '@codemirror/state';
+import { EditorSelection, type Text } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
@@ -16,9 +16,13 @@ import {
 
 function recorder() {
   const pushes: string[] = [];
+  const docs: Text[] = [];
   const figures = { length: 0, lines: 0, line: 0, col: 0, selection: 0 };
   const bindings: EditorBindings = {
-    setValue: (doc) => pushes.push(doc.toString()),
+    setValue: (doc) => {
+      docs.push(doc);
+      pushes.push(doc.toString());
+    },
     setDocumentLength: (length) => (figures.length = length),
     setLineCount: (lines) => (figures.lines = lines),
     setLine: (line) => (figures.line = line),
@@ -26,7 +30,7 @@ function recorder() {
     setSelectionSize: (size) => (figures.selection = size),
     onViewUpdate: () => {}
   };
-  return { pushes, figures, bindings };
+  return { pushes, docs, figures, bindings };
 }
 
 function sessionWith(text: string) {
@@ -41,12 +45,13 @@ describe('text synchronisation', () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  it('pushes a text below 5,000,000 units with every change', () => {
-    const { session, pushes, figures } = sessionWith('x'.repeat(4_999_998));
+  it('pushes a text below 5,000,000 units with every change, as the editor\'s own document', () => {
+    const { session, pushes, docs, figures } = sessionWith('x'.repeat(4_999_998));
     pushes.length = 0;
     applyEditorChange(session, { from: 0, insert: 'y' });
     expect(pushes).toHaveLength(1);
     expect(pushes[0].length).toBe(4_999_999);
+    expect(docs.at(-1)).toBe(session.state!.doc);
     expect(figures.length).toBe(4_999_999);
   });
 
