@@ -304,7 +304,10 @@ std::optional<std::string> GtkApp::open_url(std::string_view url) {
     std::optional<std::string> result;
     run_on_main_and_wait([&] {
         GError* error = nullptr;
-        if (!g_app_info_launch_default_for_uri(std::string(url).c_str(), nullptr, &error)) result = uri_error(error);
+        GAppLaunchContext* context = g_app_launch_context_new();
+        keep_rendering_choice_to_ourselves(context);
+        if (!g_app_info_launch_default_for_uri(std::string(url).c_str(), context, &error)) result = uri_error(error);
+        g_object_unref(context);
     });
     return result;
 }

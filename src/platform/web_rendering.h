@@ -1,6 +1,8 @@
 // How the web views rasterize their pages, chosen once before any web process starts.
 #pragma once
 
+#include <gio/gio.h>
+
 namespace vornalith::platform {
 
 // Without a GPU (no DRM render node), WebKit's GL rendering runs in Mesa's software emulation, whose
@@ -8,5 +10,9 @@ namespace vornalith::platform {
 // libraries cost the web process tens of MiB; WebKit's own CPU rasterizer draws them at once. Sets
 // WebKit's CPU rendering switch then, unless the environment already decides. Call before threads start.
 void prefer_cpu_rendering_without_gpu();
+
+// Programs opened from the editor inherit its environment: a switch set above for our own web views
+// is taken out of theirs.
+void keep_rendering_choice_to_ourselves(GAppLaunchContext* context);
 
 }  // namespace vornalith::platform

@@ -94,7 +94,8 @@ try {
           () =>
             session.evaluate(`(() => {
               const top = ${scroller}.getBoundingClientRect().top;
-              const line = [...document.querySelectorAll('[data-testid="editor"] .cm-line')].find((l) => l.getBoundingClientRect().bottom > top + 2);
+              // The first line with text at the top: the blank line above the heading may sit there too.
+              const line = [...document.querySelectorAll('[data-testid="editor"] .cm-line')].find((l) => l.getBoundingClientRect().bottom > top + 2 && l.textContent.trim());
               return line?.textContent.startsWith('## Part 2') || line?.textContent.startsWith('Paragraph 19');
             })()`),
           { message: 'the editor to show Part 20 at its top' }
