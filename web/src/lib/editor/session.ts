@@ -21,6 +21,7 @@ import { basicSetup } from './basicSetup';
 import { editorContextMenuHandlers } from './contextMenu';
 import { languageSupportFor } from './languages';
 import { colorSwatches } from './swatches';
+import { steppedContentWidth } from './contentWidth';
 import { darkEditorTheme, editorThemeExtensions, foldGutterTooltipFix, lightEditorTheme } from './themes';
 
 export const immediateValuePushLimit = 5_000_000;
@@ -210,6 +211,7 @@ export function createEditorState(session: EditorSession, initialText: string | 
       foldGutterTooltipFix,
       search({ createPanel: hiddenSearchPanel }),
       scrollPastEnd(),
+      steppedContentWidth,
       session.themeCompartment.of(editorThemeExtensions(rootIsDark() ? darkEditorTheme : lightEditorTheme)),
       session.fontSizeCompartment.of(editorFontSizeTheme(editorState.fontSize)),
       session.langCompartment.of(languageSupportFor(language)),
