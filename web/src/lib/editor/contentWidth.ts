@@ -61,7 +61,10 @@ export const steppedContentWidth = ViewPlugin.fromClass(
     measureAvailable(view: EditorView) {
       view.requestMeasure({
         key: this,
-        read: (measured) => measured.scrollDOM.clientWidth - (measured.contentDOM.getBoundingClientRect().left - measured.scrollDOM.getBoundingClientRect().left),
+        // The gutters' width: the content's offset in the scroller, as if it were not scrolled.
+        read: ({ scrollDOM, contentDOM }) =>
+          scrollDOM.clientWidth -
+          (contentDOM.getBoundingClientRect().left - scrollDOM.getBoundingClientRect().left + scrollDOM.scrollLeft),
         write: (available, measured) => {
           if (available === this.available) return;
           this.available = available;
