@@ -106,17 +106,17 @@ CsvEditEntry plan_csv_mutation(const CsvTable& table, const CsvMutationRequest& 
         break;
     }
     case CsvMutationKind::ClearSelection: {
-        // Rows and columns past the table hold nothing to clear; the range is cut to the table.
+        // Rows past the table and columns past the widest row hold nothing to clear. Shorter rows are
+        // padded to the range's last column, as far as a cell edit may pad them.
         if (q.start_row > q.end_row || q.start_col > q.end_col || q.start_row >= n || q.start_col >= table.width()) break;
         const std::size_t end_row = std::min<std::uint64_t>(q.end_row, n - 1);
-        const std::size_t end_col = std::min<std::uint64_t>(q.end_col, table.width() - 1);
+        const std::size_t end_col = std::min<std::uint64_t>(q.end_col, write_limit - 1);
         if ((end_row - q.start_row + 1) > kCsvMaxCells / (end_col - q.start_col + 1))
             throw CsvError(std::string(kCsvTooManyCellsMessage));
         CsvEditOp clear = op(Kind::ClearRange, q.start_row, end_row);
         clear.column = q.start_col;
         clear.end_column = end_col;
         for (std::size_t r = q.start_row; r <= end_row; ++r) {
-            clear.lengths.push_back(table.row_length(r));
             clear.cells.start_row();
             for (std::size_t c = q.start_col; c <= end_col; ++c) clear.cells.add(table.cell(r, c));
         }
@@ -275,7 +275,6 @@ void apply_csv_op(CsvTable& table, const CsvEditOp& o) {
         for (std::size_t r = o.index; r < end_exclusive(o.end, n); ++r) {
             for (std::size_t c = o.column; c <= o.end_column; ++c)
                 table.set_cell(r, c, o.kind == Kind::ClearRange ? std::string_view() : o.cells.cell_or_empty(r - o.index, c - o.column));
-            if (o.cut_back && r - o.index < o.lengths.size()) cut_row(table, r, o.lengths[r - o.index]);
         }
         break;
     }

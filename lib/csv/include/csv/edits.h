@@ -50,11 +50,11 @@ struct CsvEditOp {
     // InsertColumns: the empty rows it appends to hold its cells; RemoveColumns: the trailing rows
     // it drops again (its undo).
     std::size_t added_rows = 0;
-    // SetCell, SetHeader: the length of the row or header before a write that padded it;
-    // ClearRange, RestoreRange: the length of every row of the range before the clear.
+    // SetCell, SetHeader: the length of the row or header before a write that padded it.
     std::vector<std::size_t> lengths;
-    // Set on the operations of an undo: padding the edit added is cut off again to `lengths`, so
-    // that undo gives back the table exactly and a later redo replays on the same table.
+    // Set on the operations of an undo: padding a cell edit added is cut off again to `lengths`, so
+    // that undo gives back the table exactly and a later redo replays on the same table. A cleared
+    // range keeps its padding through undo: the restored rows stay as wide as the range.
     bool cut_back = false;
 };
 

@@ -44,6 +44,7 @@ struct EditCase {
     std::string text;
     CsvMutationRequest request;
     const char* after;  // the mirror text after the edit; nullptr: nothing planned
+    const char* undone = nullptr;  // the mirror text after undo, when it is not the text before
 };
 
 TEST(CsvEdits, EveryKindWithUndoAndRedo) {
@@ -58,9 +59,13 @@ TEST(CsvEdits, EveryKindWithUndoAndRedo) {
         {"clear-cell", "a,b\n1,2", cell_request(K::ClearCell, 0, 0), "a,b\n,2"},
         {"clear-cell on an empty cell", "a,b\n,2", cell_request(K::ClearCell, 0, 0), nullptr},
         {"clear-cell on a missing cell", "a,b\n1", cell_request(K::ClearCell, 0, 3), nullptr},
-        {"clear-selection pads the rows", "a,b,c,d\n1,2\n3,4", selection(0, 1, 0, 3), "a,b,c,d\n,,,\n,,,"},
-        {"clear-selection cut to the table", "a,b\n1,2", selection(0, std::uint64_t{1} << 40, 1, std::uint64_t{1} << 40),
-         "a,b\n1,"},
+        // A cleared range keeps its width through undo: the texts come back, the padding stays.
+        {"clear-selection pads the rows", "a,b,c,d\n1,2\n3,4", selection(0, 1, 0, 3), "a,b,c,d\n,,,\n,,,",
+         "a,b,c,d\n1,2,,\n3,4,,"},
+        {"clear-selection pads past the header", "h1,h2\nA,B\nC,D\nE,F", selection(0, 1, 0, 3),
+         "h1,h2\n,,,\n,,,\nE,F", "h1,h2\nA,B,,\nC,D,,\nE,F"},
+        {"clear-selection cut to the rows", "a,b\n1,2", selection(0, std::uint64_t{1} << 40, 1, 2), "a,b\n1,,",
+         "a,b\n1,2,"},
         {"clear-selection of empty cells", "a,b\n,\n,", selection(0, 1, 0, 1), nullptr},
         {"clear-selection reversed", "a,b\n1,2", selection(1, 0, 0, 1), nullptr},
         {"delete-rows", "a\n1\n2\n3\n4", span_request(K::DeleteRows, 1, 2), "a\n1\n4"},
@@ -102,7 +107,7 @@ TEST(CsvEdits, EveryKindWithUndoAndRedo) {
 
         const CsvMutationResult undone = session.undo();
         ASSERT_TRUE(undone.applied) << c.name;
-        EXPECT_EQ(*undone.mirror_text, before) << c.name;  // undo gives the table back exactly
+        EXPECT_EQ(*undone.mirror_text, c.undone ? c.undone : before) << c.name;
         EXPECT_EQ(undone.mirror_user_event, "undo.table") << c.name;
 
         const CsvMutationResult redone = session.redo();
@@ -111,6 +116,16 @@ TEST(CsvEdits, EveryKindWithUndoAndRedo) {
         EXPECT_EQ(redone.mirror_user_event, "redo.table") << c.name;
         EXPECT_EQ(redone.snapshot.version, 4u) << c.name;
     }
+}
+
+TEST(CsvEdits, ClearSelectionPadsNoFurtherThanACellEditMay) {
+    CsvSession session = parse_session("a,b\n1,2");
+    ASSERT_TRUE(session.mutate(selection(0, 0, 0, std::uint64_t{1} << 40), std::nullopt).applied);
+    EXPECT_EQ(session.table().row_length(0), kCsvMaxNewColumns);
+    session.undo();
+    EXPECT_EQ(session.table().cell(0, 0), "1");
+    EXPECT_EQ(session.table().cell(0, 1), "2");
+    EXPECT_EQ(session.table().row_length(0), kCsvMaxNewColumns);
 }
 
 TEST(CsvEdits, UndoOfDeletingEveryColumnBringsBackWholeRows) {
