@@ -31,23 +31,32 @@ describe('row window', () => {
     expect(virtualItems(m)).toHaveLength(drawn);
   });
 
-  it('compresses two million rows and ends the last one at the bottom', () => {
-    const base = metrics({ count: 2_000_000 });
-    expect(isCompressed(base)).toBe(true);
-    const total = totalSize(base);
-    expect(total).toBe(30_000_034);
-    const end = metrics({ count: 2_000_000, scrollHeight: total, scrollTop: total - 600 });
-    const items = virtualItems(end);
-    const last = items[items.length - 1];
-    expect(last.index).toBe(1_999_999);
-    expect(last.start + last.size).toBe(total);
+  // WebKit paints nothing at a scroll position past 2^24 px: no table may need one.
+  it.each([
+    [468_750, 32, false],
+    [468_751, 32, true],
+    [700_000, 32, true],
+    [2_000_000, 32, true],
+    [50_000_000, 45, true]
+  ])('%i rows of %i px stay below the painted limit (compressed: %s)', (count, rowHeight, compressed) => {
+    const m = metrics({ count, rowHeight });
+    expect(isCompressed(m)).toBe(compressed);
+    expect(totalSize(m)).toBe(Math.min(count * rowHeight, 15_000_000) + 34);
+    expect(totalSize(m)).toBeLessThan(2 ** 24);
   });
 
-  it('maps the middle of a compressed scroll range to the middle of the rows', () => {
-    const total = 30_000_034;
-    const m = metrics({ count: 2_000_000, scrollHeight: total, scrollTop: 34 + (total - 600 - 34) / 2 });
-    const first = virtualItems(m)[20].index;
-    expect(Math.abs(first - 1_000_000)).toBeLessThan(20);
+  it('maps each share of the scroll range to the same share of the rows, and the end to the last row', () => {
+    const count = 700_000;
+    const total = totalSize(metrics({ count }));
+    const range = total - 600 - 34;
+    for (const share of [0.25, 0.6, 0.9]) {
+      const items = virtualItems(metrics({ count, scrollHeight: total, scrollTop: 34 + share * range }));
+      expect(Math.abs(items[20].index - share * (count - 18)), `at ${share}`).toBeLessThan(2);
+    }
+    const end = virtualItems(metrics({ count, scrollHeight: total, scrollTop: total - 600 }));
+    const last = end[end.length - 1];
+    expect(last.index).toBe(count - 1);
+    expect(last.start + last.size).toBe(total);
   });
 });
 
@@ -66,7 +75,7 @@ describe('scrolling a row into view', () => {
   });
 
   it('brings a compressed row into the shown window, under the header', () => {
-    const total = 30_000_034;
+    const total = totalSize(metrics({ count: 2_000_000 }));
     for (const index of [0, 1_234_567, 1_999_999]) {
       const top = scrollTopFor(metrics({ count: 2_000_000, scrollHeight: total, scrollTop: 5_000 }), index, 'start')!;
       const after = metrics({ count: 2_000_000, scrollHeight: total, scrollTop: top });

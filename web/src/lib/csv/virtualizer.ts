@@ -1,9 +1,9 @@
 /**
- * Window arithmetic of the table's row virtualiser. Browsers stop laying out elements somewhere
- * past 30 million pixels, so taller tables compress their scroll range and map the scroll position
- * proportionally onto the rows.
+ * Window arithmetic of the table's row virtualiser. WebKit paints nothing at a scroll position past
+ * 2^24 = 16,777,216 px (the rows are laid out but the grid shows empty), so taller tables compress
+ * their scroll range below that, with a margin, and map the scroll position proportionally onto the rows.
  */
-export const MAX_SCROLL_HEIGHT = 30_000_000;
+export const MAX_SCROLL_HEIGHT = 15_000_000;
 export const MAX_RENDERED_ROWS = 200;
 
 export interface VirtualItem {
