@@ -1,8 +1,9 @@
 // Code formatting in ten languages and TypeScript declarations from JSON. The layout is the
-// formatters' own (code_formatter.h); this file picks each action's options and messages and makes
-// the few changes of its own: a final line feed after SQL, Markdown's byte order mark and line
-// ending, and trailing commas kept in JSON.
+// formatters' own (code_formatter.h), except JSON and TOML, which the core lays out itself; this
+// file picks each action's options and messages and makes the few changes of its own: a final line
+// feed after SQL, Markdown's byte order mark and line ending.
 #include "transform/actions/code_formatter.h"
+#include "transform/actions/json_layout.h"
 #include "transform/actions/json_typescript.h"
 #include "transform/actions/toml_layout.h"
 #include "transform/families.h"
@@ -34,45 +35,18 @@ TransformOutcome format_with_prettier(TransformContext& context, std::string_vie
     return formatted_outcome(context, action, actions::run_code_formatter(parser, context.text, all));
 }
 
-// Whether a comma is followed, past white space and comments, by a closing bracket.
-bool has_trailing_comma(std::string_view text) {
-    enum class State { code, string, line_comment, block_comment } state = State::code;
-    bool after_comma = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        switch (state) {
-        case State::string:
-            if (c == '\\') ++i;
-            else if (c == '"') state = State::code;
-            continue;
-        case State::line_comment:
-            if (c == '\n') state = State::code;
-            continue;
-        case State::block_comment:
-            if (c == '*' && next == '/') state = State::code, ++i;
-            continue;
-        case State::code:
-            break;
-        }
-        if (c == '/' && next == '/') state = State::line_comment, ++i;
-        else if (c == '/' && next == '*') state = State::block_comment, ++i;
-        else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        else if ((c == '}' || c == ']') && after_comma) return true;
-        else {
-            after_comma = c == ',';
-            if (c == '"') state = State::string;
-        }
-    }
-    return false;
-}
-
+// Laid out in the core rather than by prettier, whose syntax tree took 400 times the text in memory.
 TransformOutcome transform_json_format(TransformContext& context) {
-    // Comments are kept by both parsers; "jsonc" also writes trailing commas, so a text that has
-    // them keeps them (in every container that breaks over lines) and one without gets none.
-    static constexpr FormatAction kAction{"Invalid JSON: ", "Formatted JSON.", "JSON is already formatted."};
-    if (has_trailing_comma(context.text)) return format_with_prettier(context, "jsonc", kAction, {{"trailingComma", "all"}});
-    return format_with_prettier(context, "json", kAction);
+    if (auto cancelled = check_cancelled(context)) return *cancelled;
+    auto laid_out = actions::layout_json(context.text, resolve_indent_style(context.params, context.text),
+                                         [&] { return context.is_cancelled(); });
+    if (!laid_out.ok()) {
+        const std::string& error = laid_out.error();
+        if (error == kCancelledMessage || error == kOutputTooLargeMessage) return TransformOutcome::failure(error);
+        return TransformOutcome::failure("Invalid JSON: " + error);
+    }
+    return finish_text_transformation(context, std::move(laid_out.value()), "Formatted JSON.",
+                                      "JSON is already formatted.");
 }
 
 TransformOutcome transform_javascript_format(TransformContext& context) {
