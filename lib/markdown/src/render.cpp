@@ -7,6 +7,7 @@
 #include <charconv>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "html_escape.h"
@@ -183,14 +184,47 @@ private:
     }
     const char* void_end() const { return final_ ? ">" : " />"; }
 
-    void raw_html(std::string_view html) {
+    // An HTML block is checked on its own; inline HTML with the paragraph, heading or cell around it,
+    // so that an element opened and closed by two inline tags of one paragraph stays whole.
+    void raw_html(std::string_view html, bool block) {
         if (final_) {
             met_raw_html_ = true;
-        } else if (nesting_.admit_raw(html)) {
-            out_.append(html);
-        } else {
-            text(html);
+            return;
         }
+        TagNesting::State before;
+        if (block) {
+            before = nesting_.state();
+        } else if (!leaf_nesting_) {
+            // Only the leaf's own generated elements were opened since it began, and they are closed.
+            leaf_nesting_ = nesting_.state();
+            leaf_nesting_->resize(leaf_depth_);
+        }
+        const std::size_t start = out_.size();
+        if (!nesting_.admit_raw(html)) return text(html);
+        out_.append(html);
+        if (block) contain(start, std::move(before));
+    }
+
+    void begin_leaf() {
+        leaf_start_ = out_.size();
+        leaf_depth_ = nesting_.depth();
+        leaf_nesting_.reset();
+    }
+    void end_leaf() {
+        if (leaf_nesting_) contain(leaf_start_, std::move(*leaf_nesting_));
+        leaf_nesting_.reset();
+    }
+
+    // Raw HTML that leaves the HTML parser inside a tag, a comment, a raw-text element (textarea,
+    // title ...) or SVG would take the rest of the note with it; such a block is replaced by its own
+    // sanitised form, which closes what it opened, and the rest renders as Markdown.
+    void contain(std::size_t start, TagNesting::State before) {
+        const std::string_view written = std::string_view(out_).substr(start);
+        if (is_self_contained_html(written)) return;
+        std::string clean = sanitize_markdown_html(written);
+        out_.resize(start);
+        out_ += clean;
+        nesting_.restore(std::move(before));
     }
 
     void simple_open(cmark_node* node, const char* name, bool line) {
@@ -245,6 +279,11 @@ private:
     bool in_head_ = false;
     bool table_open_ = false;
     int pending_task_ = -1;  // checkbox of a loose task item, written inside its first paragraph
+    // The paragraph, heading or table cell being written: where its content starts and, once it has
+    // met inline HTML, the open elements from before it.
+    std::size_t leaf_start_ = 0;
+    std::size_t leaf_depth_ = 0;
+    std::optional<TagNesting::State> leaf_nesting_;
 };
 
 void HtmlWriter::enter_image_alt(cmark_node* node) {
@@ -273,6 +312,7 @@ void HtmlWriter::enter(cmark_node* node) {
             return;
         case CMARK_NODE_PARAGRAPH:
             if (!in_tight_list(node)) simple_open(node, "p", true);
+            begin_leaf();
             if (pending_task_ >= 0) {
                 write_task_marker(pending_task_ == 1);
                 pending_task_ = -1;
@@ -280,6 +320,7 @@ void HtmlWriter::enter(cmark_node* node) {
             return;
         case CMARK_NODE_HEADING:
             simple_open(node, heading_name(node), true);
+            begin_leaf();
             return;
         case CMARK_NODE_BLOCK_QUOTE:
             simple_open(node, "blockquote", true);
@@ -338,7 +379,7 @@ void HtmlWriter::enter(cmark_node* node) {
             return;
         case CMARK_NODE_HTML_BLOCK:
         case CMARK_NODE_HTML_INLINE:
-            raw_html(nonnull(cmark_node_get_literal(node)));
+            raw_html(nonnull(cmark_node_get_literal(node)), type == CMARK_NODE_HTML_BLOCK);
             return;
         case CMARK_NODE_THEMATIC_BREAK:
             out_.append("<hr");
@@ -417,8 +458,10 @@ void HtmlWriter::enter(cmark_node* node) {
             }
         }
         out_.push_back('>');
+        begin_leaf();
     } else if (type == CMARK_NODE_TABLE_CELL) {
         out_.push_back(' ');
+        begin_leaf();
     }
 }
 
@@ -427,9 +470,11 @@ void HtmlWriter::exit(cmark_node* node) {
     const cmark_node_type type = cmark_node_get_type(node);
     switch (type) {
         case CMARK_NODE_PARAGRAPH:
+            end_leaf();
             if (!in_tight_list(node)) simple_close(node, "p", true);
             return;
         case CMARK_NODE_HEADING:
+            end_leaf();
             simple_close(node, heading_name(node), true);
             return;
         case CMARK_NODE_BLOCK_QUOTE:
@@ -466,7 +511,9 @@ void HtmlWriter::exit(cmark_node* node) {
     } else if (type == CMARK_NODE_TABLE_ROW && table_open_) {
         out_.append(in_head_ ? "</tr>\n</thead>\n<tbody>\n" : "</tr>\n");
         in_head_ = false;
-    } else if (type == CMARK_NODE_TABLE_CELL && table_open_) {
+    } else if (type == CMARK_NODE_TABLE_CELL) {
+        end_leaf();
+        if (!table_open_) return;
         out_.append(in_head_ ? "</th>" : "</td>");
         ++cell_index_;
     }

@@ -268,6 +268,14 @@ struct OutputDeleter {
     void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
 };
 
+std::unique_ptr<GumboOutput, OutputDeleter> parse_fragment(std::string_view html) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    options.fragment_context = GUMBO_TAG_DIV;
+    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+    return std::unique_ptr<GumboOutput, OutputDeleter>(gumbo_parse_with_options(&options, html.data(), html.size()));
+}
+
 }  // namespace
 
 bool filter_markdown_attribute(std::string_view element, std::string_view attribute, std::string_view value) {
@@ -282,14 +290,36 @@ bool filter_markdown_attribute(std::string_view element, std::string_view attrib
 }
 
 std::string sanitize_markdown_html(std::string_view html) {
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    options.fragment_context = GUMBO_TAG_DIV;
-    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&options, html.data(), html.size()));
+    const auto output = parse_fragment(html);
     Serializer serializer(html.size() + html.size() / 4);
     serializer.run(output->root);
     return serializer.take();
+}
+
+bool is_self_contained_html(std::string_view html) {
+    // A start tag put after the fragment becomes an HTML element only when the parser is back in
+    // plain HTML content: not inside a tag, comment or raw-text element, not in SVG or MathML, not in
+    // a select (which drops tags). It is told apart from the fragment's own elements by its position.
+    constexpr std::string_view probe = "<x-probe>";
+    std::string probed;
+    probed.reserve(html.size() + probe.size());
+    probed.append(html).append(probe);
+    const auto output = parse_fragment(probed);
+    const char* const probe_tag = probed.data() + html.size();
+    std::vector<const GumboNode*> stack{output->root};
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
+        const GumboElement& element = node->v.element;
+        if (element.original_tag.length > 0 && element.original_tag.data == probe_tag) {
+            return element.tag_namespace == GUMBO_NAMESPACE_HTML;
+        }
+        for (unsigned i = 0; i < element.children.length; ++i) {
+            stack.push_back(static_cast<const GumboNode*>(element.children.data[i]));
+        }
+    }
+    return false;
 }
 
 }  // namespace vornalith::markdown

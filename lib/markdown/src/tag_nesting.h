@@ -14,7 +14,12 @@ class TagNesting {
 public:
     explicit TagNesting(std::size_t cap) : cap_(cap) {}
 
+    using State = std::vector<std::string>;
+
     bool can_open() const { return open_.size() < cap_; }
+    std::size_t depth() const { return open_.size(); }
+    State state() const { return open_; }
+    void restore(State state) { open_ = std::move(state); }
     void open(std::string_view name) { open_.emplace_back(name); }
     // An end tag closes the nearest open element of its name and everything above it; without one it
     // is ignored, as the HTML parser does.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <regex>
 #include <string>
 
 #include "markdown/render.h"
@@ -72,6 +73,40 @@ TEST(RenderMarkdown, DeepInlineNestingIsFlattened) {
     auto html = render(text);
     ASSERT_TRUE(html.ok());
     EXPECT_LE(count(html.value(), "<strong>") + count(html.value(), "<em>"), kMaxNesting);
+}
+
+// A raw element left open ends with its HTML block, or with the paragraph, heading or cell that holds
+// it inline: what follows still renders as Markdown.
+TEST(RenderMarkdown, RawElementLeftOpenDoesNotTakeTheRestOfTheNote) {
+    const std::string rest = "\n\n# after\n\n*emph*\n";
+    const std::string rendered_rest = ">after</h1>\n<p data-line=\"LINE\"><em>emph</em></p>\n";
+    for (const char* element : {"<svg>", "<math>", "<textarea>", "<title>", "<xmp>", "<iframe>", "<noembed>",
+                                "<plaintext>", "<select>", "<div title=\"x", "<div><!-- c"}) {
+        for (const std::string& text : {"before\n\n" + std::string(element) + rest,
+                                        "before " + std::string(element) + " x" + rest}) {
+            auto html = render(text);
+            ASSERT_TRUE(html.ok());
+            const std::string out = std::regex_replace(html.value(), std::regex("data-line=\"\\d+\""), "data-line=\"LINE\"");
+            EXPECT_NE(out.find(rendered_rest), std::string::npos) << text << "\n" << out;
+            EXPECT_EQ(out.rfind("<p data-line=\"LINE\">before", 0), 0u) << text << "\n" << out;
+        }
+    }
+    auto cell = render("| a | b |\n|---|---|\n| <textarea> x | *y* |\n\nz");
+    ASSERT_TRUE(cell.ok());
+    EXPECT_NE(cell.value().find("<td><em>y</em></td>"), std::string::npos) << cell.value();
+    EXPECT_NE(cell.value().find("<p data-line=\"5\">z</p>"), std::string::npos) << cell.value();
+}
+
+// Inline tags of one paragraph are judged together, and an element that spans blocks is kept open.
+TEST(RenderMarkdown, RawElementsClosedInTheirBlockStayWhole) {
+    auto inline_svg = render("a <svg><text>hidden</text></svg> b\n\nc");
+    ASSERT_TRUE(inline_svg.ok());
+    EXPECT_EQ(inline_svg.value(), "<p data-line=\"1\">a  b</p>\n<p data-line=\"3\">c</p>\n");
+    auto details = render("<details>\n<summary>s</summary>\n\ntext *e*\n\n</details>\n\nafter");
+    ASSERT_TRUE(details.ok());
+    EXPECT_EQ(details.value(),
+              "<details>\n<summary>s</summary>\n<p data-line=\"4\">text <em>e</em></p>\n</details>\n"
+              "<p data-line=\"8\">after</p>\n");
 }
 
 // Text without raw HTML is written in its final form directly; it must be byte for byte what the

@@ -102,6 +102,31 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"attribute_quotes_escaped", "<span title='a\"&lt;b&gt;'>x</span>", "<span title=\"a&quot;&lt;b&gt;\">x</span>"}),
     [](const testing::TestParamInfo<SanitizeCase>& info) { return std::string(info.param.name); });
 
+TEST(IsSelfContainedHtml, TellsFragmentsThatLeaveTheParserElsewhere) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},
+        {"<div><details><summary>s</summary>", true},  // left open, but what follows is still HTML
+        {"<table><tr><td>x", true},
+        {"<textarea>x</textarea><svg></svg><!-- c -->", true},
+        {"a < b", true},
+        {"<svg><a>", false},
+        {"<math>", false},
+        {"<textarea>", false},
+        {"<title>t", false},
+        {"<xmp>", false},
+        {"<iframe>", false},
+        {"<noembed>", false},
+        {"<plaintext>", false},
+        {"<style>", false},
+        {"<script>", false},
+        {"<select><option>o", false},
+        {"<div title=\"x", false},
+        {"<!-- c", false},
+        {"</", false},
+    };
+    for (const auto& [html, contained] : cases) EXPECT_EQ(is_self_contained_html(html), contained) << html;
+}
+
 struct FilterCase {
     const char* element;
     const char* attribute;
