@@ -232,7 +232,8 @@ void search_literal_lines(std::string_view text, std::string_view hay, std::stri
 
 }  // namespace
 
-void search_text_lines(std::string_view text, const TermMatcher& matcher, ContentHitSink& sink) {
+bool search_text_lines(std::string_view text, const TermMatcher& matcher, ContentHitSink& sink,
+                       const text::MatchWatch& watch) {
     const char* base = text.data();
     std::size_t cursor = 0;           // start of the line numbered `line_number`
     std::uint64_t line_number = 1;
@@ -244,18 +245,20 @@ void search_text_lines(std::string_view text, const TermMatcher& matcher, Conten
         // A user's pattern may use anchors and look-around, so each line is its own subject.
         while (cursor < text.size()) {
             const std::size_t end = line_end(cursor);
-            if (matcher.regex.is_match(text.substr(cursor, end - cursor))) {
+            const auto found = matcher.regex.find_watched(text.substr(cursor, end - cursor), 0, watch);
+            if (found.stopped) return false;
+            if (found.span) {
                 record_matched_line(sink, line_number, text.substr(cursor, std::min(end + 1, text.size()) - cursor));
             }
             cursor = end + 1;
             ++line_number;
         }
-        return;
+        return true;
     }
     // An escaped term holds no line break, so every match of the whole text lies within one line.
     while (cursor <= text.size()) {
         auto m = matcher.regex.find(text, cursor);
-        if (!m) return;
+        if (!m) return true;
         for (std::size_t i = cursor; i < m->start;) {
             const void* nl = std::memchr(base + i, '\n', m->start - i);
             if (!nl) break;
@@ -265,10 +268,11 @@ void search_text_lines(std::string_view text, const TermMatcher& matcher, Conten
         }
         const std::size_t end = line_end(m->start);
         record_matched_line(sink, line_number, text.substr(cursor, std::min(end + 1, text.size()) - cursor));
-        if (end >= text.size()) return;
+        if (end >= text.size()) return true;
         cursor = end + 1;
         ++line_number;
     }
+    return true;
 }
 
 namespace {
@@ -362,134 +366,190 @@ Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& path
     return search_file_contents(feed, query, cancel, path_key, options);
 }
 
-Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& query, const SearchCancelToken& cancel,
-                                            const PathKeyFn& path_key, const ContentPassOptions& options) {
-    using Result = Outcome<ContentHitMap>;
-    auto matchers = build_search_matchers(query);
-    if (!matchers) return Result::fail(matchers.error);
+namespace {
 
-    std::mutex results_mutex;
-    std::vector<std::pair<std::size_t, FileResult>> found;  // by listing index, in any order
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> saw_cancel{false};
-    const auto& terms = *matchers.value;
-    // Plain ASCII terms are found with memmem in an ASCII-folded copy, which agrees with the
-    // engine's caseless matching wherever literal_search_fits holds.
-    const bool literal_terms = !query.use_regex && std::all_of(terms.begin(), terms.end(), [](const TermMatcher& m) {
-        return is_ascii(m.term);
-    });
-    auto search_one = [&](const std::string& path, FileResult& r, std::vector<FileTextCache::Read>& read) {
-        std::shared_ptr<const CachedText> kept;
-        std::string_view text;
-        bool literal = false;
-        if (options.cache) {
-            kept = cached_file(*options.cache, path, r.facts, read);
-            if (!kept) return true;
-            text = kept->text;
-            literal = literal_terms && kept->ascii_foldable;
-        } else {
-            if (!read_searchable_file(path, t_text, &r.facts)) return true;
-            text = t_text;
-            literal = literal_terms && literal_search_fits(text);
+// One file's text for the pass, kept by the cache or read into the thread's buffer, with its
+// ASCII-folded copy made when a term first needs it.
+class FileText {
+public:
+    FileText(std::shared_ptr<const CachedText> kept, std::string_view text, bool literal)
+        : kept(std::move(kept)), text(text), literal(literal) {}
+
+    std::string_view folded() {
+        if (!folded_) {
+            t_folded.assign(text);
+            fold_ascii(t_folded);
+            folded_ = true;
         }
-        // Folded when a term is first looked for, which kept counts may spare.
-        bool folded = false;
-        auto haystack = [&]() -> std::string_view {
-            if (query.case_sensitive) return text;
-            if (!folded) {
-                t_folded.assign(text);
-                fold_ascii(t_folded);
-                folded = true;
-            }
-            return t_folded;
-        };
-        r.searched = true;
-        r.term_totals.assign(terms.size(), 0);
-        for (std::size_t t = 0; t < terms.size(); ++t) {
-            if (cancel.is_cancelled()) return false;
-            ContentHitSink sink;
-            sink.term_key = query.case_sensitive ? terms[t].term : lower(terms[t].term);
-            sink.case_sensitive = query.case_sensitive;
-            sink.use_regex = query.use_regex;
-            sink.held = &r.hits.matched_lines;
-            sink.keep_lines = options.keep_lines;
-            // Counts alone depend only on the text, the term and the mode.
-            std::string count_key;
-            std::optional<std::uint64_t> known;
-            if (kept && !options.keep_lines) {
-                count_key = {static_cast<char>('0' + query.case_sensitive), static_cast<char>('0' + query.whole_word),
-                             static_cast<char>('0' + query.use_regex)};
-                count_key += terms[t].term;
-                known = kept->known_count(count_key);
-            }
-            if (known) {
-                sink.total = *known;
+        return t_folded;
+    }
+
+    const std::shared_ptr<const CachedText> kept;
+    const std::string_view text;
+    const bool literal;  // found with memmem in the folded copy
+
+private:
+    bool folded_ = false;
+};
+
+enum class TermEnd { Searched, GivenUp, Cancelled };
+
+// The pass over a feed of paths: threads take the next path, read its file once and search it
+// for every term; the results merge in listing order.
+class ContentPass {
+public:
+    ContentPass(const SearchQuery& query, const std::vector<TermMatcher>& terms, const SearchCancelToken& cancel,
+                const ContentPassOptions& options)
+        : query_(query), terms_(terms), cancel_(cancel), options_(options),
+          // Plain ASCII terms are found with memmem in an ASCII-folded copy, which agrees with the
+          // engine's caseless matching wherever literal_search_fits holds.
+          literal_terms_(!query.use_regex && std::all_of(terms.begin(), terms.end(),
+                                                         [](const TermMatcher& m) { return is_ascii(m.term); })) {}
+
+    // False when cancelled.
+    bool run(PathFeed& feed) {
+        // A complete list needs no more threads than it has files to share; a growing one gets them all.
+        std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+        if (feed.closed()) threads = std::min(threads, feed.size() / 8 + 1);
+        std::vector<std::thread> pool;
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back([&] { work(feed); });
+        work(feed);
+        for (auto& t : pool) t.join();
+        return !saw_cancel_;
+    }
+
+    // The searched files' hits by path key, with the pass-wide document frequencies.
+    Outcome<ContentHitMap> merge(PathFeed& feed, const PathKeyFn& path_key) {
+        using Result = Outcome<ContentHitMap>;
+        std::sort(found_.begin(), found_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (options_.facts) {
+            options_.facts->assign(feed.size(), std::nullopt);
+            for (auto& [i, r] : found_) (*options_.facts)[i] = r.facts;
+        }
+        ContentHitMap hits;
+        TermCounts document_frequencies;
+        std::string path;
+        for (auto& [i, r] : found_) {
+            if (!r.searched) continue;
+            Outcome<std::string> key = Outcome<std::string>::ok({});
+            if (options_.keys) {
+                key.value = (*options_.keys)[i];
             } else {
-                if (literal) {
-                    search_literal_lines(text, haystack(), sink.term_key, query.whole_word, sink);
-                } else {
-                    search_text_lines(text, terms[t], sink);
-                }
-                if (!count_key.empty()) kept->remember_count(count_key, sink.total);
+                feed.wait_for(i, path);
+                key = path_key(path);
             }
-            if (sink.total == 0) continue;
-            r.term_totals[t] = sink.total;
-            r.hits.match_count += sink.total;
-            r.hits.term_frequencies[terms[t].term] += sink.total;
-            for (auto& line : sink.lines) r.hits.matched_lines.push_back(std::move(line));
+            if (!key) return Result::fail(key.error);
+            for (std::size_t t = 0; t < terms_.size(); ++t) {
+                if (r.term_totals[t] > 0) ++document_frequencies[terms_[t].term];
+            }
+            if (r.hits.match_count > 0) merge_hits(hits[*key.value], r.hits);
         }
-        return true;
-    };
-    auto work = [&] {
+        for (auto& [key, h] : hits) h.document_frequencies = document_frequencies;
+        return Result::ok(std::move(hits));
+    }
+
+private:
+    void work(PathFeed& feed) {
         std::vector<std::pair<std::size_t, FileResult>> mine;
         std::vector<FileTextCache::Read> read;
         std::string path;
-        for (std::size_t i = next++; !saw_cancel && feed.wait_for(i, path); i = next++) {
-            if (cancel.is_cancelled()) { saw_cancel = true; break; }
+        for (std::size_t i = next_++; !saw_cancel_ && feed.wait_for(i, path); i = next_++) {
             FileResult r;
-            if (!search_one(path, r, read)) { saw_cancel = true; break; }
+            if (cancel_.is_cancelled() || !search_file(path, r, read)) {
+                saw_cancel_ = true;
+                break;
+            }
             if (r.searched || r.facts) mine.emplace_back(i, std::move(r));
         }
         std::string().swap(t_text);
         std::string().swap(t_folded);
-        if (options.cache && !read.empty()) options.cache->store(std::move(read));
-        std::lock_guard lock(results_mutex);
-        for (auto& entry : mine) found.push_back(std::move(entry));
-    };
-    // A complete list needs no more threads than it has files to share; a growing one gets them all.
-    std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
-    if (feed.closed()) threads = std::min(threads, feed.size() / 8 + 1);
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
-    if (saw_cancel) return Result::fail(std::string(kSearchCancelled));
+        if (options_.cache && !read.empty()) options_.cache->store(std::move(read));
+        std::lock_guard lock(results_mutex_);
+        for (auto& entry : mine) found_.push_back(std::move(entry));
+    }
 
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (options.facts) {
-        options.facts->assign(feed.size(), std::nullopt);
-        for (auto& [i, r] : found) (*options.facts)[i] = r.facts;
+    std::optional<FileText> open(const std::string& path, FileResult& r, std::vector<FileTextCache::Read>& read) const {
+        if (options_.cache) {
+            auto kept = cached_file(*options_.cache, path, r.facts, read);
+            if (!kept) return std::nullopt;
+            const bool literal = literal_terms_ && kept->ascii_foldable;
+            return FileText(kept, kept->text, literal);
+        }
+        if (!read_searchable_file(path, t_text, &r.facts)) return std::nullopt;
+        return FileText(nullptr, t_text, literal_terms_ && literal_search_fits(t_text));
     }
-    ContentHitMap hits;
-    TermCounts document_frequencies;
-    std::string path;
-    for (auto& [i, r] : found) {
-        if (!r.searched) continue;
-        Outcome<std::string> key = Outcome<std::string>::ok({});
-        if (options.keys) {
-            key.value = (*options.keys)[i];
+
+    // False when cancelled.
+    bool search_file(const std::string& path, FileResult& r, std::vector<FileTextCache::Read>& read) const {
+        auto file = open(path, r, read);
+        if (!file) return true;
+        r.searched = true;
+        r.term_totals.assign(terms_.size(), 0);
+        for (std::size_t t = 0; t < terms_.size(); ++t) {
+            if (cancel_.is_cancelled()) return false;
+            ContentHitSink sink;
+            sink.term_key = query_.case_sensitive ? terms_[t].term : lower(terms_[t].term);
+            sink.case_sensitive = query_.case_sensitive;
+            sink.use_regex = query_.use_regex;
+            sink.held = &r.hits.matched_lines;
+            sink.keep_lines = options_.keep_lines;
+            const TermEnd end = search_term(*file, terms_[t], sink);
+            if (end == TermEnd::Cancelled) return false;
+            if (end == TermEnd::GivenUp || sink.total == 0) continue;
+            r.term_totals[t] = sink.total;
+            r.hits.match_count += sink.total;
+            r.hits.term_frequencies[terms_[t].term] += sink.total;
+            for (auto& line : sink.lines) r.hits.matched_lines.push_back(std::move(line));
+        }
+        return true;
+    }
+
+    TermEnd search_term(FileText& file, const TermMatcher& term, ContentHitSink& sink) const {
+        // Counts alone depend only on the text, the term and the mode.
+        std::string count_key;
+        if (file.kept && !options_.keep_lines) {
+            count_key = {static_cast<char>('0' + query_.case_sensitive), static_cast<char>('0' + query_.whole_word),
+                         static_cast<char>('0' + query_.use_regex)};
+            count_key += term.term;
+            if (auto known = file.kept->known_count(count_key)) {
+                sink.total = *known;
+                return TermEnd::Searched;
+            }
+        }
+        if (file.literal) {
+            search_literal_lines(file.text, query_.case_sensitive ? file.text : file.folded(), sink.term_key,
+                                 query_.whole_word, sink);
         } else {
-            feed.wait_for(i, path);
-            key = path_key(path);
+            const text::MatchWatch watch{&cancel_.flag(), std::chrono::steady_clock::now() + options_.regex_budget};
+            // A file the pattern cannot get through in time is given up, and its count not kept.
+            if (!search_text_lines(file.text, term, sink, watch)) {
+                return cancel_.is_cancelled() ? TermEnd::Cancelled : TermEnd::GivenUp;
+            }
         }
-        if (!key) return Result::fail(key.error);
-        for (std::size_t t = 0; t < terms.size(); ++t) {
-            if (r.term_totals[t] > 0) ++document_frequencies[terms[t].term];
-        }
-        if (r.hits.match_count > 0) merge_hits(hits[*key.value], r.hits);
+        if (!count_key.empty()) file.kept->remember_count(count_key, sink.total);
+        return TermEnd::Searched;
     }
-    for (auto& [key, h] : hits) h.document_frequencies = document_frequencies;
-    return Result::ok(std::move(hits));
+
+    const SearchQuery& query_;
+    const std::vector<TermMatcher>& terms_;
+    const SearchCancelToken& cancel_;
+    const ContentPassOptions& options_;
+    const bool literal_terms_;
+    std::mutex results_mutex_;
+    std::vector<std::pair<std::size_t, FileResult>> found_;  // by listing index, in any order
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> saw_cancel_{false};
+};
+
+}  // namespace
+
+Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& query, const SearchCancelToken& cancel,
+                                            const PathKeyFn& path_key, const ContentPassOptions& options) {
+    auto matchers = build_search_matchers(query);
+    if (!matchers) return Outcome<ContentHitMap>::fail(matchers.error);
+    ContentPass pass(query, *matchers.value, cancel, options);
+    if (!pass.run(feed)) return Outcome<ContentHitMap>::fail(std::string(kSearchCancelled));
+    return pass.merge(feed, path_key);
 }
 
 }  // namespace vornalith::search

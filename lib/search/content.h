@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <condition_variable>
 #include <functional>
@@ -74,7 +75,9 @@ struct ContentHitSink {
 void record_matched_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view line);
 
 // Searches one decoded text with one matcher, calling record_matched_line for every matching line.
-void search_text_lines(std::string_view text, const TermMatcher& matcher, ContentHitSink& sink);
+// A user's pattern is searched under `watch`; false when the watch stopped it before the end.
+bool search_text_lines(std::string_view text, const TermMatcher& matcher, ContentHitSink& sink,
+                       const text::MatchWatch& watch = {});
 
 // Paths handed to the content pass one by one while the walk still finds them.
 class PathFeed {
@@ -109,6 +112,9 @@ struct ContentPassOptions {
     // Texts kept from earlier passes, and where this pass keeps what it reads; absent, every file
     // is read.
     FileTextCache* cache = nullptr;
+    // How long a user's pattern may take over one file; a file it does not get through in time is
+    // given up (as one that cannot be read) and the pass goes on.
+    std::chrono::milliseconds regex_budget{1000};
 };
 
 // The pass over `paths` in order (a path listed twice is searched twice). Files are searched on

@@ -57,6 +57,15 @@ public:
         return check();
     }
 
+    // A single match stopped by the watch of watch(): cancelled, or cut by the budget.
+    Step stopped_inside() {
+        if (cancel_.is_cancelled()) return Step::Cancelled;
+        cache.approximate = true;
+        return Step::Stop;
+    }
+
+    text::MatchWatch watch() const { return {&cancel_.flag(), start_ + limits_.budget}; }
+
     FindScanCache cache;
 
 private:
@@ -129,12 +138,22 @@ Walk::Step scan_literal(std::string_view text, std::string needle, bool case_sen
 }
 
 // Each search may only start a match within the next `window` bytes (the match itself may run on),
-// so a stretch without matches still reaches the checks of cancel and budget.
-Walk::Step scan_regex(std::string_view text, const text::Regex& re, std::size_t window, Walk& walk) {
+// so a stretch without matches still reaches the checks of cancel and budget. A user's pattern is
+// searched watched, so that cancel and budget also reach inside one slow match; an escaped literal
+// needs no watch.
+Walk::Step scan_regex(std::string_view text, const text::Regex& re, std::size_t window, bool watched, Walk& walk) {
+    const text::MatchWatch watch = walk.watch();
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const std::size_t last = std::min(text.size(), pos + window);
-        auto m = re.find_starting_by(text, pos, last);
+        std::optional<text::Span> m;
+        if (watched) {
+            auto found = re.find_watched(text, pos, watch, last);
+            if (found.stopped) return walk.stopped_inside();
+            m = found.span;
+        } else {
+            m = re.find_starting_by(text, pos, last);
+        }
         if (!m) {
             if (last >= text.size()) return Walk::Step::Go;
             pos = last + 1;
@@ -175,7 +194,7 @@ Outcome<FindScanResult> scan_editor_find(const FindScanRequest& r, const SearchC
         std::string error;
         auto re = text::Regex::compile(pattern, options, &error);
         if (!re) return Result::fail("Invalid regex: " + error);
-        step = scan_regex(r.text, *re, std::max<std::size_t>(limits.check_every_bytes, 1), walk);
+        step = scan_regex(r.text, *re, std::max<std::size_t>(limits.check_every_bytes, 1), r.use_regex, walk);
     }
     if (step == Walk::Step::Cancelled || cancel.is_cancelled()) return Result::fail(std::string(kFindCancelled));
 

@@ -22,6 +22,8 @@ public:
     void cancel() const { flag_->store(true, std::memory_order_relaxed); }
     bool is_cancelled() const { return flag_->load(std::memory_order_relaxed); }
     bool same_as(const SearchCancelToken& other) const { return flag_ == other.flag_; }
+    // For work that watches the flag itself (a regular expression's match).
+    const std::atomic<bool>& flag() const { return *flag_; }
 
 private:
     std::shared_ptr<std::atomic<bool>> flag_;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace vornalith::text {
 
@@ -49,6 +50,53 @@ std::size_t next_char(std::string_view s, std::size_t i) {
     return i;
 }
 
+// The callout of a watched search: the stop flag is read at every item, the clock every few items
+// (at every item in a long subject, where one item may scan megabytes).
+struct Watcher {
+    const MatchWatch& watch;
+    std::uint32_t clock_mask = 31;
+    std::uint32_t calls = 0;
+    bool stopped = false;
+};
+
+int watch_callout(pcre2_callout_block*, void* data) {
+    auto& w = *static_cast<Watcher*>(data);
+    const bool stop = (w.watch.stop && w.watch.stop->load(std::memory_order_relaxed)) ||
+                      ((++w.calls & w.clock_mask) == 0 && std::chrono::steady_clock::now() > w.watch.deadline);
+    if (!stop) return 0;
+    w.stopped = true;
+    return PCRE2_ERROR_CALLOUT;
+}
+
+// What one search sets in the thread's context.
+struct SearchSettings {
+    PCRE2_SIZE offset_limit = PCRE2_UNSET;
+    std::uint32_t match_limit = Regex::kMatchLimit;
+    Watcher* watcher = nullptr;
+};
+
+// The thread's context goes back to its defaults whichever way the search ends.
+class ContextScope {
+public:
+    explicit ContextScope(const SearchSettings& settings) : settings_(settings) {
+        pcre2_match_context* ctx = thread_context();
+        if (settings_.offset_limit != PCRE2_UNSET) pcre2_set_offset_limit(ctx, settings_.offset_limit);
+        if (settings_.match_limit != Regex::kMatchLimit) pcre2_set_match_limit(ctx, settings_.match_limit);
+        if (settings_.watcher) pcre2_set_callout(ctx, watch_callout, settings_.watcher);
+    }
+    ~ContextScope() {
+        pcre2_match_context* ctx = thread_context();
+        if (settings_.offset_limit != PCRE2_UNSET) pcre2_set_offset_limit(ctx, PCRE2_UNSET);
+        if (settings_.match_limit != Regex::kMatchLimit) pcre2_set_match_limit(ctx, Regex::kMatchLimit);
+        if (settings_.watcher) pcre2_set_callout(ctx, nullptr, nullptr);
+    }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    const SearchSettings& settings_;
+};
+
 // Runs one search and hands PCRE2's result and ovector to `read`, whose answer it returns. JIT
 // searches share one match data per thread, grown to the largest group count seen; `read` runs
 // before any other search of the thread, so sharing is safe even when a visitor searches again.
@@ -56,21 +104,12 @@ std::size_t next_char(std::string_view s, std::size_t i) {
 // match data, so it gets match data of its own that is freed at once.
 template <class Read>
 auto search(const pcre2_code* code, bool jitted, std::size_t pairs, std::string_view subject, std::size_t start,
-            PCRE2_SIZE offset_limit, Read&& read) {
+            const SearchSettings& settings, Read&& read) {
     // A start inside a character would have PCRE2 (told not to check UTF) match from the middle of
     // it; the search begins at the next character instead.
     while (start < subject.size() && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80) ++start;
     const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    // The thread's context goes back to no offset limit whichever way the search ends.
-    struct OffsetLimit {
-        explicit OffsetLimit(PCRE2_SIZE limit) : set(limit != PCRE2_UNSET) {
-            if (set) pcre2_set_offset_limit(thread_context(), limit);
-        }
-        ~OffsetLimit() {
-            if (set) pcre2_set_offset_limit(thread_context(), PCRE2_UNSET);
-        }
-        bool set;
-    } offset_guard(offset_limit);
+    const ContextScope scope(settings);
     auto interpret = [&] {
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> own(pcre2_match_data_create_from_pattern(code, nullptr));
         const int rc = pcre2_match(code, s, subject.size(), start, PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, own.get(),
@@ -89,21 +128,66 @@ auto search(const pcre2_code* code, bool jitted, std::size_t pairs, std::string_
     return read(rc, pcre2_get_ovector_pointer(data.get()));
 }
 
+struct Compiled {
+    std::unique_ptr<pcre2_code, CodeDeleter> code;
+    bool jitted = false;
+};
+
+std::optional<Compiled> compile_code(std::string_view pattern, std::uint32_t flags, std::string* error) {
+    pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(cctx, PCRE2_NEWLINE_LF);
+    int errcode = 0;
+    PCRE2_SIZE erroffset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
+                                     &errcode, &erroffset, cctx);
+    pcre2_compile_context_free(cctx);
+    if (!code) {
+        if (error) {
+            PCRE2_UCHAR buf[256];
+            pcre2_get_error_message(errcode, buf, sizeof buf);
+            *error = std::string(reinterpret_cast<char*>(buf)) + " at offset " + std::to_string(erroffset);
+        }
+        return std::nullopt;
+    }
+    Compiled out;
+    out.code.reset(code);
+    out.jitted = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;  // without JIT the interpreter still works
+    return out;
+}
+
+// A watched search of a subject this short runs unwatched, with the match limit cut so that the
+// limit's steps times the subject's length stay within kShortWork; one that needs more steps is
+// searched again watched. Work the limit does not count (a scan at every start) is bounded by the
+// square of the length.
+constexpr std::size_t kShortSubject = 2048;
+constexpr std::size_t kShortWork = std::size_t{8} << 20;
+
 }  // namespace
 
 struct Regex::Impl {
     std::string pattern;
-    std::unique_ptr<pcre2_code, CodeDeleter> code;
+    std::uint32_t flags = 0;
+    Compiled compiled;
     std::size_t groups = 0;
-    bool jitted = false;
+    // The pattern with a callout before every item, compiled on the first watched search that
+    // needs it; absent when it does not compile (the pattern is then searched unwatched).
+    mutable std::once_flag watched_once;
+    mutable std::optional<Compiled> watched;
 
-    // The whole match only: no list of groups is built.
-    std::optional<Span> find(std::string_view subject, std::size_t start,
-                             PCRE2_SIZE offset_limit = PCRE2_UNSET) const {
+    const std::optional<Compiled>& watched_code() const {
+        std::call_once(watched_once, [&] { watched = compile_code(pattern, flags | PCRE2_AUTO_CALLOUT, nullptr); });
+        return watched;
+    }
+
+    // The whole match only: no list of groups is built. `rc` receives PCRE2's result.
+    std::optional<Span> find(std::string_view subject, std::size_t start, const SearchSettings& settings = {},
+                             const Compiled* with = nullptr, int* rc = nullptr) const {
         if (start > subject.size()) return std::nullopt;
-        return search(code.get(), jitted, groups + 1, subject, start, offset_limit,
-                      [](int rc, const PCRE2_SIZE* ov) -> std::optional<Span> {
-                          if (rc <= 0) return std::nullopt;
+        const Compiled& c = with ? *with : compiled;
+        return search(c.code.get(), c.jitted, groups + 1, subject, start, settings,
+                      [&](int result, const PCRE2_SIZE* ov) -> std::optional<Span> {
+                          if (rc) *rc = result;
+                          if (result <= 0) return std::nullopt;
                           return Span{ov[0], ov[1]};
                       });
     }
@@ -111,7 +195,7 @@ struct Regex::Impl {
     // Runs one search; answers the groups of a match, or nothing (no match, limit hit or error).
     std::optional<std::vector<std::optional<Span>>> match(std::string_view subject, std::size_t start) const {
         if (start > subject.size()) return std::nullopt;
-        return search(code.get(), jitted, groups + 1, subject, start, PCRE2_UNSET,
+        return search(compiled.code.get(), compiled.jitted, groups + 1, subject, start, {},
                       [&](int rc, const PCRE2_SIZE* ov) -> std::optional<std::vector<std::optional<Span>>> {
                           if (rc <= 0) return std::nullopt;
                           std::vector<std::optional<Span>> out(groups + 1);
@@ -155,28 +239,15 @@ std::optional<Regex> Regex::compile(std::string_view pattern, const RegexOptions
     if (options.extended) flags |= PCRE2_EXTENDED;
     if (options.literal) flags |= PCRE2_LITERAL;
     if (options.bounded_starts) flags |= PCRE2_USE_OFFSET_LIMIT;
-    pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
-    pcre2_set_newline(cctx, PCRE2_NEWLINE_LF);
-    int errcode = 0;
-    PCRE2_SIZE erroffset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
-                                     &errcode, &erroffset, cctx);
-    pcre2_compile_context_free(cctx);
-    if (!code) {
-        if (error) {
-            PCRE2_UCHAR buf[256];
-            pcre2_get_error_message(errcode, buf, sizeof buf);
-            *error = std::string(reinterpret_cast<char*>(buf)) + " at offset " + std::to_string(erroffset);
-        }
-        return std::nullopt;
-    }
+    auto compiled = compile_code(pattern, flags, error);
+    if (!compiled) return std::nullopt;
     auto impl = std::make_shared<Impl>();
-    impl->jitted = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;  // without JIT the interpreter still works
     impl->pattern = std::string(pattern);
-    impl->code.reset(code);
+    impl->flags = flags;
     std::uint32_t count = 0;
-    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &count);
+    pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_CAPTURECOUNT, &count);
     impl->groups = count;
+    impl->compiled = std::move(*compiled);
     return Regex(std::move(impl));
 }
 
@@ -202,7 +273,32 @@ std::optional<Span> Regex::find(std::string_view subject, std::size_t start) con
 std::optional<Span> Regex::find_starting_by(std::string_view subject, std::size_t start,
                                             std::size_t last_start) const {
     if (start > last_start) return std::nullopt;
-    return impl_->find(subject, start, last_start);
+    return impl_->find(subject, start, {.offset_limit = last_start});
+}
+
+bool MatchWatch::expired() const {
+    return (stop && stop->load(std::memory_order_relaxed)) ||
+           (deadline != std::chrono::steady_clock::time_point::max() && std::chrono::steady_clock::now() > deadline);
+}
+
+WatchedMatch Regex::find_watched(std::string_view subject, std::size_t start, const MatchWatch& watch,
+                                 std::size_t last_start) const {
+    if (start > subject.size() || start > last_start) return {};
+    if (watch.expired()) return {std::nullopt, true};
+    const PCRE2_SIZE offset_limit = last_start == SIZE_MAX ? PCRE2_UNSET : last_start;
+    const std::size_t left = subject.size() - start;
+    if (left <= kShortSubject) {
+        const auto steps = static_cast<std::uint32_t>(std::min<std::size_t>(kMatchLimit, kShortWork / std::max<std::size_t>(left, 1)));
+        int rc = 0;
+        auto span = impl_->find(subject, start, {.offset_limit = offset_limit, .match_limit = steps}, nullptr, &rc);
+        if (rc != PCRE2_ERROR_MATCHLIMIT || steps == kMatchLimit) return {span};
+    }
+    const auto& watched = impl_->watched_code();
+    if (!watched) return {impl_->find(subject, start, {.offset_limit = offset_limit})};
+    Watcher watcher{watch, left > (std::size_t{1} << 20) ? 0u : 31u};
+    auto span = impl_->find(subject, start, {.offset_limit = offset_limit, .watcher = &watcher}, &*watched);
+    if (watcher.stopped) return {std::nullopt, true};
+    return {span};
 }
 
 std::optional<Captures> Regex::captures(std::string_view subject, std::size_t start) const {
@@ -292,7 +388,7 @@ std::size_t Regex::capture_count() const { return impl_->groups; }
 
 std::optional<std::size_t> Regex::group_index(std::string_view name) const {
     std::string n(name);
-    int idx = pcre2_substring_number_from_name(impl_->code.get(), reinterpret_cast<PCRE2_SPTR>(n.c_str()));
+    int idx = pcre2_substring_number_from_name(impl_->compiled.code.get(), reinterpret_cast<PCRE2_SPTR>(n.c_str()));
     if (idx < 0) return std::nullopt;
     return static_cast<std::size_t>(idx);
 }

@@ -1,9 +1,13 @@
 // Regular expressions for every engine of the program: PCRE2 in UTF mode with Unicode classes
 // (\w \d \s \b follow Unicode), `$` matching only at the very end unless (?m) is given, LF as the
 // only line end, JIT where available, and a match limit. A search that hits the limit counts as no
-// match, so a pathological pattern over a long line costs bounded time instead of hanging.
+// match. The limit counts backtracking steps only, and one step may scan the rest of the subject (a
+// repeat, a back-reference, a look-ahead at every start), so a user's pattern over a long text is
+// searched watched: see find_watched.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -47,6 +51,19 @@ struct RegexOptions {
     bool bounded_starts = false;  // find_starting_by may be used
 };
 
+// Where a watched search stops: when `stop` is set (by another thread) or the deadline passes.
+struct MatchWatch {
+    const std::atomic<bool>* stop = nullptr;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    bool expired() const;
+};
+
+// The answer of a watched search: a match, none, or stopped by its watch before it knew.
+struct WatchedMatch {
+    std::optional<Span> span;
+    bool stopped = false;
+};
+
 class Regex {
 public:
     // Compiles a pattern; on failure answers nothing and, when `error` is given, sets it to PCRE2's
@@ -63,6 +80,13 @@ public:
     // losing a match. Needs `bounded_starts`.
     std::optional<Span> find_starting_by(std::string_view subject, std::size_t start, std::size_t last_start) const;
     std::optional<Span> find(std::string_view subject, std::size_t start = 0) const;
+    // As find (or find_starting_by, given `last_start`), but the watch is consulted inside the match
+    // too, so that neither a slow pattern nor a long subject holds the caller past its deadline or
+    // its stop flag. Short subjects are searched as find does; a search that needs more steps than
+    // a short run allows, or a long subject, is searched by a second compilation of the pattern
+    // with a callout before every item.
+    WatchedMatch find_watched(std::string_view subject, std::size_t start, const MatchWatch& watch,
+                              std::size_t last_start = SIZE_MAX) const;
     std::optional<Captures> captures(std::string_view subject, std::size_t start = 0) const;
 
     // Visits successive non-overlapping matches from `start`; an empty match advances by one

@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "temp_dir.h"
 
@@ -157,4 +159,37 @@ TEST(SearchContent, CatastrophicPatternEndsAsNoMatch) {
     EXPECT_EQ(hits[f].matched_lines.at(0).line_number, 2u);
     hits = search({f}, "(?=(a+)+$)\\1b", {.use_regex = true});
     EXPECT_FALSE(hits.count(f));
+}
+
+TEST(SearchContent, FileASlowPatternCannotGetThroughIsGivenUpAndTheNextSearched) {
+    TempDir dir;
+    // The square of the line for this pattern: seconds unwatched.
+    const auto slow = dir.write("slow.txt", std::string(200'000, 'z') + "\n");
+    const auto quick = dir.write("quick.txt", "a zz b\n");
+    const auto query = build_search_query("(\\w+)\\1", {.use_regex = true});
+    const auto start = std::chrono::steady_clock::now();
+    auto out = search_file_contents({slow, quick}, query, SearchCancelToken{}, identity_key,
+                                    {.regex_budget = std::chrono::milliseconds(30)});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_TRUE(out) << out.error;
+    EXPECT_FALSE(out.value->count(slow));
+    ASSERT_TRUE(out.value->count(quick));
+    EXPECT_EQ(out.value->at(quick).match_count, 1u);
+}
+
+TEST(SearchContent, CancelReachesInsideOneSlowMatch) {
+    TempDir dir;
+    const auto slow = dir.write("slow.txt", std::string(200'000, 'z'));
+    SearchCancelToken token;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        token.cancel();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    auto out = search_file_contents({slow}, build_search_query("(\\w+)\\1", {.use_regex = true}), token, identity_key,
+                                    {.regex_budget = std::chrono::minutes(1)});
+    const auto took = std::chrono::steady_clock::now() - start;
+    canceller.join();
+    EXPECT_EQ(out.error, "Search cancelled.");
+    EXPECT_LT(took, std::chrono::seconds(2));
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
 using namespace vornalith::search;
 
 namespace {
@@ -141,4 +146,55 @@ TEST(FindScan, CatastrophicPatternEndsAsNoMatchInsteadOfHanging) {
     auto r = request(std::string(30'000, 'a') + "!", "(a|aa)+$|(a+)+b\\1");
     r.use_regex = true;
     EXPECT_EQ(scan(r).cache.match_count, 0u);
+}
+
+namespace {
+
+std::string repeat(std::string_view unit, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += unit;
+    return out;
+}
+
+// One match attempt each that grows with the square of the text: unwatched, seconds apiece.
+struct SlowScan {
+    const char* search;
+    std::string text;
+};
+
+std::vector<SlowScan> slow_scans() {
+    return {{"(\\w+)\\1", std::string(200'000, 'z')}, {"(?=(\\w+))\\1b", repeat("ab", 30'000)}};
+}
+
+}  // namespace
+
+TEST(FindScan, BudgetReachesInsideOneSlowMatch) {
+    using Clock = std::chrono::steady_clock;
+    for (const auto& c : slow_scans()) {
+        auto req = request(c.text, c.search);
+        req.use_regex = true;
+        const auto start = Clock::now();
+        const auto r = scan(req, {.budget = std::chrono::milliseconds(30)});
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << c.search;
+        EXPECT_TRUE(r.cache.approximate) << c.search;
+        EXPECT_EQ(r.current_match, 0u) << c.search;
+    }
+}
+
+TEST(FindScan, CancelReachesInsideOneSlowMatch) {
+    for (const auto& c : slow_scans()) {
+        auto req = request(c.text, c.search);
+        req.use_regex = true;
+        SearchCancelToken token;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            token.cancel();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const auto out = scan_editor_find(req, token, {.budget = std::chrono::minutes(1)});
+        const auto took = std::chrono::steady_clock::now() - start;
+        canceller.join();
+        EXPECT_EQ(out.error, "Cancelled") << c.search;
+        EXPECT_LT(took, std::chrono::seconds(2)) << c.search;
+    }
 }

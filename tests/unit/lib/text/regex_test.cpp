@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using vornalith::text::Regex;
 using vornalith::text::RegexOptions;
 
@@ -112,4 +116,93 @@ TEST(Regex, FindStartingByLimitsTheStartOnly) {
     EXPECT_TRUE(Regex::must("a(?=b{3}$)", bounded).find_starting_by("xabbb", 0, 1));  // look-ahead sees the end
     EXPECT_FALSE(re.find_starting_by("abc", 2, 1));
     EXPECT_TRUE(re.find("xxabbbc"));  // other searches are not limited
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string repeat(std::string_view unit, std::size_t times) {
+    std::string out;
+    out.reserve(unit.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += unit;
+    return out;
+}
+
+// Patterns whose single search grows with the square of the subject, which the match limit does
+// not see: a back-reference compared at every step, a look-ahead scanning the rest at every start.
+struct SlowCase {
+    const char* pattern;
+    std::string subject;
+};
+
+std::vector<SlowCase> slow_cases() {
+    return {
+        {"(?i)(\\w+)\\1", std::string(200'000, 'z')},
+        {"(?=(\\w+))\\1b", repeat("ab", 40'000)},
+        {"(?=\\w*!)", std::string(150'000, 'a')},
+    };
+}
+
+}  // namespace
+
+TEST(Regex, WatchedSearchAnswersAsFindDoes) {
+    RegexOptions bounded;
+    bounded.bounded_starts = true;
+    const std::string long_line = std::string(5000, 'x') + " foo123 ";
+    const std::string steps = repeat("ab", 1000) + "c";  // short, but more steps than a short run allows
+    struct Case {
+        const char* pattern;
+        std::string subject;
+        std::size_t start, last_start;
+    };
+    const Case cases[] = {
+        {"foo\\d+", long_line, 0, SIZE_MAX},
+        {"(?i)FOO", long_line, 4000, SIZE_MAX},
+        {"foo", long_line, 0, 100},  // no start before the last one
+        {"a(?=b{3}$)", "xabbb", 0, 1},
+        {"^(a|b)*c$", steps, 0, SIZE_MAX},
+        {"(a+)+$", std::string(40, 'a') + "b", 0, SIZE_MAX},  // the match limit still means no match
+        {"\\bé", "x é", 1, SIZE_MAX},
+    };
+    const vornalith::text::MatchWatch watch{nullptr, Clock::now() + std::chrono::minutes(1)};
+    for (const auto& c : cases) {
+        const auto re = Regex::must(c.pattern, bounded);
+        const auto watched = re.find_watched(c.subject, c.start, watch, c.last_start);
+        const auto plain = c.last_start == SIZE_MAX ? re.find(c.subject, c.start)
+                                                    : re.find_starting_by(c.subject, c.start, c.last_start);
+        EXPECT_FALSE(watched.stopped) << c.pattern;
+        ASSERT_EQ(watched.span.has_value(), plain.has_value()) << c.pattern;
+        if (plain) EXPECT_EQ(watched.span->start, plain->start) << c.pattern;
+        if (plain) EXPECT_EQ(watched.span->end, plain->end) << c.pattern;
+    }
+}
+
+TEST(Regex, DeadlineReachesInsideOneSlowSearch) {
+    for (const auto& c : slow_cases()) {
+        const auto re = Regex::must(c.pattern);
+        const auto start = Clock::now();
+        const auto found = re.find_watched(c.subject, 0, {nullptr, start + std::chrono::milliseconds(30)});
+        const auto took = Clock::now() - start;
+        EXPECT_TRUE(found.stopped) << c.pattern;
+        // Unwatched, each of these runs for seconds.
+        EXPECT_LT(took, std::chrono::seconds(2)) << c.pattern;
+    }
+}
+
+TEST(Regex, StopFlagSetFromAnotherThreadEndsOneSlowSearch) {
+    for (const auto& c : slow_cases()) {
+        const auto re = Regex::must(c.pattern);
+        std::atomic<bool> stop{false};
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            stop = true;
+        });
+        const auto start = Clock::now();
+        const auto found = re.find_watched(c.subject, 0, {&stop});
+        const auto took = Clock::now() - start;
+        stopper.join();
+        EXPECT_TRUE(found.stopped) << c.pattern;
+        EXPECT_LT(took, std::chrono::seconds(2)) << c.pattern;
+    }
 }
