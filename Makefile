@@ -1,8 +1,11 @@
-# `make run` sets up, builds and starts the editor; `make test` sets up, builds and runs every test.
+# `make run` sets up, builds and starts the editor; `make test` sets up, builds and runs every test;
+# `make install` installs the built program under PREFIX (staged below DESTDIR when set).
 BUILD ?= build
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: setup build run test clean
+.PHONY: setup build run test install clean
 
 setup:
 	bash scripts/setup
@@ -16,6 +19,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$$(nproc) --timeout 600
+
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

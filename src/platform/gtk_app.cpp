@@ -7,6 +7,7 @@
 
 #include "app/setup.h"
 #include "app/shell_hooks.h"
+#include "base/program_files.h"
 #include "platform/dialogs.h"
 #include "platform/ipc_bridge.h"
 #include "platform/main_thread.h"
@@ -47,17 +48,27 @@ std::string uri_error(GError* error) {
 }  // namespace
 
 int run(int argc, char** argv, RunOptions options) {
+    // Without the web extension raw results fail and frames inside the page could reach the bridge:
+    // a program moved away from it does not start.
+    const std::filesystem::path dir = program_dir();
+    const auto extension = find_above(dir, VORNALITH_WEB_EXTENSION);
+    if (!extension) {
+        std::fprintf(stderr, "Vornalith cannot start: its web extension %s is in no folder above %s.\n",
+                     VORNALITH_WEB_EXTENSION, dir.c_str());
+        return 1;
+    }
     bool automation = false;
     for (int i = 1; i < argc; ++i) automation = automation || std::strcmp(argv[i], "--automation") == 0;
     prefer_cpu_rendering_without_gpu();
-    GtkApp app(std::move(options), automation);
+    GtkApp app(std::move(options), automation, extension->parent_path());
     return app.run(argc, argv);
 }
 
-GtkApp::GtkApp(RunOptions options, bool automation)
+GtkApp::GtkApp(RunOptions options, bool automation, std::filesystem::path web_extension_dir)
     : AppHandle(AppPaths::from_environment()),
       options_(std::move(options)),
       automation_(automation),
+      web_extension_dir_(std::move(web_extension_dir)),
       dialogs_(std::make_unique<GtkDialogs>(*this)) {
     static const EmbeddedAssetTable kEmpty{};
     if (!options_.page) options_.page = &kEmpty;
@@ -119,7 +130,7 @@ void GtkApp::create_web_context() {
                                                                         "base-cache-directory", cache.c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
-    webkit_web_context_set_web_extensions_directory(context_, VORNALITH_WEB_EXTENSION_DIR);
+    webkit_web_context_set_web_extensions_directory(context_, web_extension_dir_.c_str());
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_page_scheme(*this, context_);
     if (!automation_) return;

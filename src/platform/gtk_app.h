@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,7 +36,8 @@ int run(int argc, char** argv, RunOptions options);
 
 class GtkApp : public AppHandle {
 public:
-    GtkApp(RunOptions options, bool automation);
+    // `web_extension_dir`: the folder of the web extension, which WebKit loads into every web process.
+    GtkApp(RunOptions options, bool automation, std::filesystem::path web_extension_dir);
     ~GtkApp() override;
 
     int run(int argc, char** argv);
@@ -82,6 +84,7 @@ private:
 
     RunOptions options_;
     bool automation_;
+    std::filesystem::path web_extension_dir_;
     bool started_ = false;
     bool prefers_dark_ = true;
     GtkApplication* app_ = nullptr;
