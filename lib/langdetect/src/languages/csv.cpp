@@ -18,14 +18,28 @@ double ratio(std::size_t count, std::size_t total) {
     return static_cast<double>(count) / static_cast<double>(total);
 }
 
-// Some delimiter occurs in the first line (quoted fields left out) and as often in at least 0.8 of
-// the first 20 lines; a bar is not taken when every line is framed by bars (a Markdown table).
+// The delimiters of a line (quoted fields left out) that can part fields: one inside brackets parts
+// arguments or items, and one that ends the line ends a statement or an item of a list going on.
+std::size_t field_delimiters(std::string_view unquoted, char delimiter) {
+    if (unquoted.ends_with(delimiter)) unquoted.remove_suffix(1);
+    std::size_t count = 0;
+    int depth = 0;
+    for (char c : unquoted) {
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        else if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+        else if (c == delimiter && depth == 0) ++count;
+    }
+    return count;
+}
+
+// Some delimiter parts fields in the first line and as often in at least 0.8 of the first 20 lines; a
+// bar is not taken when every line is framed by bars (a Markdown table).
 bool has_consistent_delimiter(const std::vector<std::string_view>& lines) {
     const std::size_t m = std::min<std::size_t>(lines.size(), 20);
     std::vector<std::string> sample;
     for (std::size_t i = 0; i < m; ++i) sample.push_back(strip_quoted(lines[i]));
     for (char delimiter : {',', '\t', ';', '|'}) {
-        const auto k = std::count(sample[0].begin(), sample[0].end(), delimiter);
+        const auto k = field_delimiters(sample[0], delimiter);
         if (k == 0) continue;
         if (delimiter == '|') {
             const bool table = std::all_of(lines.begin(), lines.end(), [](std::string_view l) {
@@ -34,7 +48,7 @@ bool has_consistent_delimiter(const std::vector<std::string_view>& lines) {
             if (table) continue;
         }
         const auto same = std::count_if(sample.begin(), sample.end(), [&](const std::string& s) {
-            return std::count(s.begin(), s.end(), delimiter) == k;
+            return field_delimiters(s, delimiter) == k;
         });
         if (ratio(static_cast<std::size_t>(same), m) >= 0.8) return true;
     }

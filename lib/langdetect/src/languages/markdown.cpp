@@ -94,17 +94,23 @@ constexpr int kHeadingWeight = 3;
 
 // Whether some heading line is a heading and not a hash comment of code or configuration. It is
 // judged by the first line below it that is neither blank nor a hash line, and, at the end of the
-// text, by the last such line above it: a heading is one where that line is not code.
+// text, by the last such line above it: a heading is one where that line is not code. Hash lines
+// that hold a bare "#" or two single-hash lines in a row are a comment block, never headings.
 bool has_heading(const MarkdownPatterns& p, std::string_view text) {
     if (!p.heading.is_match(text)) return false;
-    bool pending = false;
+    bool pending = false, comment_block = false, single_above = false;
     std::string_view last_content;
     for (auto line : split_lines(text)) {
         const std::string_view t = trim(line);
         if (t.starts_with('#')) {
-            if (!pending) pending = p.heading.is_match(line);
+            const bool single = t.size() == 1 || t[1] == ' ' || t[1] == '\t';
+            if (t.size() == 1 || (single && single_above)) comment_block = true;
+            if (comment_block) pending = false;
+            else if (!pending) pending = p.heading.is_match(line);
+            single_above = single;
             continue;
         }
+        comment_block = single_above = false;
         if (t.empty()) continue;
         last_content = t;
         if (!pending) continue;

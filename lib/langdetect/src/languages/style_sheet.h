@@ -1,5 +1,5 @@
-// What the SCSS and Sass detectors share: their opening refusal and the two counts that any Sass
-// dialect needs at least one of.
+// What the SCSS and Sass detectors share: their opening refusal, the two counts that any Sass
+// dialect needs at least one of, and the rule block of the indented syntax (which YAML also reads).
 #pragma once
 
 #include <string>
@@ -28,6 +28,32 @@ inline SassCounts sass_counts(const std::vector<std::string_view>& lines) {
 inline bool has_brace(const std::vector<std::string_view>& lines) {
     for (auto l : lines) {
         if (contains_either(l, '{', '}')) return true;
+    }
+    return false;
+}
+
+// A selector line directly above a more indented `property: value` line: a rule of the indented
+// syntax. A selector is neither a key, a list item, a comment nor a statement, and YAML nests a
+// mapping only under a key, so no YAML text has one.
+inline bool has_indented_rule(std::string_view text) {
+    static const LinePattern property(R"(^\s+[a-z][a-z\-]*\s*:\s+\S)");
+    const auto is_selector = [](std::string_view t) {
+        if (t.empty() || t.ends_with(':') || t.ends_with(',') || t.starts_with("- ") || t.starts_with("//")) return false;
+        if (t.find(": ") != std::string_view::npos) return false;
+        for (char c : t) {
+            if (c == ';' || c == '{' || c == '}' || c == '=') return false;
+        }
+        return true;
+    };
+    const auto indent = [](std::string_view l) { return l.size() - trim_start(l).size(); };
+    std::string_view above;
+    for (auto line : split_lines(text)) {
+        const auto t = trim(line);
+        if (t.empty() || t == "#" || t.starts_with("# ") || t.starts_with("//")) continue;
+        if (!above.empty() && indent(line) > indent(above) && property.is_match(line) && is_selector(trim(above))) {
+            return true;
+        }
+        above = line;
     }
     return false;
 }

@@ -39,7 +39,7 @@ struct TomlPatterns {
         | className=
         | \w+=\{
         )re");
-    LinePattern arrow = LinePattern(R"(=>\s*[\{(\n]|=>\s*$)");
+    LinePattern arrow = LinePattern(R"(=>\s*[\{(\n]|=>\s*$|[:'"]\w*['"]?\s*=>)");  // also a hash key's
     LinePattern ruby = LinePattern(R"((?x)
           ^\s*end\s*$
         | \bdo\s*\|
@@ -62,6 +62,7 @@ struct TomlPatterns {
     LinePattern key_value = LinePattern(R"(^\s*[\w.\-]+\s*=\s*(.+)$)");
     LinePattern date = LinePattern(R"(^\d{4}-\d{2}-\d{2})");
     LinePattern colon_key = LinePattern(R"(^\s*[\w.\-]+\s*:\s)");
+    LinePattern bare_name = LinePattern(R"(^[a-zA-Z_]\w*$)");
 };
 
 double ratio(std::size_t count, std::size_t total) {
@@ -105,6 +106,8 @@ bool looks_like_toml(std::string_view text, bool) {
         if (!caps) continue;
         const std::string_view v = trim(caps->str(1));
         if (v.empty()) continue;
+        // A bare name is no TOML value: the line assigns a variable of code.
+        if (p.bare_name.is_match(v) && v != "true" && v != "false" && v != "inf" && v != "nan") return false;
         if (v.size() >= 3 && (v.starts_with("\"\"\"") || v.starts_with("'''"))) score += 1;
         if (v.starts_with('{') || v.starts_with('[')) score += 1;
         if (v == "true" || v == "false") score += 1;

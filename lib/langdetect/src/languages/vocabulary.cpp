@@ -439,6 +439,9 @@ constexpr W kJavaNegative[] = {
     {R"re(\bfun\s+\w+)re", -5},
     {R"re(\bdata\s+class\s+\w+)re", -5},
     {R"re(\bimplicit\s+(val|def|class)\b)re", -5},
+    // A class's supertypes after a colon, and an import without its semicolon.
+    {R"re(\bclass\s+\w+\s*:\s*[A-Z])re", -5},
+    {R"re((?m)^\s*import\s+[\w.]+\s*$)re", -5},
 };
 
 constexpr std::string_view kJavascriptKeywords[] = {
@@ -591,6 +594,10 @@ constexpr W kMarkdownMedium[] = {
 constexpr W kMarkdownNegative[] = {
     {R"re((?m)^\s*(import|export)\s+\w)re", -5},
     {R"re((?m)^\s*(const|let|var)\s+\w+\s*[=:])re", -4},
+    // Hash comments: two single-hash lines in a row, a bare "#" line, or one followed by a line of code.
+    {R"re((?m)^#[ \t][^\n]*\n[ \t]*#([ \t]|$))re", -4},
+    {R"re((?m)^[ \t]*#[ \t]*$)re", -4},
+    {R"re((?m)^#[^\n]*\n[ \t]*(def|class|import|from|require|use|package|sub|my|our|local|function|module|export|set|if|for|while)\s)re", -4},
 };
 
 constexpr std::string_view kNginxKeywords[] = {
@@ -836,6 +843,7 @@ constexpr W kPythonStrong[] = {
     {R"re((?m)^\s*from\s+\w[\w.]*\s+import\s)re", 4},
     {R"re((?m)^\s*class\s+\w+\s*[\(:])re", 4},
     {R"re(def\s+\w+\s*\([^)]*:\s*(str|int|float|bool|list|dict|tuple|set|None|Any|Optional)\b)re", 4},
+    {R"re((?m)^\s*def\s+\w+\s*\([^)]*\)\s*:\s*$)re", 4},
 };
 constexpr W kPythonMedium[] = {
     {R"re((?m)^\s*def\s+\w+\s*\()re", 3},
@@ -851,6 +859,11 @@ constexpr W kPythonMedium[] = {
     {R"re(\bprint\s*\()re", 2},
     {R"re((?m)^\s*"""|\s*''')re", 2},
     {R"re(\bNone\b)re", 2},
+};
+// Line comments and access modifiers, which Python has none of.
+constexpr W kPythonNegative[] = {
+    {R"re((?m)^\s*//)re", -4},
+    {R"re((?m)^\s*(public|private|protected|internal|fileprivate|open)\s+(func|class|struct|enum|protocol|extension|typealias|let|var|static|void|fun|val)\b)re", -4},
 };
 
 constexpr std::string_view kRubyKeywords[] = {
@@ -896,6 +909,7 @@ constexpr W kRubyMedium[] = {
     {R"re(:\w+)re", 2},
 };
 constexpr W kRubyNegative[] = {
+    {R"re((?m)^\s*def\s+\w+\s*\([^)]*\)\s*:\s*$)re", 1},  // a Python header: Ruby has no colon there
     {R"re((?m)^#include\s)re", 1},
     {R"re((?m)^#define\s)re", 1},
     {R"re((?m)^#(?:ifndef|ifdef|endif)\b)re", 1},
@@ -1068,7 +1082,7 @@ constexpr W kShellStrong[] = {
     {R"re(\$\(.*\))re", 3},
     {R"re(\b(fi|done|esac)\b)re", 5},
     {R"re(\bcase\s+.*\bin\b)re", 5},
-    {R"re((?m)^\s*source\s+)re", 4},
+    {R"re((?m)^\s*source\s+[^\s=])re", 4},
     {R"re((?m)^\s*function\s+\w+\s*\{)re", 4},
     {R"re((?m)^\s*(local|declare)\s+\w+)re", 4},
 };
@@ -1250,6 +1264,10 @@ constexpr W kTomlMedium[] = {
 };
 constexpr W kTomlNegative[] = {
     {R"re((?m)^\s*[a-zA-Z_]\w*\s*:\s+\S)re", -4},
+    // A value that is a name, a call or an index is an assignment of code, as is a hash rocket.
+    {R"re((?m)^\s*[\w.\-]+\s*=\s*[a-zA-Z_][\w.]*\s*[\[(])re", -4},
+    {R"re((?m)^\s*[\w.\-]+\s*=\s*(?!(true|false|inf|nan)\s*$)[a-zA-Z_]\w*\s*$)re", -4},
+    {R"re(\s=>\s)re", -4},
 };
 
 constexpr std::string_view kTypescriptKeywords[] = {
@@ -1298,6 +1316,7 @@ constexpr W kTypescriptMedium[] = {
     {R"re(\bextends\s+(string|number|boolean|object|[A-Z]\w+)\b)re", 2},
 };
 constexpr W kTypescriptNegative[] = {
+    {R"re(\bfun\s+[\w<])re", 1},  // a Kotlin function
     {R"re((?m)^#include\s)re", 1},
     {R"re((?m)^#define\s)re", 1},
     {R"re((?m)^#(?:ifndef|ifdef|endif)\b)re", 1},
@@ -1404,7 +1423,7 @@ const std::array<Vocabulary, kLanguageCount>& vocabularies() {
         /* php */ {list(kPhpKeywords), list(kPhpBuiltins), list(kPhpStrong), list(kPhpMedium), {}},
         /* powershell */ {list(kPowershellKeywords), list(kPowershellBuiltins), list(kPowershellStrong), list(kPowershellMedium), list(kPowershellNegative)},
         /* prompt */ {{}, {}, list(kPromptStrong), list(kPromptMedium), list(kPromptNegative)},
-        /* python */ {list(kPythonKeywords), list(kPythonBuiltins), list(kPythonStrong), list(kPythonMedium), {}},
+        /* python */ {list(kPythonKeywords), list(kPythonBuiltins), list(kPythonStrong), list(kPythonMedium), list(kPythonNegative)},
         /* ruby */ {list(kRubyKeywords), list(kRubyBuiltins), list(kRubyStrong), list(kRubyMedium), list(kRubyNegative)},
         /* rust */ {list(kRustKeywords), list(kRustBuiltins), list(kRustStrong), list(kRustMedium), list(kRustNegative)},
         /* sass */ {list(kSassKeywords), list(kSassBuiltins), list(kSassStrong), list(kSassMedium), {}},

@@ -2,6 +2,7 @@
 
 #include "langdetect/detectors.h"
 #include "langdetect/line_views.h"
+#include "languages/style_sheet.h"
 
 namespace vornalith::langdetect {
 
@@ -23,7 +24,8 @@ struct YamlPatterns {
     LinePattern colon_sentence = LinePattern(R"(^[A-Z][a-z]+(\s+\w+)+\s*:\s*$)");
     LinePattern trailing_comma = LinePattern(R"(,\s*(//.*)?$)");
     LinePattern shell = LinePattern(R"((?m)^\s*(echo\s|fi$|done$|esac$|export\s+\w+=))");
-    LinePattern css_rule = LinePattern(R"(^\s*[.#][\w\-]+\s*\{|^\s*(body|html|div|main)\s*\{|^\s*\*\s*\{)");
+    // A rule's opening or closing brace line; YAML's flow mappings open after a key.
+    LinePattern css_rule = LinePattern(R"(^\s*[.#][\w\-]+\s*\{|^\s*(body|html|div|main)\s*\{|^\s*\*\s*\{|^[^:]*\{$|^\})");
     LinePattern css_declaration = LinePattern(R"(^\s*[\w\-]+\s*:\s*[^;]+;\s*$)");
     LinePattern block_scalar = LinePattern(R"(:\s*[|>][-+]?\s*$)");
     LinePattern tag = LinePattern(R"(!!\w+)");
@@ -74,7 +76,9 @@ bool looks_like_yaml(std::string_view text, bool) {
     const std::size_t shell = count_matching_lines(lines, p.shell);
     if (shell > yaml && shell > 1) return false;
     if (count_matching_lines(lines, p.css_rule) > 0 && count_matching_lines(lines, p.css_declaration) > 0) return false;
-    const bool strong = marker || count_matching_lines(lines, p.block_scalar) > 0 || count_matching_lines(lines, p.tag) > 0;
+    const bool block_scalar = count_matching_lines(lines, p.block_scalar) > 0;
+    if (!block_scalar && has_indented_rule(text)) return false;
+    const bool strong = marker || block_scalar || count_matching_lines(lines, p.tag) > 0;
     const double r = static_cast<double>(yaml) / nd;
     return strong ? r > 0.3 : r > 0.5;
 }

@@ -1,0 +1,111 @@
+// Short snippets, as a quick note holds them, that some rules used to name wrongly. Each row gives the
+// old answer in a comment and the answer now; the last rows of each table are near misses that must
+// keep their answer.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "langdetect/langdetect.h"
+
+using namespace vornalith::langdetect;
+
+namespace {
+
+struct Row {
+    std::string_view text;
+    std::optional<std::string> expected;
+};
+
+void expect_rows(std::initializer_list<Row> rows) {
+    for (const auto& row : rows) {
+        EXPECT_EQ(detect_text_language(row.text), row.expected) << row.text;
+    }
+}
+
+}  // namespace
+
+TEST(ShortSnippets, ColonEndedDefHeaderIsPython) {
+    expect_rows({
+        // ruby
+        {"def parse_invoice_total(lines):\n    total = 0\n    for l in lines:\n        total += float(l)\n"
+         "    return total\n",
+         "python"},
+        // none
+        {"def parse_invoice_total(lines):\n    return sum(float(l) for l in lines)\n", "python"},
+        {"def total(lines)\n  lines.sum(&:to_f)\nend\n", "ruby"},
+    });
+}
+
+TEST(ShortSnippets, HashCommentBlocksAreNoHeadings) {
+    expect_rows({
+        // markdown: a bare "#" line
+        {"# Copyright (c) Example Inc.\n#\n# Licensed under the MIT license.\n", std::nullopt},
+        // markdown: two single-hash lines in a row
+        {"# Copyright 2007 Example, Inc. All Rights Reserved.\n# Licensed under an agreement.\n\n"
+         "\"\"\"Abstract base classes for collections.\n",
+         std::nullopt},
+        // markdown: scored as a heading above a line of code
+        {"# Copied from the old helper\ndef find_package(dir)\n  path = File.join(dir, \"package.json\")\n",
+         std::nullopt},
+        {"# Release notes\n\nSee the [changelog](https://example.org/changes) for details.\n", "markdown"},
+        {"# Setup\n## Install\n\n- run the installer\n- restart\n", "markdown"},
+    });
+}
+
+TEST(ShortSnippets, LineEndsAndBracketsAreNoCsvDelimiters) {
+    expect_rows({
+        // csv: one semicolon ending each line
+        {"package AnyDBM_File;\nuse warnings;\nuse strict;\nuse 5.006_001;\nour $VERSION = 1.01;\n", "perl"},
+        // csv: one comma ending each line
+        {"    \"name\":  \"WarningLevel\",\n    \"switch\": \"warn:0\",\n    \"comment\": \"\",\n"
+         "    \"value\": \"\",\n    \"flags\": []\n",
+         "json"},
+        // csv: commas inside argument vectors
+        {"(defn add [a, b]\n  (+ a, b))\n(defn sub [a, b]\n  (- a, b))\n", "clojure"},
+        {"name,price\napple,1\npear,2\nplum,3\n", "csv"},
+        {"id;name;\n1;ann;\n2;bob;\n3;cy;\n", "csv"},
+    });
+}
+
+TEST(ShortSnippets, StyleRulesAreNeitherYamlNorPlainCss) {
+    expect_rows({
+        // yaml: declarations ending in ";" beside rule braces
+        {"    background-color: #ccc;\n    border: 1px solid #333;\n    padding: 0px;\n}\n\ntable.form {\n", "css"},
+        // css: a nested "&" selector
+        {"button {\n  cursor: pointer;\n\n  &:focus-visible {\n    outline: none;\n  }\n}\n", "scss"},
+        // yaml: a selector over indented declarations
+        {"ol\n  align-items: flex-start\n  display: flex\n  flex-wrap: wrap\n", "sass"},
+        // yaml
+        {"  font-size: $body-font-size\n  font-weight: $body-weight\n  line-height: $body-line-height\n\na\n"
+         "  color: $link\n",
+         "sass"},
+        {"server:\n  port: 8080\n  host: example.org\nlogging:\n  level: debug\n", "yaml"},
+        {"steps:\n  - name: build\n    run: make\n  - name: test\n    run: make test\n", "yaml"},
+    });
+}
+
+TEST(ShortSnippets, OtherLanguagesMarksOutweighNoMore) {
+    expect_rows({
+        // python: an import and a Swift attribute read as a decorator
+        {"import Foundation\n\n@available(*, deprecated, renamed: \"PluginCallResultData\")\n"
+         "public typealias PluginCallErrorData = [String: Any]\n",
+         std::nullopt},
+        // java: a class whose supertypes follow a colon
+        {"import Foundation\n\n@objc(CAPApplicationDelegateProxy)\n"
+         "public class ApplicationDelegateProxy: NSObject, UIApplicationDelegate {\n",
+         "swift"},
+        // typescript: Kotlin functions with typed parameters
+        {"    fun setToolbar(toolbar: CustomToolbar)\n\n    fun setHidden(hidden: Boolean)\n", "kotlin"},
+        // shell: "source =" assigns a variable
+        {"source = { :git => \"https://example.org/repo.git\" }\nif version == \"1.0.0\"\n"
+         "  source[:tag] = \"v1.0.0\"\nend\n",
+         "ruby"},
+        // toml: a value that is a variable of code
+        {"  s.name     = \"Demo\"\n  s.version  = version\n  s.summary  = \"A demo pod.\"\n", std::nullopt},
+        {"source ~/.bashrc\nexport PATH=\"$HOME/bin:$PATH\"\n", "shell"},
+        {"[package]\nname = \"demo\"\nversion = \"0.1.0\"\nedition = \"2021\"\n", "toml"},
+        {"title = \"Demo\"\nenabled = true\nratio = inf\n", "toml"},
+    });
+}
