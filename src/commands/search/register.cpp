@@ -20,9 +20,9 @@ Outcome search_sidebar_files(CommandCall& call) {
     request.filter_mode = call.arg<std::string>("filterMode");
     request.limit = call.opt<std::uint64_t>("limit");
     request.request_id = call.arg<std::uint64_t>("requestId");
-    request.case_sensitive = call.arg<bool>("caseSensitive");
-    request.whole_word = call.arg<bool>("wholeWord");
-    request.use_regex = call.arg<bool>("useRegex");
+    request.case_sensitive = call.opt<bool>("caseSensitive").value_or(false);
+    request.whole_word = call.opt<bool>("wholeWord").value_or(false);
+    request.use_regex = call.opt<bool>("useRegex").value_or(false);
     auto rows = vornalith::search_sidebar_files(*storage, call.app().paths(), *documents, *state, call.window(), request);
     return rows ? Outcome::json(std::move(*rows)) : Outcome::fail(rows.error());
 }

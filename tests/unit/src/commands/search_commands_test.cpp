@@ -80,6 +80,27 @@ TEST_F(SearchCommandTest, LimitMovedAndMissingFiles) {
     EXPECT_EQ(std::count(got.begin(), got.end(), "word-moved.txt"), 1);  // found by the walk, as a jotta
 }
 
+TEST_F(SearchCommandTest, FlagsLeftOutOrNullAreFalse) {
+    jotta("Plan.md", "the p.an\n");
+    struct Case {
+        Json flags;
+        std::size_t matches;  // content matches of "P.AN" in Plan.md
+    };
+    const Case cases[] = {
+        {Json::object(), 1},  // caseless, literal: "p.an"
+        {{{"caseSensitive", nullptr}, {"wholeWord", nullptr}, {"useRegex", nullptr}}, 1},
+        {{{"useRegex", true}}, 1},  // "P.AN" as a pattern, still caseless
+        {{{"caseSensitive", true}}, 0},
+    };
+    for (const auto& c : cases) {
+        Json args = {{"query", "P.AN"}, {"filterMode", "unified"}, {"requestId", 1}};
+        for (auto& [key, value] : c.flags.items()) args[key] = value;
+        const Json rows = value_of("search_sidebar_files", args);
+        const std::size_t matches = rows.empty() ? 0 : rows[0]["match_count"].get<std::size_t>();
+        EXPECT_EQ(matches, c.matches) << c.flags.dump() << " " << rows.dump();
+    }
+}
+
 TEST_F(SearchCommandTest, ErrorsAndCancel) {
     jotta("a.md", "x\n");
     EXPECT_EQ(error_of("search_sidebar_files", {{"query", "("}, {"filterMode", "unified"}, {"requestId", 1},
