@@ -118,6 +118,8 @@ gint GtkApp::on_command_line(GApplication*, GApplicationCommandLine* command_lin
         return 1;
     }
     self->window_states_ = config::load_window_states(self->paths().config_dir / config::kWindowStateFile);
+    // The icon installed under the application's identifier, for window managers that show one.
+    gtk_window_set_default_icon_name(std::string(kAppIdentifier).c_str());
     self->create_window(config::kMainWindow, std::string(config::kMainWindow.label));
     if (const auto& hook = shell_hooks().launched) hook(*self, argv, cwd);
     return 0;
