@@ -5,8 +5,8 @@ namespace vornalith::langdetect {
 
 bool looks_like_scss(std::string_view text, bool) {
     static const LinePattern rule_head(R"(([.#][\w\-]+|[a-z][\w\-]*)\s*\{\s*$)");
-    // A selector nested under its parent, which plain CSS has none of (not "&&" nor a call "&name").
-    static const auto nested = text::Regex::must(R"((?m)^\s*&(:|\.|-|\[|\s*[>+~]|\s+[.#\w]))");
+    // A selector nested under its parent, which plain CSS has none of (not "&&", "& ~mask" nor a call "&name").
+    static const auto nested = text::Regex::must(R"((?m)^\s*&(:|\.|-|\[|\s*[>+~]\s|\s+[.#\w]))");
     if (opens_as_data_or_markup(text)) return false;
     const PlainStyleLines plain(text);
     const auto& lines = plain.lines();

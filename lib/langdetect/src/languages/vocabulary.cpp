@@ -862,7 +862,7 @@ constexpr W kPythonMedium[] = {
 };
 // Line comments and access modifiers, which Python has none of.
 constexpr W kPythonNegative[] = {
-    {R"re((?m)^\s*//)re", -4},
+    {R"re((?m)^//)re", -4},
     {R"re((?m)^\s*(public|private|protected|internal|fileprivate|open)\s+(func|class|struct|enum|protocol|extension|typealias|let|var|static|void|fun|val)\b)re", -4},
 };
 

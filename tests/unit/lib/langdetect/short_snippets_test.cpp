@@ -97,10 +97,13 @@ TEST(ShortSnippets, OtherLanguagesMarksOutweighNoMore) {
          "public class ApplicationDelegateProxy: NSObject, UIApplicationDelegate {\n",
          "swift"},
         // typescript: Kotlin functions with typed parameters
-        {"    fun setToolbar(toolbar: CustomToolbar)\n\n    fun setHidden(hidden: Boolean)\n", "kotlin"},
+        {"    fun setToolbar(toolbar: CustomToolbar)\n\n    fun setToolbarHidden(hidden: Boolean)\n\n"
+         "    fun setTranslucent(translucent: Boolean)\n\n    // Navigation\n    fun canNavigateBack(): Boolean\n",
+         "kotlin"},
         // shell: "source =" assigns a variable
-        {"source = { :git => \"https://example.org/repo.git\" }\nif version == \"1.0.0\"\n"
-         "  source[:tag] = \"v1.0.0\"\nend\n",
+        {"require \"json\"\n\npackage = JSON.parse(File.read(File.join(__dir__, \"package.json\")))\n"
+         "version = package['version']\n\nsource = { :git => 'https://example.org/repo.git' }\n"
+         "if version == '1000.0.0'\n  # An unpublished version\n",
          "ruby"},
         // toml: a value that is a variable of code
         {"  s.name     = \"Demo\"\n  s.version  = version\n  s.summary  = \"A demo pod.\"\n", std::nullopt},
