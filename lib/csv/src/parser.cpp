@@ -125,9 +125,11 @@ struct Reader {
     }
 
     // Reads one record into `fields`; answers whether it counts as a record: any field holds more
-    // than white space, or it is the lone "" that the writer puts for a row of one empty cell.
-    bool record() {
+    // than white space, or it is the lone "" that the writer puts for a row of one empty cell. With
+    // `keep_blank`, every record but an empty line counts.
+    bool record(bool keep_blank) {
         fields.clear();
+        const char* const record_begin = p;
         bool blank = true;
         bool lone_quoted = false;
         for (;;) {
@@ -139,8 +141,9 @@ struct Reader {
             if (blank && p != field_begin)
                 blank = is_blank_field(ref == 0 ? std::string_view() : text_of(ref));
             const bool last = p >= end || *p == '\r' || *p == '\n';
+            const bool empty_line = last && p == record_begin;
             if (last && p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
-            if (last) return !blank || (lone_quoted && fields.size() == 1);
+            if (last) return keep_blank ? !empty_line : !blank || (lone_quoted && fields.size() == 1);
             ++p;  // the delimiter; a field follows, empty at the end of the line
         }
     }
@@ -240,7 +243,7 @@ ParsedCsv parse_csv(std::string text, const CsvParseControl& control) {
     std::size_t cells = 0;
     check_cancel(control);
     while (reader.p < reader.end) {
-        const bool filled = reader.record();
+        const bool filled = reader.record(control.keep_blank_records);
         if (filled) {
             cells += reader.fields.size();
             if (cells > kCsvMaxCells) throw CsvError(std::string(kCsvTooManyCellsMessage));

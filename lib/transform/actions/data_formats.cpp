@@ -29,8 +29,9 @@ TransformOutcome transform_csv_to_json(TransformContext& context) {
     const std::string_view trimmed = csv::trim_csv_text(context.text);
     if (trimmed.empty()) return finish_text_transformation(context, "[]", "Converted CSV to JSON.", "CSV is already valid JSON.");
     csv::ParsedCsv parsed;
+    const csv::CsvParseControl control{.cancel = &context.cancelled, .on_progress = {}, .keep_blank_records = true};
     try {
-        parsed = csv::parse_csv(std::string(trimmed), csv::CsvParseControl{&context.cancelled, {}});
+        parsed = csv::parse_csv(std::string(trimmed), control);
     } catch (const csv::CsvError& error) {
         if (auto cancelled = check_cancelled(context)) return std::move(*cancelled);
         return TransformOutcome::failure(std::string("CSV parse error: ") + error.what());

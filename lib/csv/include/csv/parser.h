@@ -23,6 +23,9 @@ struct CsvParseControl {
     const std::atomic<bool>* cancel = nullptr;
     // Called with the number of data rows read, every kCsvProgressInterval rows.
     std::function<void(std::uint64_t parsed_rows)> on_progress;
+    // Keeps the records whose fields are all blank (",", "\"\",\"\""); only empty lines are skipped.
+    // The table view drops them; a conversion keeps every record the text holds.
+    bool keep_blank_records = false;
 };
 
 struct ParsedCsv {

@@ -26,6 +26,14 @@ TEST(DataFormats, CsvToJson) {
         {A::csv_to_json, "a,,c\n1,2,3\n,x", "[\n  {\n    \"a\": \"1\",\n    \"c\": \"3\"\n  },\n  {\n    \"a\": \"\"\n  }\n]",
          "Converted CSV to JSON."},
         {A::csv_to_json, ",x\n1", "[\n  {}\n]", "Converted CSV to JSON."},
+        // Only an empty line is skipped: a record of empty or blank fields is an object of empty strings.
+        {A::csv_to_json, "a,b\n1,2\n,\n3,4",
+         "[\n  {\n    \"a\": \"1\",\n    \"b\": \"2\"\n  },\n  {\n    \"a\": \"\",\n    \"b\": \"\"\n  },\n"
+         "  {\n    \"a\": \"3\",\n    \"b\": \"4\"\n  }\n]",
+         "Converted CSV to JSON."},
+        {A::csv_to_json, "a,b\n\"\",\"\"\n", "[\n  {\n    \"a\": \"\",\n    \"b\": \"\"\n  }\n]", "Converted CSV to JSON."},
+        {A::csv_to_json, "a\r\n1\r\n\r\n  \r\n2", "[\n  {\n    \"a\": \"1\"\n  },\n  {\n    \"a\": \"\"\n  },\n  {\n    \"a\": \"2\"\n  }\n]",
+         "Converted CSV to JSON."},
     });
 }
 
