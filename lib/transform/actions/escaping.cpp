@@ -175,22 +175,20 @@ TransformOutcome transform_url_query_to_json(TransformContext& context) {
 
 constexpr std::string_view kNotScalar = "Query parameter values must be scalars or arrays of scalars.";
 
-// The query-string text of one scalar JSON value; objects and arrays are refused.
+// The query-string text of one scalar JSON value, read with numbers as their literals (a number is
+// written as it stands in the text); objects and arrays are refused.
 Result<std::string> check_query_value(const nlohmann::ordered_json& value) {
     switch (value.type()) {
         case nlohmann::ordered_json::value_t::null: return std::string();
         case nlohmann::ordered_json::value_t::boolean: return std::string(value.get<bool>() ? "true" : "false");
         case nlohmann::ordered_json::value_t::string: return value.get<std::string>();
-        case nlohmann::ordered_json::value_t::number_integer:
-        case nlohmann::ordered_json::value_t::number_unsigned:
-        case nlohmann::ordered_json::value_t::number_float: return value.dump();
         default: return Failure{std::string(kNotScalar)};
     }
 }
 
 TransformOutcome transform_url_json_to_query(TransformContext& context) {
     if (auto cancelled = check_cancelled(context)) return std::move(*cancelled);
-    auto document = actions::read_json_document(context.text);
+    auto document = actions::read_json_document(context.text, actions::JsonNumbers::literals);
     if (!document.ok()) return TransformOutcome::failure("Invalid JSON: " + document.error());
     const nlohmann::ordered_json& root = document.value();
     if (!root.is_object()) return TransformOutcome::failure("JSON to Query String requires a top-level object.");

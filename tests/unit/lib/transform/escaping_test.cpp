@@ -41,6 +41,9 @@ TEST(EscapingActions, Table) {
         {A::url_json_to_query, R"({"q": "a b", "tags": [1, true, null], "e": [], "n": -2.5, "s": "\u00e9&=~*"})",
          "q=a+b&tags=1&tags=true&tags=&n=-2.5&s=%C3%A9%26%3D%7E*", "Converted JSON to a query string."},
         {A::url_json_to_query, "{}", "", "Converted JSON to a query string."},
+        // Numbers keep the text they were written with.
+        {A::url_json_to_query, R"({"a": 0.00001, "b": 1e22, "c": [1.50, -7, 1E-7], "d": 123456789012345678901234567890})",
+         "a=0.00001&b=1e22&c=1.50&c=-7&c=1E-7&d=123456789012345678901234567890", "Converted JSON to a query string."},
         {A::url_json_to_query, "[1, 2]", "JSON to Query String requires a top-level object.", ""},
         {A::url_json_to_query, R"({"a": {"b": 1}})", "Query parameter values must be scalars or arrays of scalars.", ""},
         {A::url_json_to_query, R"({"a": [[1]]})", "Query parameter values must be scalars or arrays of scalars.", ""},
