@@ -281,6 +281,10 @@ struct Frame {
     bool has_content;
 };
 
+// Progress counts the input's bytes; the walk reads the input once and libxml2's check once more,
+// so each pass's position counts for half.
+std::uint64_t combined_progress(std::uint64_t walked, std::uint64_t checked) { return (walked + checked) / 2; }
+
 // Runs the walker over `text`, writing surviving events to `writer` when there is one.
 std::optional<std::string> walk(TransformContext& context, Writer* writer) {
     Lexer lexer(context.text);
@@ -291,8 +295,7 @@ std::optional<std::string> walk(TransformContext& context, Writer* writer) {
         if (k % 512 == 0 && context.is_cancelled()) return std::string(kCancelledMessage);
         const auto event = lexer.next(error);
         if (!event) return error;
-        // The walk is the first half of the run; libxml2's check is the second.
-        report_progress(context, lexer.position(), 2 * context.text.size());
+        report_progress(context, combined_progress(lexer.position(), 0), context.text.size());
         using Kind = Event::Kind;
         switch (event->kind) {
             case Kind::start:
@@ -372,8 +375,9 @@ std::optional<std::string> check_well_formed(TransformContext& context) {
             break;
         }
         status = xmlTextReaderRead(reader);
-        const long consumed = xmlTextReaderByteConsumed(reader);
-        report_progress(context, context.text.size() + static_cast<std::size_t>(std::max(consumed, 0L)), 2 * context.text.size());
+        const auto consumed = static_cast<std::uint64_t>(std::max(xmlTextReaderByteConsumed(reader), 0L));
+        report_progress(context, combined_progress(context.text.size(), std::min<std::uint64_t>(consumed, context.text.size())),
+                        context.text.size());
     }
     xmlFreeTextReader(reader);
     if (status < 0 && error.empty()) error = "Invalid XML: the document is not well-formed.";

@@ -38,16 +38,22 @@ TEST(XmlActions, FormatTakesTheRequestIndentation) {
     EXPECT_EQ(context.run(A::xml_format).text, "<a>\n\t<b/>\n</a>");
 }
 
-// Progress runs once through the walk and once through the reader's check, never backwards.
-TEST(XmlActions, ProgressCoversBothPasses) {
+// Progress counts the input's bytes, through the walk and the reader's check, never backwards.
+TEST(XmlActions, ProgressCoversBothPassesInInputBytes) {
     std::string text = "<r>";
     for (int i = 0; i < 20'000; ++i) text += "<e a=\"1\">x</e>";
     text += "</r>";
-    TestContext context(text);
-    ASSERT_EQ(context.run(A::xml_format).message, "Formatted XML.");
-    ASSERT_GT(context.progress.size(), 50u);
-    for (std::size_t i = 1; i < context.progress.size(); ++i) EXPECT_GE(context.progress[i].first, context.progress[i - 1].first);
-    EXPECT_GT(context.progress.back().first, context.progress.back().second * 9 / 10);
+    for (A action : {A::xml_format, A::xml_minify, A::xml_validate}) {
+        TestContext context(text);
+        ASSERT_FALSE(context.run(action).is_failed()) << action_identifier(action);
+        ASSERT_GT(context.progress.size(), 50u);
+        for (std::size_t i = 0; i < context.progress.size(); ++i) {
+            EXPECT_EQ(context.progress[i].second, text.size());
+            if (i > 0) EXPECT_GE(context.progress[i].first, context.progress[i - 1].first);
+        }
+        EXPECT_GT(context.progress.back().first, text.size() * 9 / 10);
+        EXPECT_LE(context.progress.back().first, text.size());
+    }
 }
 
 TEST(XmlActions, RefusalsNameTheFault) {
