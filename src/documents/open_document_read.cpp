@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "documents/io/atomic_writer.h"
 #include "documents/io/codecs.h"
 #include "documents/io/posix_file.h"
 #include "documents/recent_files.h"
@@ -81,6 +82,8 @@ ReadResult read_open_document(const DocumentServices& s, FileReadCancellations& 
     s.documents.record_read_format(read.window, read.document_id, read.document_generation, outcome->line_ending,
                                    outcome->encoding);
     s.documents.record_disk_stamp(read.window, read.document_id, stamp);
+    // A save killed midway left its temporary file beside the document; opening it clears that.
+    remove_dead_temp_files_of(grant->path);
     auto tracked = track_opened_file(s.storage, grant->path, grant->source);
     if (!tracked) return read_error(tracked.error());
     if (*tracked) emit_recent_changed(s.events);

@@ -241,7 +241,7 @@ Status place_through_temp_file(const std::filesystem::path& path, const std::fun
     std::filesystem::create_directories(parent, created);
     if (created) return "Failed to create directory: " + created.message();
 
-    remove_dead_temp_files_in(path.parent_path(), temp_name_prefix(path));
+    remove_dead_temp_files_of(path);
 
     UniqueFd fd;
     std::filesystem::path temp;
@@ -289,6 +289,10 @@ Status create_new_document(const std::filesystem::path& path, std::string_view t
 }
 
 void remove_dead_temp_files(const std::filesystem::path& folder) { remove_dead_temp_files_in(folder, std::nullopt); }
+
+void remove_dead_temp_files_of(const std::filesystem::path& document) {
+    remove_dead_temp_files_in(document.parent_path(), temp_name_prefix(document));
+}
 
 Status sync_parent_directory(const std::filesystem::path& path) {
     const std::filesystem::path parent = path.parent_path();

@@ -50,6 +50,8 @@ Status create_new_document(const std::filesystem::path& path, std::string_view t
 
 // Removes the temporary files in `folder` left by processes that died while saving.
 void remove_dead_temp_files(const std::filesystem::path& folder);
+// The same for the temporary files of one document, beside it; run when it is opened or saved.
+void remove_dead_temp_files_of(const std::filesystem::path& document);
 
 // fsync of the folder that holds `path`.
 Status sync_parent_directory(const std::filesystem::path& path);

@@ -1,4 +1,7 @@
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,31 @@ TEST_F(ReadCommand, RefusalsAreErrorRecords) {
     stale.generation += 1;
     EXPECT_EQ(message(read_args(stale)), "Document authorization is invalid or expired.");
     EXPECT_FALSE(app_->states().try_get<FileReadCancellations>()->has_read("main"));
+}
+
+// A save killed midway leaves its temporary file beside the document; opening it clears that,
+// and leaves every other file alone: a live process's, another document's, any other name.
+TEST_F(ReadCommand, ClearsTheDocumentsTemporaryFilesOfDeadProcesses) {
+    const auto grant = local("notes.txt", "saved");
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const auto dir = grant.path.parent_path();
+    const std::string pid = std::to_string(dead);
+    const std::string live = std::to_string(::getppid());
+    const std::vector<std::string> kept{".notes.txt." + live + ".2.tmp", ".other.txt." + pid + ".0.tmp",
+                                        ".notes.txt.x" + pid + ".0.tmp", "notes.txt." + pid + ".0.tmp"};
+    for (const auto& name : kept) home_.write_file("projects/" + name, "other");
+    home_.write_file("projects/.notes.txt." + pid + ".0.tmp", "partial");
+
+    auto answer = invoke("read_file_content", read_args(grant));
+    ASSERT_TRUE(answer.ok);
+    EXPECT_EQ(answer.outcome.data(), "saved");
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) left.insert(entry.path().filename().string());
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert("notes.txt");
+    EXPECT_EQ(left, expected);
 }
 
 TEST(FileReadCancellations, NewerReadsReplaceOlderOnes) {
