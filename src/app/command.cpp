@@ -25,6 +25,12 @@ std::string type_mismatch(const Json& value, std::string_view expected) {
     return std::string(wrong_value ? "invalid value: " : "invalid type: ") + found + ", expected " + std::string(expected);
 }
 
+std::string duplicate_key_error(std::string_view command, const DuplicateKey& duplicate) {
+    const std::string& argument = duplicate.member.empty() ? duplicate.key : duplicate.member;
+    return "invalid args `" + echoed_value(argument) + "` for command `" + echoed_value(command) + "`: duplicate field `" +
+           echoed_value(duplicate.key) + "`";
+}
+
 const Json* CommandCall::member(std::string_view key, bool required) const {
     if (std::holds_alternative<RawRequest>(request_.payload)) {
         invalid(key, "command " + name() + " expected a value for key " + std::string(key) +

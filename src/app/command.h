@@ -18,6 +18,7 @@
 #include "base/byte_buffer.h"
 #include "base/echo.h"
 #include "base/json.h"
+#include "base/json_read.h"
 
 namespace vornalith {
 
@@ -140,6 +141,8 @@ private:
 
 // The JSON reader's description of a value that does not have the expected type.
 std::string type_mismatch(const Json& value, std::string_view expected);
+// The answer to arguments that give a key twice in one object: the argument holding it is invalid.
+std::string duplicate_key_error(std::string_view command, const DuplicateKey& duplicate);
 
 }  // namespace vornalith
 

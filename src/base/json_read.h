@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,19 @@ namespace vornalith {
 // value recurses once per level.
 inline constexpr std::size_t kMaxJsonDepth = 512;
 
+// A key that one object gives twice, which makes a request ambiguous. `member` is the top-level
+// member holding that object (the key itself when the top-level object repeats it; empty when the
+// value is not an object).
+struct DuplicateKey {
+    std::string member;
+    std::string key;
+};
+
 // The value of `text`, or a discarded value when it is not one well-formed JSON value (invalid
-// UTF-8 and a NUL included) or nests deeper than `kMaxJsonDepth`. `text` is used as scratch space
-// and left unspecified.
-Json read_json_in_place(std::string& text);
+// UTF-8, a NUL and a surrogate escape that is not half of a pair included), nests deeper than
+// `kMaxJsonDepth` or gives a key twice in one object; that key is named in `duplicate`, when given.
+// `text` is used as scratch space and left unspecified.
+Json read_json_in_place(std::string& text, std::optional<DuplicateKey>* duplicate = nullptr);
 // The same for text that must stay as it is.
 Json read_json(std::string_view text);
 

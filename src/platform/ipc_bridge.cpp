@@ -243,9 +243,12 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     CommandRequest request;
     request.name = *name;
     if (auto args = string_property(message, "args")) {
-        Json parsed = read_json_in_place(*args);
+        std::optional<DuplicateKey> duplicate;
+        Json parsed = read_json_in_place(*args, &duplicate);
         if (parsed.is_discarded()) {
-            answer(Outcome::fail("invalid args for command `" + echoed_value(*name) + "`: the arguments are not JSON"), 0);
+            answer(Outcome::fail(duplicate ? duplicate_key_error(*name, *duplicate)
+                                           : "invalid args for command `" + echoed_value(*name) + "`: the arguments are not JSON"),
+                   0);
             return TRUE;
         }
         request.payload = std::move(parsed);

@@ -104,10 +104,13 @@ void print_event(bool line_mode, const std::string& event, const Json& payload) 
 HeadlessApp::Answer run(HeadlessApp& app, const std::string& command, const std::string& args_text) {
     Json args = Json::object();
     if (!args_text.empty()) {
-        args = vornalith::read_json(args_text);
+        std::string text = args_text;
+        std::optional<vornalith::DuplicateKey> duplicate;
+        args = vornalith::read_json_in_place(text, &duplicate);
         if (args.is_discarded()) {
             HeadlessApp::Answer answer;
-            answer.outcome = Outcome::fail("The arguments are not valid JSON.");
+            answer.outcome = Outcome::fail(duplicate ? vornalith::duplicate_key_error(command, *duplicate)
+                                                     : "The arguments are not valid JSON.");
             return answer;
         }
     }

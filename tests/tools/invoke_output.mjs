@@ -95,6 +95,19 @@ try {
     assert.equal(saved.status, 0);
     assert.match(saved.stderr, /^event files:\/\/recent-updated null$/m);
   });
+
+  check('one-shot: a lone surrogate or a key given twice refuses the request', () => {
+    const transform = (request) =>
+      run(['execute_transformation', `{"request":${request},"onEvent":"__CHANNEL__:1"}`]);
+    for (const text of ['\\udc00', '\\ud800', '\\udc00x', 'a\\udfff']) {
+      const refused = transform(`{"actionId":"stats.count-characters","text":"${text}","requestId":1}`);
+      assert.equal(refused.status, 1, text);
+      assert.equal(refused.stderr, '"The arguments are not valid JSON."\n', text);
+    }
+    const twice = transform('{"actionId":"convert.ascii-to-hex","text":"a","requestId":1,"actionId":"hash.sha-256"}');
+    assert.equal(twice.status, 1);
+    assert.equal(twice.stderr, '"invalid args `request` for command `execute_transformation`: duplicate field `actionId`"\n');
+  });
 } finally {
   rmSync(home, { recursive: true, force: true });
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/json_read.h"
@@ -13,7 +14,7 @@ TEST(ReadJsonInPlace, BuildsWhatTheJsonLibraryBuilds) {
     const std::string texts[] = {
         R"({"cmd":"x","args":{"text":"a\"b\\c\n\t\u00e9\ud83d\ude00","n":-5,"u":18446744073709551615,"f":1.5e3}})",
         R"([null,true,false,0,-0,123456789012345678901234567890,[],{},""])",
-        R"({"dup":1,"dup":2,"order":[3,2,1],"a":{"b":{"c":[{"d":null}]}}})",
+        R"({"order":[3,2,1],"a":{"b":{"c":[{"d":null}]}},"b":{"d":1},"c":[{"d":1},{"d":2}]})",
         "  \"caf\xC3\xA9 \xF0\x9F\x98\x80\"\n",
     };
     for (const auto& text : texts) {
@@ -27,11 +28,38 @@ TEST(ReadJsonInPlace, BuildsWhatTheJsonLibraryBuilds) {
 TEST(ReadJsonInPlace, RefusesWhatIsNotOneWellFormedValue) {
     const std::string texts[] = {
         "", "{", R"({"a":1,})", "[1] [2]", "nul", "1e400", R"("\x")", "\"\xFF\"", "\"\xC3\"", std::string("[1]\0[2]", 7),
-        std::string("\"a\0b\"", 5), R"("\ud800")",
+        std::string("\"a\0b\"", 5),
+        // A surrogate escape that is not half of a pair, high or low, in a value or a key.
+        R"("\ud800")", R"("\udc00")", R"("\udfffx")", R"({"\udc00":1})", R"("\ud83d\ude00\udc00")",
     };
     for (const auto& text : texts) {
         EXPECT_TRUE(read(text).is_discarded()) << text;
     }
+}
+
+TEST(ReadJsonInPlace, RefusesAKeyGivenTwiceInOneObjectAndNamesIt) {
+    struct Case {
+        std::string text;
+        DuplicateKey duplicate;
+    };
+    const Case cases[] = {
+        {R"({"content":"a","content":"b"})", {"content", "content"}},
+        {R"({"onEvent":"x","request":{"actionId":"a","text":"","actionId":"b"}})", {"request", "actionId"}},
+        {R"({"m":[{"k":{"z":1,"y":2,"z":3}}]})", {"m", "z"}},
+        {R"([{"k":1,"k":2}])", {"", "k"}},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        std::optional<DuplicateKey> duplicate;
+        EXPECT_TRUE(read_json_in_place(text, &duplicate).is_discarded()) << c.text;
+        ASSERT_TRUE(duplicate.has_value()) << c.text;
+        EXPECT_EQ(duplicate->member, c.duplicate.member) << c.text;
+        EXPECT_EQ(duplicate->key, c.duplicate.key) << c.text;
+    }
+    std::string malformed = R"({"a":1,)";
+    std::optional<DuplicateKey> none;
+    EXPECT_TRUE(read_json_in_place(malformed, &none).is_discarded());
+    EXPECT_FALSE(none.has_value());
 }
 
 TEST(ReadJsonInPlace, NestingIsBoundedAndLargeStringsStayOffTheStack) {
