@@ -37,103 +37,145 @@ std::optional<std::string> file_extension(std::string_view name) {
     return std::string(name.substr(dot + 1));
 }
 
-Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& store,
-                             const SearchCancelToken& cancel) {
-    const SearchQuery query = build_search_query(request.query, request.flags);
-    if (query.terms.empty()) return Outcome<Rows>::ok({});
+namespace {
 
-    auto tracked = store.list_tracked_files();
-    if (!tracked) return Outcome<Rows>::fail(tracked.error);
-    std::unordered_map<std::string, const TrackedFile*> by_key;
-    std::vector<std::string> keys;  // candidate keys in first-seen order
-    std::unordered_map<std::string, std::size_t> key_index;
-    std::vector<std::size_t> first_listed;  // per candidate: its first listed path, or npos
-    auto add_key = [&](const std::string& key, std::size_t listed_at) {
-        auto [it, inserted] = key_index.emplace(key, keys.size());
+// The tracked rows with their path keys (of the exact bytes), the keys indexing the rows; a later
+// row with an equal key replaces the earlier one.
+struct Tracked {
+    std::vector<TrackedFile> rows;
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, std::size_t> by_key;
+
+    const TrackedFile* find(const std::string& key) const {
+        const auto it = by_key.find(key);
+        return it == by_key.end() ? nullptr : &rows[it->second];
+    }
+};
+
+Outcome<Tracked> read_tracked(const LibraryStore& store) {
+    auto listed = store.list_tracked_files();
+    if (!listed) return Outcome<Tracked>::fail(listed.error);
+    Tracked tracked;
+    tracked.rows = std::move(*listed.value);
+    for (std::size_t i = 0; i < tracked.rows.size(); ++i) {
+        auto key = store.make_path_key(tracked.rows[i].on_disk());
+        if (!key) return Outcome<Tracked>::fail(key.error);
+        tracked.by_key[*key.value] = i;
+        tracked.keys.push_back(std::move(*key.value));
+    }
+    return Outcome<Tracked>::ok(std::move(tracked));
+}
+
+// The filter mode picks the walked folder and the local files whose contents are searched.
+Outcome<CandidateSources> candidate_sources(const std::string& mode, const Tracked& tracked,
+                                            const LibraryStore& store) {
+    CandidateSources sources;
+    if (mode == "local" || mode == "unified") {
+        for (const auto& row : tracked.rows) {
+            if (row.source == "local") sources.local_paths.push_back(row.on_disk());
+        }
+    }
+    if (mode == "jottas" || mode == "unified") {
+        auto root = store.configured_notes_root();
+        if (!root) return Outcome<CandidateSources>::fail(root.error);
+        struct stat st {};
+        if (::stat(root.value->c_str(), &st) == 0) sources.notes_root = *root.value;
+    }
+    return Outcome<CandidateSources>::ok(std::move(sources));
+}
+
+// The listed paths with their keys, and the counts of the content pass over them.
+struct Listing {
+    Outcome<std::vector<std::string>> paths;
+    std::vector<Outcome<std::string>> made;  // a key per listed path
+    std::vector<std::string> keys;           // the same, "" for a key that failed
+    Outcome<ContentHitMap> hits = Outcome<ContentHitMap>::ok({});
+    std::vector<std::optional<FileFacts>> read_facts;  // per listed path, of the files the pass read
+};
+
+// The walk runs beside the content pass, which reads each file as soon as it is found; the walk's
+// thread also makes the keys, which the pass needs only at its end. A glob query has no content pass.
+Listing list_and_count(const CandidateSources& sources, const SearchQuery& query, const LibraryRequest& request,
+                       const LibraryStore& store, const SearchCancelToken& cancel) {
+    Listing out;
+    PathFeed feed;
+    std::thread walker([&] {
+        out.paths = list_notes_files(sources, cancel, request.walk, [&](const std::string& path) { feed.push(path); });
+        if (out.paths) {
+            const auto& found = *out.paths.value;
+            out.made.resize(found.size());
+            parallel_for(found.size(), 2048, [&](std::size_t i) {
+                out.made[i] = store.make_path_key(found[i]);
+                return true;
+            });
+            out.keys.reserve(found.size());
+            for (auto& key : out.made) out.keys.push_back(key ? *key.value : std::string());
+        } else {
+            out.keys.assign(feed.size(), std::string());  // the pass's result is dropped with the walk's error
+        }
+        feed.close();
+    });
+    if (!query.is_glob) {
+        out.hits = search_file_contents(feed, query, cancel, store.make_path_key,
+                                        {.keep_lines = false, .facts = &out.read_facts, .keys = &out.keys,
+                                         .cache = request.cache});
+    } else {
+        feed.close();
+    }
+    walker.join();
+    return out;
+}
+
+// The candidate keys in first-seen order, each with its first listed path (npos when not listed).
+class CandidateKeys {
+public:
+    void add(const std::string& key, std::size_t listed_at) {
+        auto [it, inserted] = index_.emplace(key, keys.size());
         if (inserted) {
             keys.push_back(key);
             first_listed.push_back(listed_at);
         } else if (first_listed[it->second] == std::string::npos) {
             first_listed[it->second] = listed_at;
         }
-    };
-    std::vector<std::string> tracked_keys;
-    for (const auto& row : *tracked.value) {
-        auto key = store.make_path_key(row.path);
-        if (!key) return Outcome<Rows>::fail(key.error);
-        by_key[*key.value] = &row;
-        tracked_keys.push_back(std::move(*key.value));
     }
 
-    const std::string& mode = request.filter_mode;
-    CandidateSources sources;
-    if (mode == "local" || mode == "unified") {
-        for (const auto& row : *tracked.value) {
-            if (row.source == "local") sources.local_paths.push_back(row.path);
-        }
-    }
-    if (mode == "jottas" || mode == "unified") {
-        auto root = store.configured_notes_root();
-        if (!root) return Outcome<Rows>::fail(root.error);
-        struct stat st {};
-        if (::stat(root.value->c_str(), &st) == 0) sources.notes_root = *root.value;
-    }
-    // The walk runs beside the content pass, which reads each file as soon as it is found; the
-    // walk's thread also makes the keys, which the pass needs only at its end.
-    PathFeed feed;
-    Outcome<std::vector<std::string>> listed;
-    std::vector<Outcome<std::string>> made;
-    std::vector<std::string> listed_keys;
-    std::thread walker([&] {
-        listed = list_notes_files(sources, cancel, request.walk, [&](const std::string& path) { feed.push(path); });
-        if (listed) {
-            const auto& found = *listed.value;
-            made.resize(found.size());
-            parallel_for(found.size(), 2048, [&](std::size_t i) {
-                made[i] = store.make_path_key(found[i]);
-                return true;
-            });
-            listed_keys.reserve(found.size());
-            for (auto& key : made) listed_keys.push_back(key ? *key.value : std::string());
-        } else {
-            listed_keys.assign(feed.size(), std::string());  // the pass's result is dropped with the walk's error
-        }
-        feed.close();
-    });
-    ContentHitMap hits;
-    std::vector<std::optional<FileFacts>> read_facts;
-    Outcome<ContentHitMap> pass = Outcome<ContentHitMap>::ok({});
-    if (!query.is_glob) {
-        pass = search_file_contents(feed, query, cancel, store.make_path_key,
-                                    {.keep_lines = false, .facts = &read_facts, .keys = &listed_keys, .cache = request.cache});
-    } else {
-        feed.close();
-    }
-    walker.join();
-    if (!listed) return Outcome<Rows>::fail(listed.error);
-    const std::vector<std::string>& paths = *listed.value;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!made[i]) return Outcome<Rows>::fail(made[i].error);
-        add_key(listed_keys[i], i);
-    }
-    for (const auto& key : tracked_keys) add_key(key, std::string::npos);
-    if (keys.empty()) return Outcome<Rows>::ok({});
-    if (!pass) return Outcome<Rows>::fail(pass.error);
-    hits = std::move(*pass.value);
-    for (const auto& [key, h] : hits) add_key(key, std::string::npos);
+    std::vector<std::string> keys;
+    std::vector<std::size_t> first_listed;
 
+private:
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+// Listed paths, then tracked files, then files with content hits (none new in practice).
+Outcome<CandidateKeys> candidate_keys(const Listing& listing, const Tracked& tracked, const ContentHitMap& hits) {
+    CandidateKeys out;
+    for (std::size_t i = 0; i < listing.keys.size(); ++i) {
+        if (!listing.made[i]) return Outcome<CandidateKeys>::fail(listing.made[i].error);
+        out.add(listing.keys[i], i);
+    }
+    for (const auto& key : tracked.keys) out.add(key, std::string::npos);
+    for (const auto& [key, h] : hits) out.add(key, std::string::npos);
+    return Outcome<CandidateKeys>::ok(std::move(out));
+}
+
+// Names and tracked values of every candidate; a file's name is matched as the sidebar shows it,
+// with U+FFFD for bytes that are not UTF-8.
+Outcome<std::vector<SearchCandidate>> build_candidates(const CandidateKeys& keys, const Tracked& tracked,
+                                                       ContentHitMap& hits) {
+    using Result = Outcome<std::vector<SearchCandidate>>;
     std::vector<SearchCandidate> candidates;
-    candidates.reserve(keys.size());
-    for (const auto& key : keys) {
-        const auto row_it = by_key.find(key);
-        const TrackedFile* row = row_it == by_key.end() ? nullptr : row_it->second;
+    candidates.reserve(keys.keys.size());
+    for (const auto& key : keys.keys) {
+        const TrackedFile* row = tracked.find(key);
         SearchCandidate c;
         if (row) {
             c.path = row->path;
+            c.disk_path = row->on_disk();
         } else if (!key.empty() && key.front() == '/') {
             c.path = key;
+            c.disk_path = key;
         } else {
-            return Outcome<Rows>::fail("Failed to resolve search result path: " + key);
+            return Result::fail("Failed to resolve search result path: " + key);
         }
         if (!is_valid_utf8_fast(c.path)) c.path = text::to_valid_utf8(c.path);
         if (row) {
@@ -151,16 +193,21 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
         }
         candidates.push_back(std::move(c));
     }
+    return Result::ok(std::move(candidates));
+}
 
-    // The disk's size and time win over the row's; files the content pass read are known already.
+// The disk's size and time win over the row's; files the content pass read are known already.
+void read_disk_facts(std::vector<SearchCandidate>& candidates, const CandidateKeys& keys, const Listing& listing) {
+    const std::vector<std::string>& paths = *listing.paths.value;
     parallel_for(candidates.size(), 4096, [&](std::size_t i) {
         SearchCandidate& c = candidates[i];
         std::optional<FileFacts> disk;
-        const std::size_t listed_at = first_listed[i];
-        if (listed_at < read_facts.size() && read_facts[listed_at] && paths[listed_at] == c.path) {
-            disk = read_facts[listed_at];
+        const std::size_t listed_at = keys.first_listed[i];
+        if (listed_at < listing.read_facts.size() && listing.read_facts[listed_at] &&
+            paths[listed_at] == c.disk_path) {
+            disk = listing.read_facts[listed_at];
         } else {
-            disk = disk_facts(c.path);
+            disk = disk_facts(c.disk_path);
         }
         if (disk) {
             c.size_bytes = disk->size;
@@ -169,52 +216,96 @@ Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& 
         c.document_length = c.size_bytes ? static_cast<float>(std::max<std::uint64_t>(*c.size_bytes, 1)) : 1.0f;
         return true;
     });
+}
+
+// The scored rows that survive, and the order of the first `limit` of them.
+struct Ranking {
+    Rows rows;
+    std::vector<std::size_t> candidate;  // per row, the candidate it came from
+    std::vector<std::size_t> order;      // the shown rows, best first
+};
+
+Ranking rank_candidates(const std::vector<SearchCandidate>& candidates, const SearchQuery& query,
+                        const Scorer& scorer, std::int64_t now, std::size_t limit) {
     double total_length = 0.0;
     for (const auto& c : candidates) total_length += c.document_length;
     const CorpusStats corpus{query, candidates.size(),
                              static_cast<float>(total_length / static_cast<double>(candidates.size()))};
-    const Scorer scorer(query);
-    const std::int64_t now = store.now_millis();
     std::vector<std::optional<SearchResultRow>> scored(candidates.size());
     parallel_for(candidates.size(), 512, [&](std::size_t i) {
         scored[i] = scorer.rank(candidates[i], corpus, now);
         return true;
     });
-    Rows ranked;
-    std::vector<std::size_t> origin;
+    Ranking out;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (scored[i]) {
-            ranked.push_back(std::move(*scored[i]));
-            origin.push_back(i);
+            out.rows.push_back(std::move(*scored[i]));
+            out.candidate.push_back(i);
         }
     }
-    const auto order = search_result_order(ranked, request.limit);
-    const std::size_t shown = order.size();
+    out.order = search_result_order(out.rows, limit);
+    return out;
+}
 
-    // The lines of the shown rows: their files are searched again, keeping lines this time.
+// The shown rows, highlighted; their files are searched again, keeping lines this time.
+Outcome<Rows> shown_rows(Ranking& ranking, std::vector<SearchCandidate>& candidates, const CandidateKeys& keys,
+                         const Listing& listing, const SearchQuery& query, const Scorer& scorer,
+                         const LibraryRequest& request, const LibraryStore& store, const SearchCancelToken& cancel) {
+    const std::size_t shown = ranking.order.size();
     std::vector<std::string> line_paths;
     std::vector<std::string> line_keys;
     for (std::size_t k = 0; k < shown; ++k) {
-        const std::size_t c = origin[order[k]];
-        if (candidates[c].match_count == 0 || first_listed[c] == std::string::npos) continue;
-        line_paths.push_back(paths[first_listed[c]]);
-        line_keys.push_back(keys[c]);
+        const std::size_t c = ranking.candidate[ranking.order[k]];
+        if (candidates[c].match_count == 0 || keys.first_listed[c] == std::string::npos) continue;
+        line_paths.push_back((*listing.paths.value)[keys.first_listed[c]]);
+        line_keys.push_back(keys.keys[c]);
     }
     ContentHitMap lines;
     if (!line_paths.empty()) {
-        auto pass = search_file_contents(line_paths, query, cancel, store.make_path_key, {.keys = &line_keys, .cache = request.cache});
+        auto pass = search_file_contents(line_paths, query, cancel, store.make_path_key,
+                                         {.keys = &line_keys, .cache = request.cache});
         if (!pass) return Outcome<Rows>::fail(pass.error);
         lines = std::move(*pass.value);
     }
     Rows out(shown);
     parallel_for(shown, 16, [&](std::size_t k) {
-        const std::size_t c = origin[order[k]];
-        if (auto it = lines.find(keys[c]); it != lines.end()) candidates[c].matched_lines = std::move(it->second.matched_lines);
-        out[k] = std::move(ranked[order[k]]);
+        const std::size_t c = ranking.candidate[ranking.order[k]];
+        if (auto it = lines.find(keys.keys[c]); it != lines.end()) {
+            candidates[c].matched_lines = std::move(it->second.matched_lines);
+        }
+        out[k] = std::move(ranking.rows[ranking.order[k]]);
         scorer.highlight(out[k], candidates[c]);
         return true;
     });
     return Outcome<Rows>::ok(std::move(out));
+}
+
+}  // namespace
+
+Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& store,
+                             const SearchCancelToken& cancel) {
+    const SearchQuery query = build_search_query(request.query, request.flags);
+    if (query.terms.empty()) return Outcome<Rows>::ok({});
+    auto tracked = read_tracked(store);
+    if (!tracked) return Outcome<Rows>::fail(tracked.error);
+    auto sources = candidate_sources(request.filter_mode, *tracked.value, store);
+    if (!sources) return Outcome<Rows>::fail(sources.error);
+
+    Listing listing = list_and_count(*sources.value, query, request, store, cancel);
+    if (!listing.paths) return Outcome<Rows>::fail(listing.paths.error);
+    // The content pass's error counts only when there is a candidate at all.
+    ContentHitMap no_hits;
+    auto keys = candidate_keys(listing, *tracked.value, listing.hits ? *listing.hits.value : no_hits);
+    if (!keys) return Outcome<Rows>::fail(keys.error);
+    if (keys.value->keys.empty()) return Outcome<Rows>::ok({});
+    if (!listing.hits) return Outcome<Rows>::fail(listing.hits.error);
+
+    auto candidates = build_candidates(*keys.value, *tracked.value, *listing.hits.value);
+    if (!candidates) return Outcome<Rows>::fail(candidates.error);
+    read_disk_facts(*candidates.value, *keys.value, listing);
+    const Scorer scorer(query);
+    Ranking ranking = rank_candidates(*candidates.value, query, scorer, store.now_millis(), request.limit);
+    return shown_rows(ranking, *candidates.value, *keys.value, listing, query, scorer, request, store, cancel);
 }
 
 }  // namespace vornalith::search

@@ -17,11 +17,15 @@
 namespace vornalith::search {
 
 struct TrackedFile {
-    std::string path;
+    std::string path;  // display text
     std::string source;
     std::optional<std::uint64_t> size_bytes;
     std::optional<std::int64_t> file_modified_app_at;
     std::optional<std::int64_t> file_modified_disk_at;
+    // The path's exact bytes when they are not `path` (a name that is not UTF-8).
+    std::string disk_path;
+
+    const std::string& on_disk() const { return disk_path.empty() ? path : disk_path; }
 };
 
 struct LibraryStore {

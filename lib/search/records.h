@@ -63,7 +63,8 @@ struct RawMatchedLine {
 using TermCounts = std::map<std::string, std::uint64_t>;
 
 struct SearchCandidate {
-    std::string path;
+    std::string path;       // display text: bytes that are not UTF-8 are U+FFFD
+    std::string disk_path;  // the exact bytes, which name the file
     std::string file_name;
     std::optional<std::string> extension;
     std::string source;
@@ -97,6 +98,7 @@ struct MatchedLine {
 // One answer row before the command adds the read grant.
 struct SearchResultRow {
     std::string path;
+    std::string disk_path;  // not part of the JSON row: where the grant is made
     std::string file_name;
     std::optional<std::string> extension;
     std::string source;

@@ -158,6 +158,7 @@ std::optional<SearchResultRow> Scorer::rank(const SearchCandidate& c, const Corp
     row.usage_score = freshness_decay(c.file_modified_app_at, now_ms, 1.0f);
     row.final_score = ((1.6f * name + content) + 0.15f * row.freshness_score) + 0.1f * row.usage_score;
     row.path = c.path;
+    row.disk_path = c.disk_path;
     row.file_name = c.file_name;
     row.source = c.source;
     row.extension = c.extension;

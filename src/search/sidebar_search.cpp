@@ -27,8 +27,9 @@ search::LibraryStore library_store(const AppStorage& storage, const AppPaths& pa
                 auto size = row.size_bytes && *row.size_bytes >= 0
                                 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*row.size_bytes))
                                 : std::nullopt;
+                std::string disk_path = row.path_key == row.path ? std::string() : row.disk_path().string();
                 out.push_back({std::move(row.path), std::move(row.source), size, row.file_modified_app_at,
-                               row.file_modified_disk_at});
+                               row.file_modified_disk_at, std::move(disk_path)});
             }
             return Outcome<std::vector<TrackedFile>>::ok(std::move(out));
         },
@@ -83,7 +84,7 @@ Result<nlohmann::ordered_json> search_sidebar_files(const AppStorage& storage, c
     for (const auto& row : *found.value) {
         const auto source = source_of(row.source);
         if (!source) continue;
-        auto classified = classify_document_path(storage, paths, row.path);
+        auto classified = classify_document_path(storage, paths, row.disk_path);
         if (!classified || classified->second != *source) continue;
         // Read only: opening a result for editing goes through the open path and its grant.
         auto grant = documents.authorize_document_path_for_reading(window, classified->first, *source);

@@ -3,6 +3,7 @@
 #include "app/shell_hooks.h"
 #include "search/search_state.h"
 #include "search/sidebar_search.h"
+#include "storage/tracked_files.h"
 #include "unit/support/command_fixture.h"
 #include "unit/support/temp_dir.h"
 
@@ -98,6 +99,27 @@ TEST_F(SearchCommandTest, FlagsLeftOutOrNullAreFalse) {
         const Json rows = value_of("search_sidebar_files", args);
         const std::size_t matches = rows.empty() ? 0 : rows[0]["match_count"].get<std::size_t>();
         EXPECT_EQ(matches, c.matches) << c.flags.dump() << " " << rows.dump();
+    }
+}
+
+TEST_F(SearchCommandTest, NameThatIsNotUtf8IsFoundAsItIsShown) {
+    std::filesystem::create_directories(notes_root());
+    const auto bad = notes_root() / "plan-\xFF.md";
+    write_bytes(bad, "budget\n");
+    const std::string shown = "plan-\uFFFD.md";
+    for (int tracked = 0; tracked < 2; ++tracked) {
+        if (tracked) EXPECT_EQ(upsert_tracked_file(*storage_, bad, DocumentSource::Jottas), std::nullopt);
+        for (const char* query : {"*.md", "plan", "budget"}) {
+            const Json rows = search(query);
+            ASSERT_EQ(rows.size(), 1u) << query << " " << rows.dump();  // walked and tracked: one row
+            EXPECT_EQ(rows[0]["file_name"], shown) << query;
+            EXPECT_EQ(rows[0]["path"], (notes_root() / shown).string());
+            const auto grant = documents_->authorize_document(
+                "main", rows[0]["document_id"].get<std::string>(), rows[0]["document_generation"].get<std::uint64_t>(),
+                GrantOperation::Read);
+            ASSERT_TRUE(grant.ok()) << query;
+            EXPECT_EQ(grant->path, bad) << "the grant names the file itself";
+        }
     }
 }
 
