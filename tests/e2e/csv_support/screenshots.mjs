@@ -1,6 +1,8 @@
 // Takes the CSV screenshots for docs/screenshots: the table view and the column colouring of the
-// text, each in the dark and the light theme. Run by hand under a display, with VORNALITH_BIN set:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node tests/e2e/csv_support/screenshots.mjs
+// text, each in the dark and the light theme, and a table with cells of several lines at 800x600 and
+// 1280x800. Run by hand under a display, with VORNALITH_BIN set; name sets (columns-and-table,
+// multiline) to take only those:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node tests/e2e/csv_support/screenshots.mjs [set...]
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { makeHome, sleep, waitFor, withProgram } from '../lib/webdriver.mjs';
@@ -22,13 +24,31 @@ const cities = [
   ['Yellowknife', 'Canada', '62.454', '-114.3718', '20340', 'Capital'],
   ['Invercargill', 'New Zealand', '-46.4132', '168.3538', '57100', 'Southernmost']
 ];
-const field = (value) => (/[",]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value);
-const rows = [];
-for (let i = 0; i < 400; i += 1) {
-  const [city, country, lat, lon, people, note] = cities[i % cities.length];
-  rows.push([i + 1, city, country, lat, lon, people, note, `2026-0${(i % 9) + 1}-1${i % 10}`, (i * 37) % 1000].map(String).map(field).join(','));
-}
-const text = ['id,city,country,latitude,longitude,population,note,visited,score', ...rows].join('\n');
+const sets = process.argv.slice(2);
+const wanted = (set) => sets.length === 0 || sets.includes(set);
+
+const field = (value) => (/[",\n]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value);
+const text = [
+  'id,city,country,latitude,longitude,population,note,visited,score',
+  ...Array.from({ length: 400 }, (_, i) => {
+    const [city, country, lat, lon, people, note] = cities[i % cities.length];
+    return [i + 1, city, country, lat, lon, people, note, `2026-0${(i % 9) + 1}-1${i % 10}`, (i * 37) % 1000].map(String).map(field).join(',');
+  })
+].join('\n');
+// The notes next to the city, so that they show in a narrow window too.
+const longNotes = {
+  Tromsø: 'Arctic\nmidnight sun from May to July\npolar night from November',
+  Valparaíso: 'Port\n"Jewel of the Pacific"',
+  Nuuk: 'Capital\nGreenland',
+  'Punta Arenas': 'Port\nStrait of Magellan'
+};
+const multilineText = [
+  'id,city,note,country,population',
+  ...Array.from({ length: 400 }, (_, i) => {
+    const [city, country, , , people, note] = cities[i % cities.length];
+    return [i + 1, city, longNotes[city] ?? note, country, people].map(String).map(field).join(',');
+  })
+].join('\n');
 
 async function setTheme(session, dark) {
   const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
@@ -37,34 +57,59 @@ async function setTheme(session, dark) {
   await sleep(400);
 }
 
-const home = makeHome();
-const file = join(home.home, 'cities.csv');
-writeFileSync(file, text);
-await withProgram({ home, args: [file] }, async (session) => {
-  await session.setWindowRect({ width: 1280, height: 800 });
-  await waitForEditor(session);
-  await waitFor(() => session.evaluate(`document.querySelector('[data-testid="title-file-name"]').textContent.includes('cities.csv')`), {
-    timeout: 20000,
-    message: 'cities.csv to open'
+/** Starts the program at 1280x800 on `name` holding `content`, and runs `body`. */
+async function withCsvFile(name, content, body) {
+  const home = makeHome();
+  const file = join(home.home, name);
+  writeFileSync(file, content);
+  await withProgram({ home, args: [file] }, async (session) => {
+    await session.setWindowRect({ width: 1280, height: 800 });
+    await waitForEditor(session);
+    await waitFor(() => session.evaluate(`document.querySelector('[data-testid="title-file-name"]').textContent.includes(${JSON.stringify(name)})`), {
+      timeout: 20000,
+      message: `${name} to open`
+    });
+    await body(session);
   });
-  await waitFor(() => session.evaluate(`document.querySelector('.csv-col-3') !== null`), { message: 'the column colours' });
-  for (const dark of [true, false]) {
-    await setTheme(session, dark);
-    await session.evaluate(`document.activeElement?.blur(), true`);
-    await sleep(300);
-    writeFileSync(join(out, `csv-columns-${dark ? 'dark' : 'light'}.png`), await session.screenshot());
-  }
-  await openTable(session, 400);
-  // A selected block and a focused cell, as a user would leave them.
-  await session.evaluate(`document.querySelector('[role="gridcell"][data-row-index="2"][data-col-index="1"]').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0 })), true`);
-  await pressKeys(session, ['\uE008', '\uE015']);
-  await pressKeys(session, ['\uE008', '\uE015']);
-  await pressKeys(session, ['\uE008', '\uE014']);
-  for (const dark of [true, false]) {
-    await setTheme(session, dark);
-    await sleep(300);
-    writeFileSync(join(out, `csv-table-${dark ? 'dark' : 'light'}.png`), await session.screenshot());
-  }
-});
-home.remove();
+  home.remove();
+}
+
+if (wanted('columns-and-table')) {
+  await withCsvFile('cities.csv', text, async (session) => {
+    await waitFor(() => session.evaluate(`document.querySelector('.csv-col-3') !== null`), { message: 'the column colours' });
+    for (const dark of [true, false]) {
+      await setTheme(session, dark);
+      await session.evaluate(`document.activeElement?.blur(), true`);
+      await sleep(300);
+      writeFileSync(join(out, `csv-columns-${dark ? 'dark' : 'light'}.png`), await session.screenshot());
+    }
+    await openTable(session, 400);
+    // A selected block and a focused cell, as a user would leave them.
+    await session.evaluate(`document.querySelector('[role="gridcell"][data-row-index="2"][data-col-index="1"]').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0 })), true`);
+    await pressKeys(session, ['\uE008', '\uE015']);
+    await pressKeys(session, ['\uE008', '\uE015']);
+    await pressKeys(session, ['\uE008', '\uE014']);
+    for (const dark of [true, false]) {
+      await setTheme(session, dark);
+      await sleep(300);
+      writeFileSync(join(out, `csv-table-${dark ? 'dark' : 'light'}.png`), await session.screenshot());
+    }
+  });
+}
+
+if (wanted('multiline')) {
+  await withCsvFile('cities-notes.csv', multilineText, async (session) => {
+    await openTable(session, 400);
+    // The note of Tromsø (row 1) focused: its first line, the mark, and the whole text on hover.
+    await session.evaluate(`document.querySelector('[role="gridcell"][data-row-index="1"][data-col-index="2"]').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0 })), true`);
+    for (const [width, height] of [[800, 600], [1280, 800]]) {
+      await session.setWindowRect({ width, height });
+      for (const dark of [true, false]) {
+        await setTheme(session, dark);
+        await sleep(300);
+        writeFileSync(join(out, `csv-multiline-${dark ? 'dark' : 'light'}-${width}.png`), await session.screenshot());
+      }
+    }
+  });
+}
 console.log(`screenshots written to ${out}`);

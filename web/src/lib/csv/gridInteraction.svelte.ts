@@ -11,6 +11,7 @@ import {
   type Move,
   type SelectionBlock
 } from './grid';
+import { isMultiline } from './cellLines';
 import { cellKeyAction, editKeyAction, type CellAction } from './keymap';
 import type { CsvTableModel } from './tableModel.svelte';
 import type { CsvMutationRequest } from './types';
@@ -43,6 +44,8 @@ export class CsvGridInteraction {
   editValue = $state('');
   /** The text the editor opened with, to tell an unchanged commit; a generated title shows as placeholder. */
   editPlaceholder = $state('');
+  /** The editor is a text area, so that the lines of a cell survive editing (Shift+Enter adds one). */
+  editMultiline = $state(false);
   selectionBlock: SelectionBlock | undefined = $state.raw();
   isSelecting = $state(false);
   private readonly queue = new ActionQueue();
@@ -97,8 +100,11 @@ export class CsvGridInteraction {
     this.focusedCell = { rowIndex: row, colIndex: col };
     this.editValue = initial;
     this.editPlaceholder = options.placeholder ?? '';
+    this.editMultiline = isMultiline(initial);
     await tick();
-    const input = this.host.cellElement({ rowIndex: row, colIndex: col })?.querySelector<HTMLInputElement>('input.csv-edit-input');
+    const input = this.host
+      .cellElement({ rowIndex: row, colIndex: col })
+      ?.querySelector<HTMLInputElement | HTMLTextAreaElement>('.csv-edit-input');
     if (!input) return;
     input.focus();
     if (options.caret === undefined) input.select();
@@ -337,7 +343,7 @@ export class CsvGridInteraction {
 
   /** The grid's key handler for cells that are not being edited. */
   handleCellKeydown = (event: KeyboardEvent): void => {
-    if (this.editingCell || (event.target as HTMLElement | null)?.tagName === 'INPUT') return;
+    if (this.editingCell || (event.target as HTMLElement | null)?.closest('.csv-edit-input')) return;
     const action = cellKeyAction(event, currentOsType() === 'macos');
     if (action === undefined) return;
     if (typeof action === 'object') {
@@ -410,7 +416,7 @@ export class CsvGridInteraction {
 
   /** A press on a cell (kind "cell"), a row number ("row") or a header cell ("column"). */
   pointerDown(event: PointerEvent | MouseEvent, target: CellPosition, kind: 'cell' | 'row' | 'column'): void {
-    if (event.button === 2 || (event.target as HTMLElement).closest('input.csv-edit-input')) return;
+    if (event.button === 2 || (event.target as HTMLElement).closest('.csv-edit-input')) return;
     if (this.editingCell) this.commitEdit();
     this.isSelecting = true;
     const focus = this.focusedCell;

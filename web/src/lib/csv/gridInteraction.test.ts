@@ -72,6 +72,26 @@ describe('cell editing', () => {
     expect(interaction.editingCell).toBeUndefined();
     expect(sent).toEqual([]);
   });
+
+  it('edits a cell of several lines in a text area holding every line', async () => {
+    const { interaction, sent } = fakeTable([['1', 'Port\r\nJewel of the Pacific']], ['id', 'note']);
+    interaction.focusedCell = { rowIndex: 0, colIndex: 1 };
+    interaction.handleCellKeydown(key('Enter'));
+    await vi.waitFor(() => expect(interaction.editingCell).toEqual({ rowIndex: 0, colIndex: 1 }));
+    expect([interaction.editValue, interaction.editMultiline]).toEqual(['Port\r\nJewel of the Pacific', true]);
+    interaction.commitEdit();
+    await interaction.editFocused();
+    interaction.editValue += '\nsince 1536';
+    interaction.handleEditKeydown(key('Enter'));
+    await interaction.waitForPendingActions();
+    expect(sent).toEqual([
+      [{ type: 'edit-cell', rowIndex: 0, colIndex: 1, newValue: 'Port\r\nJewel of the Pacific\nsince 1536' }, 'input.table']
+    ]);
+    // A one-line cell keeps the one-line editor.
+    interaction.focusedCell = { rowIndex: 0, colIndex: 0 };
+    await interaction.editFocused();
+    expect(interaction.editMultiline).toBe(false);
+  });
 });
 
 describe('structure changes', () => {
