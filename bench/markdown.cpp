@@ -32,6 +32,8 @@ fs::path html_file;
 std::string notes_text;
 std::string html_text;
 std::string note_text;
+std::string wide_table_text;
+std::string capped_table_text;
 
 // A notes-like document: every block kind the writer has, links and images; with `raw_html` also a
 // details element in every section.
@@ -58,6 +60,19 @@ std::string make_document(std::size_t limit, bool raw_html) {
         if (text.size() + section.size() > limit) return text;
         text += section;
     }
+}
+
+// A table of `columns` columns, `|a` cells, with body rows up to `limit` bytes.
+std::string make_table(std::size_t columns, std::size_t limit) {
+    const auto row = [columns](const char* cell) {
+        std::string line;
+        for (std::size_t i = 0; i < columns; ++i) line.append("|").append(cell);
+        return line + "|\n";
+    };
+    std::string text = row("a") + row("-");
+    const std::string body = row("a");
+    while (text.size() + body.size() <= limit) text += body;
+    return text;
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {
@@ -99,6 +114,9 @@ void BM_write_only_raw_html_5mb(benchmark::State& state) {
 }
 
 void BM_render_50kb_note(benchmark::State& state) { render(state, note_text); }
+// Past the column cap a table shows as text; at the cap, the most cells a 5 MiB table can hold.
+void BM_render_50000_column_table_400kb(benchmark::State& state) { render(state, wide_table_text); }
+void BM_render_128_column_table_5mb(benchmark::State& state) { render(state, capped_table_text); }
 
 BENCHMARK(BM_cmark_gfm_command_notes_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
 BENCHMARK(BM_render_notes_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
@@ -106,6 +124,8 @@ BENCHMARK(BM_cmark_gfm_command_raw_html_5mb)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_render_raw_html_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
 BENCHMARK(BM_write_only_raw_html_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
 BENCHMARK(BM_render_50kb_note)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500)->Repetitions(3);
+BENCHMARK(BM_render_50000_column_table_400kb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
+BENCHMARK(BM_render_128_column_table_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -143,6 +163,8 @@ int main(int argc, char** argv) {
     notes_text = make_document(kPreviewTextLimit, false);
     html_text = make_document(kPreviewTextLimit, true);
     note_text = make_document(50 * 1000, false);
+    wide_table_text = make_table(50000, 400 * 1000);
+    capped_table_text = make_table(vornalith::markdown::kMaxTableColumns, kPreviewTextLimit);
     const char* tmp = std::getenv("TMPDIR");
     const fs::path dir = tmp ? tmp : "/tmp";
     const std::string pid = std::to_string(::getpid());

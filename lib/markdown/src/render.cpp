@@ -13,6 +13,7 @@
 #include "html_escape.h"
 #include "markdown/sanitize.h"
 #include "tag_nesting.h"
+#include "wide_tables.h"
 #include "words.h"
 #include "text/unicode.h"
 
@@ -522,6 +523,8 @@ void HtmlWriter::exit(cmark_node* node) {
 using Document = std::unique_ptr<cmark_node, NodeDeleter>;
 
 Document parse(std::string_view text) {
+    const std::optional<std::string> escaped = escape_wide_table_delimiters(text);
+    if (escaped) text = *escaped;
     const Extensions& ext = extensions();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
     cmark_parser_attach_syntax_extension(parser.get(), ext.table);

@@ -19,6 +19,10 @@ inline constexpr const char* kCancelled = "Cancelled";
 // are flattened or shown as text, so that no stage recurses or scans without bound.
 inline constexpr std::size_t kMaxNesting = 200;
 
+// Widest table row read as a table: the parser's work on a row grows with the square of its cells.
+// A table with a wider row shows as its text.
+inline constexpr std::size_t kMaxTableColumns = 128;
+
 // Parses with cmark-gfm (tables, strikethrough, task lists), writes HTML with data-line and sanitises
 // it. The flag is read before parsing, every 5,000 parser events and after the last one.
 Outcome<std::string> render_markdown_html(std::string_view text, const std::atomic<bool>& cancel);

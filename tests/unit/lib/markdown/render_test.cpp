@@ -109,6 +109,37 @@ TEST(RenderMarkdown, RawElementsClosedInTheirBlockStayWhole) {
               "<p data-line=\"8\">after</p>\n");
 }
 
+// A line of more than 128 cells is never read as a table row (the parser's work grows with the square
+// of a row's cells): a table of 129 columns, or one with such a row, shows as its text.
+TEST(RenderMarkdown, TablesWiderThanTheCapShowAsText) {
+    const auto row = [](std::size_t cells, const char* cell) {
+        std::string line;
+        for (std::size_t i = 0; i < cells; ++i) line.append("|").append(cell);
+        return line + "|\n";
+    };
+    const auto table = [&](std::size_t columns) { return row(columns, "h") + row(columns, "-") + row(columns, "b"); };
+    auto wide = render(table(128) + "\n" + table(129) + "\n" + table(50000));
+    ASSERT_TRUE(wide.ok());
+    EXPECT_EQ(count(wide.value(), "<table"), 1u);
+    EXPECT_EQ(count(wide.value(), "<th>"), 128u);
+    // The escaped delimiter row reads as written.
+    EXPECT_NE(wide.value().find("<p data-line=\"5\">" + row(129, "h") + row(129, "-") + row(129, "b").substr(0, 10)),
+              std::string::npos);
+    EXPECT_NE(wide.value().find("<p data-line=\"9\">" + row(50000, "h") + row(50000, "-") + row(50000, "b").substr(0, 10)),
+              std::string::npos);
+
+    auto wide_row = render("|a|b|\n|-|-|\n" + row(200, "x") + "\n|c|\n|-|\n");
+    ASSERT_TRUE(wide_row.ok());
+    EXPECT_EQ(count(wide_row.value(), "<table"), 1u);
+    EXPECT_NE(wide_row.value().find("<p data-line=\"1\">|a|b|\n|-|-|\n|x|x|"), std::string::npos);
+
+    // Delimiter rows in code keep their text; a table past a blank line is untouched.
+    auto code = render("```\n|-|-|\n" + row(200, "x") + "```\n\n|a|\n|-|\n");
+    ASSERT_TRUE(code.ok());
+    EXPECT_NE(code.value().find("<code>|-|-|\n|x|"), std::string::npos);
+    EXPECT_EQ(count(code.value(), "<table"), 1u);
+}
+
 // Text without raw HTML is written in its final form directly; it must be byte for byte what the
 // sanitiser makes of the writer's HTML.
 TEST(RenderMarkdown, FinalFormEqualsTheSanitisedForm) {
