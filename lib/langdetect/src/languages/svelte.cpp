@@ -29,7 +29,9 @@ struct SveltePatterns {
         m.push_back({Regex::must(R"(<slot[\s>])"), 2});
         return m;
     }();
-    Regex vue_template = Regex::must(R"(<template[\s>])");
+    // A template element (opening or closing), a `setup` script, an import from vue or a compiler macro.
+    Regex vue_component = Regex::must(
+        R"(<template[\s>]|</template>|<script\b[^>]*\ssetup[\s>]|\bfrom\s+['"]vue['"]|\bdefine(Props|Emits|Expose)\s*[(<])");
 };
 
 }  // namespace
@@ -43,8 +45,8 @@ bool looks_like_svelte(std::string_view text, bool) {
         if (lines.size() > 5) lines.resize(5);
         if (count_matching_lines(lines, p.script_code) > 1) return false;
     }
-    // On a Vue component, recognised by its template element, only Svelte's own marks count.
-    const int shared = p.vue_template.is_match(text) ? 0 : score_marks(p.shared_marks, text);
+    // On a Vue component only Svelte's own marks count.
+    const int shared = p.vue_component.is_match(text) ? 0 : score_marks(p.shared_marks, text);
     return score_marks(p.own_marks, text) + shared >= 2;
 }
 

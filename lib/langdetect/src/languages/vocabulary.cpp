@@ -251,6 +251,8 @@ constexpr W kCssNegative[] = {
     {R"re((public|private|protected)\s+(class|void|static))re", -5},
     {R"re(def\s+\w+\(self)re", -5},
     {R"re(\(defn\s+)re", -5},
+    // A component's element lines around a style block: the text is the component, not a style sheet.
+    {R"re((?m)^\s*(</?(template|script)[\s>]|<style[\s>]))re", -5},
 };
 
 constexpr std::string_view kDartKeywords[] = {
@@ -1299,6 +1301,8 @@ constexpr W kTypescriptStrong[] = {
     {R"re((?m)\b(const|let|var)\s+\w+\s*:\s*[A-Z][\w.]+)re", 4},
     {R"re(\bReact\.(FC|FunctionComponent|ComponentType|ReactElement|ReactNode|PropsWithChildren|Dispatch|SetStateAction)\b)re", 4},
     {R"re(\bJSX\.Element\b)re", 4},
+    // The close of a destructured declaration with its type: `}: Props = ...`.
+    {R"re((?m)^\s*\}\s*:\s*[A-Z]\w*(<[^>\n]*>)?\s*=)re", 4},
 };
 constexpr W kTypescriptMedium[] = {
     {R"re(\bPromise<)re", 2},

@@ -12,8 +12,9 @@ bool looks_like_vue(std::string_view text, bool) {
         m.push_back({Regex::must(R"(\b(v-if|v-else-if|v-else|v-show|v-for|v-on:|v-bind:|v-model|v-slot)[=>\s])"), 2});
         m.push_back({Regex::must(R"(@(click|submit|input|change|keyup|keydown)=)"), 2});
         m.push_back({Regex::must(R"(:(class|style|value|disabled|key)=)"), 2});
-        m.push_back({Regex::must(R"(<script\s+setup[^>]*>)"), 3});
-        m.push_back({Regex::must(R"(\b(defineProps|defineEmits|defineExpose)\s*\()"), 2});
+        m.push_back({Regex::must(R"(<script\b[^>]*\ssetup[\s>])"), 3});
+        m.push_back({Regex::must(R"(\b(defineProps|defineEmits|defineExpose)\s*[(<])"), 2});
+        m.push_back({Regex::must(R"(\bfrom\s+['"]vue['"])"), 2});
         m.push_back({Regex::must(R"(\b(ref|reactive|computed|watch|onMounted)\s*\()"), 2});
         return m;
     }();

@@ -76,6 +76,8 @@ bool looks_like_yaml(std::string_view text, bool) {
     const std::size_t shell = count_matching_lines(lines, p.shell);
     if (shell > yaml && shell > 1) return false;
     if (count_matching_lines(lines, p.css_rule) > 0 && count_matching_lines(lines, p.css_declaration) > 0) return false;
+    // Declarations cut from a rule's body (`property: value;`) without their braces.
+    if (count_matching_lines(lines, p.css_declaration) * 2 > yaml) return false;
     const bool block_scalar = count_matching_lines(lines, p.block_scalar) > 0;
     if (!block_scalar && has_indented_rule(text)) return false;
     const bool strong = marker || block_scalar || count_matching_lines(lines, p.tag) > 0;

@@ -39,10 +39,10 @@ TEST(LanguageTable, VocabularyCounts) {
         words += v.keywords.size() + v.builtins.size();
         if (!v.strong.empty() || !v.medium.empty()) ++with_patterns;
     }
-    EXPECT_EQ(strong, 363u);
+    EXPECT_EQ(strong, 364u);
     EXPECT_EQ(medium, 358u);
-    EXPECT_EQ(negative, 88u);
-    EXPECT_EQ(strong + medium + negative, 809u);
+    EXPECT_EQ(negative, 89u);
+    EXPECT_EQ(strong + medium + negative, 811u);
     EXPECT_EQ(words, 1411u);
     EXPECT_EQ(with_patterns, 40u);
 }
@@ -75,7 +75,7 @@ TEST(LanguageTable, EveryBuiltInPatternCompiles) {
     EXPECT_EQ(compiled_languages().size(), 40u);
     std::size_t compiled = 0;
     for (const auto& lang : compiled_languages()) compiled += lang.strong.size() + lang.medium.size() + lang.negative.size();
-    EXPECT_EQ(compiled, 809u);
+    EXPECT_EQ(compiled, 811u);
     ASSERT_EQ(interpreter_rules().size(), 7u);
     EXPECT_EQ(interpreter_rules()[5].id, "shell");
     EXPECT_EQ(language_from_file_name("Dockerfile.dev"), "dockerfile");  // builds the file-name patterns

@@ -112,3 +112,37 @@ TEST(ShortSnippets, OtherLanguagesMarksOutweighNoMore) {
         {"title = \"Demo\"\nenabled = true\nratio = inf\n", "toml"},
     });
 }
+
+TEST(ShortSnippets, VueComponentsAreNotSvelte) {
+    expect_rows({
+        // svelte: a TypeScript script with `setup` after `lang`
+        {"<script lang=\"ts\" setup>\nimport { ref } from 'vue'\nimport { useFlyout } from '../composables/flyout'\n",
+         "vue"},
+        // svelte: a slot above the template's closing tag
+        {"    <slot name=\"aside-bottom\" />\n  </div>\n</template>\n", std::nullopt},
+        {"<script lang=\"ts\">\n\tlet { open = $bindable(false) }: Props = $props();\n</script>\n", "svelte"},
+    });
+}
+
+TEST(ShortSnippets, StyleSheetFragmentsAreNotYamlOrPlainCss) {
+    expect_rows({
+        // yaml: declarations cut from a rule without its braces
+        {"  background-color: transparent;\n  border: medium none;\n  border-bottom: 1px solid var(--gray5);\n",
+         "css"},
+        // css: a component's style block with the template's closing tag above it
+        {"</template>\n\n<style scoped>\n.VPDocFooter {\n  margin-top: 64px;\n}\n", std::nullopt},
+        {"name: build\non:\n  push:\n    branches: [main]\n", "yaml"},
+        {".footer {\n  margin-top: 64px;\n  padding: 0 24px;\n}\n", "css"},
+    });
+}
+
+TEST(ShortSnippets, TypedDestructuringIsTypeScript) {
+    expect_rows({
+        // javascript: the props' type after a destructuring
+        {"\t\tchild,\n\t\tdisabled = false,\n\t\t...restProps\n\t}: AlertDialogCancelProps = $props();\n\n"
+         "\tconst cancelState = AlertDialogCancelState.create({\n\t\tid: boxWith(() => id),\n\t\tref: boxWith(\n"
+         "\t\t\t() => ref,\n\t\t\t(v) => (ref = v)\n\t\t),\n",
+         "typescript"},
+        {"\tconst {\n\t\tchild,\n\t\t...restProps\n\t} = load();\n\tconst state = create({ id });\n", std::nullopt},
+    });
+}
