@@ -1,11 +1,12 @@
 // The Markdown preview on the real program: it follows typing, shows an image beside the saved note,
-// asks before a link opens (Cancel opens nothing), scrolls in step with the editor both ways, and
-// copies its selected text to the system clipboard.
+// asks before a link opens (Cancel opens nothing), scrolls in step with the editor both ways, draws an
+// unchecked task box empty in the dark theme, and copies its selected text to the system clipboard.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, realpathSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
+import { decodePng } from './lib/png.mjs';
 import {
   CONTROL,
   click,
@@ -39,6 +40,8 @@ try {
 } catch {
   hasXclip = false;
 }
+const rgb = (hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+const distance = (a, b) => rgb(a).reduce((sum, v, i) => sum + Math.abs(v - rgb(b)[i]), 0);
 const clipboard = () => execFileSync('xclip', ['-o', '-selection', 'clipboard'], { timeout: 5000 }).toString();
 
 
@@ -127,6 +130,32 @@ try {
         );
         assert.match(shown.src, /^blob:/);
         assert.deepEqual({ width: shown.width, h1: shown.h1, table: shown.table, tasks: shown.tasks }, { width: 240, h1: 'release-notes', table: true, tasks: 3 });
+      }],
+
+      ['in the dark theme an unchecked task box is drawn empty, as in the light theme', async () => {
+        const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
+        const wasDark = await isDark();
+        if (!wasDark) await click(session, '[data-testid="theme-toggle"]');
+        await waitFor(isDark, { message: 'the dark theme' });
+        try {
+          await session.evaluate(`${preview}.querySelector('input[type=checkbox]:not(:checked)').scrollIntoView({ block: 'center' }), true`);
+          await sleep(300);
+          const box = await session.evaluate(`(() => {
+            const r = ${preview}.querySelector('input[type=checkbox]:not(:checked)').getBoundingClientRect();
+            return { left: r.left, top: r.top, width: r.width, height: r.height };
+          })()`);
+          const win = await session.getWindowRect();
+          // From the display: WebDriver's snapshot leaves the preview's scrolling layer out.
+          const png = decodePng(execFileSync('import', ['-window', 'root', 'png:-'], { maxBuffer: 64 << 20 }));
+          const at = (dx, dy) => png.colour(Math.round(win.x + box.left + dx), Math.round(win.y + box.top + dy));
+          const background = at(-6, box.height / 2);
+          const centre = at(box.width / 2, box.height / 2);
+          const edge = [0, 1, 2].map((dx) => distance(at(dx, box.height / 2), background));
+          assert.ok(distance(centre, background) < 24, `the box's inside ${centre} is the background ${background}`);
+          assert.ok(Math.max(...edge) > 40, `the box has a visible edge (${edge}) on ${background}`);
+        } finally {
+          if (!wasDark) await click(session, '[data-testid="theme-toggle"]');
+        }
       }],
 
       ['typing Markdown updates the preview', async () => {
