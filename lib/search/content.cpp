@@ -520,7 +520,7 @@ private:
             search_literal_lines(file.text, query_.case_sensitive ? file.text : file.folded(), sink.term_key,
                                  query_.whole_word, sink);
         } else {
-            const text::MatchWatch watch{&cancel_.flag(), std::chrono::steady_clock::now() + options_.regex_budget};
+            const text::MatchWatch watch(&cancel_.flag(), std::chrono::steady_clock::now() + options_.regex_budget);
             // A file the pattern cannot get through in time is given up, and its count not kept.
             if (!search_text_lines(file.text, term, sink, watch)) {
                 return cancel_.is_cancelled() ? TermEnd::Cancelled : TermEnd::GivenUp;

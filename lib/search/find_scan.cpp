@@ -64,7 +64,7 @@ public:
         return Step::Stop;
     }
 
-    text::MatchWatch watch() const { return {&cancel_.flag(), start_ + limits_.budget}; }
+    text::MatchWatch watch() const { return text::MatchWatch(&cancel_.flag(), start_ + limits_.budget); }
 
     FindScanCache cache;
 

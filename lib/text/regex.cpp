@@ -1,5 +1,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "text/regex.h"
+#include "text/unicode.h"
 
 #include <pcre2.h>
 
@@ -70,6 +71,7 @@ int watch_callout(pcre2_callout_block*, void* data) {
 
 // What one search sets in the thread's context.
 struct SearchSettings {
+    std::uint32_t options = 0;  // of pcre2_match
     PCRE2_SIZE offset_limit = PCRE2_UNSET;
     std::uint32_t match_limit = Regex::kMatchLimit;
     Watcher* watcher = nullptr;
@@ -112,8 +114,8 @@ auto search(const pcre2_code* code, bool jitted, std::size_t pairs, std::string_
     const ContextScope scope(settings);
     auto interpret = [&] {
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> own(pcre2_match_data_create_from_pattern(code, nullptr));
-        const int rc = pcre2_match(code, s, subject.size(), start, PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, own.get(),
-                                   thread_context());
+        const int rc = pcre2_match(code, s, subject.size(), start, settings.options | PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT,
+                                   own.get(), thread_context());
         return read(rc, pcre2_get_ovector_pointer(own.get()));
     };
     if (!jitted) return interpret();
@@ -123,7 +125,8 @@ auto search(const pcre2_code* code, bool jitted, std::size_t pairs, std::string_
         capacity = std::max<std::size_t>(pairs, 16);
         data.reset(pcre2_match_data_create(static_cast<std::uint32_t>(capacity), nullptr));
     }
-    const int rc = pcre2_match(code, s, subject.size(), start, PCRE2_NO_UTF_CHECK, data.get(), thread_context());
+    const int rc = pcre2_match(code, s, subject.size(), start, settings.options | PCRE2_NO_UTF_CHECK, data.get(),
+                               thread_context());
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT) return interpret();
     return read(rc, pcre2_get_ovector_pointer(data.get()));
 }
@@ -133,7 +136,8 @@ struct Compiled {
     bool jitted = false;
 };
 
-std::optional<Compiled> compile_code(std::string_view pattern, std::uint32_t flags, std::string* error) {
+std::optional<Compiled> compile_code(std::string_view pattern, std::uint32_t flags, std::string* error,
+                                     std::uint32_t jit_mode = PCRE2_JIT_COMPLETE) {
     pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(cctx, PCRE2_NEWLINE_LF);
     int errcode = 0;
@@ -151,7 +155,7 @@ std::optional<Compiled> compile_code(std::string_view pattern, std::uint32_t fla
     }
     Compiled out;
     out.code.reset(code);
-    out.jitted = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;  // without JIT the interpreter still works
+    out.jitted = pcre2_jit_compile(code, jit_mode) == 0;  // without JIT the interpreter still works
     return out;
 }
 
@@ -161,6 +165,10 @@ std::optional<Compiled> compile_code(std::string_view pattern, std::uint32_t fla
 // square of the length.
 constexpr std::size_t kShortSubject = 2048;
 constexpr std::size_t kShortWork = std::size_t{8} << 20;
+// A longer subject is searched a piece at a time, each piece a short subject that ends
+// kShortSubject bytes after its last start; a match that would need the text past a piece's end
+// (a partial match) is searched again watched, over the whole subject.
+constexpr std::size_t kPieceStarts = kShortSubject / 2;
 
 }  // namespace
 
@@ -169,14 +177,18 @@ struct Regex::Impl {
     std::uint32_t flags = 0;
     Compiled compiled;
     std::size_t groups = 0;
-    // The pattern with a callout before every item, compiled on the first watched search that
-    // needs it; absent when it does not compile (the pattern is then searched unwatched).
+    // Compiled on the first watched search of a long subject: the pattern for pieces (JIT for hard
+    // partial matching), and the pattern with a callout before every item, absent when it does not
+    // compile (the pattern is then searched unwatched).
     mutable std::once_flag watched_once;
+    mutable std::optional<Compiled> pieces;
     mutable std::optional<Compiled> watched;
 
-    const std::optional<Compiled>& watched_code() const {
-        std::call_once(watched_once, [&] { watched = compile_code(pattern, flags | PCRE2_AUTO_CALLOUT, nullptr); });
-        return watched;
+    void prepare_watched() const {
+        std::call_once(watched_once, [&] {
+            pieces = compile_code(pattern, flags | PCRE2_USE_OFFSET_LIMIT, nullptr, PCRE2_JIT_PARTIAL_HARD);
+            watched = compile_code(pattern, flags | PCRE2_AUTO_CALLOUT, nullptr);
+        });
     }
 
     // The whole match only: no list of groups is built. `rc` receives PCRE2's result.
@@ -277,26 +289,50 @@ std::optional<Span> Regex::find_starting_by(std::string_view subject, std::size_
 }
 
 bool MatchWatch::expired() const {
-    return (stop && stop->load(std::memory_order_relaxed)) ||
-           (deadline != std::chrono::steady_clock::time_point::max() && std::chrono::steady_clock::now() > deadline);
+    if (stop && stop->load(std::memory_order_relaxed)) return true;
+    return deadline != std::chrono::steady_clock::time_point::max() && (polls_++ & 7) == 0 &&
+           std::chrono::steady_clock::now() > deadline;
 }
 
 WatchedMatch Regex::find_watched(std::string_view subject, std::size_t start, const MatchWatch& watch,
                                  std::size_t last_start) const {
     if (start > subject.size() || start > last_start) return {};
-    if (watch.expired()) return {std::nullopt, true};
     const PCRE2_SIZE offset_limit = last_start == SIZE_MAX ? PCRE2_UNSET : last_start;
-    const std::size_t left = subject.size() - start;
-    if (left <= kShortSubject) {
-        const auto steps = static_cast<std::uint32_t>(std::min<std::size_t>(kMatchLimit, kShortWork / std::max<std::size_t>(left, 1)));
+    auto short_run = [&](std::string_view piece, std::size_t from, PCRE2_SIZE limit, const Compiled* with,
+                         std::uint32_t options, int& rc) {
+        const std::size_t left = std::max<std::size_t>(piece.size() - from, 1);
+        const auto steps = static_cast<std::uint32_t>(std::min<std::size_t>(kMatchLimit, kShortWork / left));
+        return impl_->find(piece, from, {.options = options, .offset_limit = limit, .match_limit = steps}, with, &rc);
+    };
+    if (subject.size() - start <= kShortSubject) {
+        if (watch.expired()) return {std::nullopt, true};
         int rc = 0;
-        auto span = impl_->find(subject, start, {.offset_limit = offset_limit, .match_limit = steps}, nullptr, &rc);
-        if (rc != PCRE2_ERROR_MATCHLIMIT || steps == kMatchLimit) return {span};
+        auto span = short_run(subject, start, offset_limit, nullptr, 0, rc);
+        if (rc != PCRE2_ERROR_MATCHLIMIT || subject.size() - start <= kShortWork / kMatchLimit) return {span};
+    } else {
+        impl_->prepare_watched();
+        // The subject before a piece stays in view (look-behind, \b); its end is on a character.
+        for (std::size_t from = start; from <= last_start && impl_->pieces;) {
+            if (watch.expired()) return {std::nullopt, true};
+            const std::size_t piece_last = std::min(last_start, from + kPieceStarts);
+            const std::size_t end = floor_char_boundary(subject, piece_last + kShortSubject);
+            // The last piece is the subject's own end: no partial match to look out for.
+            const bool last_piece = end == subject.size();
+            int rc = 0;
+            auto span = last_piece ? short_run(subject, from, offset_limit, nullptr, 0, rc)
+                                   : short_run(subject.substr(0, end), from, piece_last, &*impl_->pieces,
+                                               PCRE2_PARTIAL_HARD, rc);
+            if (rc > 0) return {span};
+            if (rc != PCRE2_ERROR_NOMATCH) break;  // partial, or more steps than a piece allows
+            if (last_piece || piece_last == last_start) return {};
+            start = from = piece_last + 1;
+        }
     }
-    const auto& watched = impl_->watched_code();
-    if (!watched) return {impl_->find(subject, start, {.offset_limit = offset_limit})};
-    Watcher watcher{watch, left > (std::size_t{1} << 20) ? 0u : 31u};
-    auto span = impl_->find(subject, start, {.offset_limit = offset_limit, .watcher = &watcher}, &*watched);
+    if (watch.expired()) return {std::nullopt, true};
+    impl_->prepare_watched();
+    if (!impl_->watched) return {impl_->find(subject, start, {.offset_limit = offset_limit})};
+    Watcher watcher{watch, subject.size() - start > (std::size_t{1} << 20) ? 0u : 31u};
+    auto span = impl_->find(subject, start, {.offset_limit = offset_limit, .watcher = &watcher}, &*impl_->watched);
     if (watcher.stopped) return {std::nullopt, true};
     return {span};
 }

@@ -51,11 +51,21 @@ struct RegexOptions {
     bool bounded_starts = false;  // find_starting_by may be used
 };
 
-// Where a watched search stops: when `stop` is set (by another thread) or the deadline passes.
+// Where a watched search stops: when `stop` is set (by another thread) or the deadline passes. One
+// watch serves the searches of one thread.
 struct MatchWatch {
+    using Clock = std::chrono::steady_clock;
+    MatchWatch() = default;
+    MatchWatch(const std::atomic<bool>* stop, Clock::time_point deadline = Clock::time_point::max())
+        : stop(stop), deadline(deadline) {}
+
     const std::atomic<bool>* stop = nullptr;
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    Clock::time_point deadline = Clock::time_point::max();
+    // The flag is read at every poll; the clock, at every few (each poll follows bounded work).
     bool expired() const;
+
+private:
+    mutable std::uint32_t polls_ = 0;
 };
 
 // The answer of a watched search: a match, none, or stopped by its watch before it knew.

@@ -165,7 +165,7 @@ TEST(Regex, WatchedSearchAnswersAsFindDoes) {
         {"(a+)+$", std::string(40, 'a') + "b", 0, SIZE_MAX},  // the match limit still means no match
         {"\\bé", "x é", 1, SIZE_MAX},
     };
-    const vornalith::text::MatchWatch watch{nullptr, Clock::now() + std::chrono::minutes(1)};
+    const vornalith::text::MatchWatch watch(nullptr, Clock::now() + std::chrono::minutes(1));
     for (const auto& c : cases) {
         const auto re = Regex::must(c.pattern, bounded);
         const auto watched = re.find_watched(c.subject, c.start, watch, c.last_start);
@@ -175,6 +175,33 @@ TEST(Regex, WatchedSearchAnswersAsFindDoes) {
         ASSERT_EQ(watched.span.has_value(), plain.has_value()) << c.pattern;
         if (plain) EXPECT_EQ(watched.span->start, plain->start) << c.pattern;
         if (plain) EXPECT_EQ(watched.span->end, plain->end) << c.pattern;
+    }
+}
+
+TEST(Regex, WatchedSearchOfALongSubjectFindsWhatFindFinds) {
+    // Long enough to be searched in pieces, with matches that run across a piece's end.
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + " caf\u00E9 bud" + std::string(i % 7, 'x') + " ab\n";
+    text += std::string(5000, 'w') + " \u20AC" + std::string(3000, 'b') + "\nlast line end";
+    const char* patterns[] = {"bud\\w+", "\\w{3000,}", "(?s)line 39.*line 4", "end$", "(?m)ab$", "(?<=caf\u00E9 )b",
+                              "\\bw+\\b", "(\\d)\\1", "b(?=\\s)", "\u20AC", "x*", "(?m)^l", "w \u20ACb+\\n"};
+    RegexOptions bounded;
+    bounded.bounded_starts = true;
+    const vornalith::text::MatchWatch watch(nullptr, Clock::now() + std::chrono::minutes(1));
+    for (const char* pattern : patterns) {
+        const auto re = Regex::must(pattern, bounded);
+        std::vector<std::pair<std::size_t, std::size_t>> watched;
+        for (std::size_t pos = 0; pos <= text.size();) {
+            const auto m = re.find_watched(text, pos, watch);
+            ASSERT_FALSE(m.stopped) << pattern;
+            if (!m.span) break;
+            watched.emplace_back(m.span->start, m.span->end);
+            pos = m.span->end > m.span->start ? m.span->end : m.span->end + 1;
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> found;
+        for (const auto& span : re.find_all(text)) found.emplace_back(span.start, span.end);
+        EXPECT_EQ(watched, found) << pattern;
+        EXPECT_FALSE(found.empty()) << pattern;
     }
 }
 
