@@ -1,119 +1,232 @@
 #include "formatter/runner.h"
 
-#include <jsc/jsc.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include "formatter/bundle.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
-#include <brotli/decode.h>
+#include "formatter/frames.h"
+
+extern char** environ;
 
 namespace vornalith::formatter {
 
 namespace {
 
-std::string take_string(JSCValue* value) {
-    GBytes* bytes = jsc_value_to_string_as_bytes(value);
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string out(data ? data : "", size);
-    g_bytes_unref(bytes);
-    return out;
+using Clock = std::chrono::steady_clock;
+
+// How often a running request looks at its cancel flag and its deadline.
+constexpr std::chrono::milliseconds kTick{20};
+
+// An answer far larger than any formatter writes for the text is taken for garbage.
+std::uint64_t answer_limit(std::size_t text_size) {
+    return std::max<std::uint64_t>(std::uint64_t{64} << 20, std::uint64_t{16} * text_size);
 }
 
-std::string exception_text(JSCException* exception) {
-    const char* message = jsc_exception_get_message(exception);
-    std::string out = message ? message : "The formatter script failed.";
-    return out.substr(0, out.find('\n'));
-}
-
-std::optional<std::string> unpack_bundle() {
-    if (kFormatterBundle.packed == nullptr || kFormatterBundle.plain_size == 0) return std::nullopt;
-    std::string plain(kFormatterBundle.plain_size, '\0');
-    std::size_t size = plain.size();
-    if (BrotliDecoderDecompress(kFormatterBundle.packed_size, kFormatterBundle.packed, &size,
-                                reinterpret_cast<std::uint8_t*>(plain.data())) != BROTLI_DECODER_RESULT_SUCCESS ||
-        size != plain.size()) {
-        return std::nullopt;
-    }
-    return plain;
-}
+FormatAnswer failed(std::string_view message) { return {FormatAnswer::Status::failed, std::string(message)}; }
 
 }  // namespace
 
-// The JavaScript context, owned and used by the formatter thread only.
-class FormatterRunner::Context {
+std::uint64_t default_memory_ceiling_mib() {
+    const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+    const std::uint64_t half = pages > 0 && page_size > 0
+                                   ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size) / 2 >> 20
+                                   : 3072;
+    return std::min<std::uint64_t>(half, 3072);
+}
+
+std::filesystem::path find_helper() {
+    if (const char* path = std::getenv("VORNALITH_FORMATTER_HELPER"); path && *path) return path;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    std::filesystem::path dir = program.parent_path();
+    for (int up = 0; up < 4; ++up) {
+        const std::filesystem::path candidate = dir / "libexec/vornalith/vornalith-formatter";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (!dir.has_relative_path()) break;
+        dir = dir.parent_path();
+    }
+    return {};
+}
+
+// One helper process at a time, driven by the runner's thread only.
+class FormatterRunner::Helper {
 public:
-    explicit Context(const std::optional<std::string>& script) : context_(jsc_context_new()) {
-        if (!script) {
-            load_error_ = std::string(kFormattersMissingMessage);
-            return;
-        }
-        JSCValue* result = jsc_context_evaluate_with_source_uri(context_, script->data(),
-                                                                static_cast<gssize>(script->size()),
-                                                                "vornalith-formatter.js", 1);
-        g_object_unref(result);
-        if (JSCException* exception = jsc_context_get_exception(context_)) {
-            load_error_ = "The code formatters failed to start: " + exception_text(exception);
-            jsc_context_clear_exception(context_);
-            return;
-        }
-        function_ = jsc_context_get_value(context_, "vornalithFormat");
-        if (!jsc_value_is_function(function_)) load_error_ = "The code formatters failed to start.";
-    }
+    explicit Helper(const RunnerOptions& options) : options_(options) {}
+    ~Helper() { stop(); }
 
-    ~Context() {
-        if (function_) g_object_unref(function_);
-        g_object_unref(context_);
-    }
-
-    FormatAnswer format(const Job& job) {
-        if (load_error_) return {false, {}, *load_error_, true};
-        JSCValue* arguments[] = {string_value(job.kind), string_value(job.text), string_value(job.options)};
-        JSCValue* returned = jsc_value_function_callv(function_, 3, arguments);
-        for (JSCValue* argument : arguments) g_object_unref(argument);
-        g_object_unref(returned);
-
-        FormatAnswer answer;
-        if (JSCException* exception = jsc_context_get_exception(context_)) {
-            answer.error = exception_text(exception);
-            jsc_context_clear_exception(context_);
-            return answer;
+    FormatAnswer serve(const Job& job) {
+        // A helper that has ended or says something unasked since its last answer is replaced.
+        if (pid_ > 0 && !idle_and_well()) stop();
+        if (pid_ <= 0) {
+            if (auto error = start()) return {FormatAnswer::Status::unavailable, std::move(*error)};
         }
-        JSCValue* settled = jsc_context_get_value(context_, "vornalithAnswer");
-        if (jsc_value_is_object(settled)) {
-            JSCValue* text = jsc_value_object_get_property(settled, "text");
-            JSCValue* error = jsc_value_object_get_property(settled, "error");
-            if (jsc_value_is_string(text)) {
-                answer.ok = true;
-                answer.text = take_string(text);
-            } else {
-                answer.error = jsc_value_is_undefined(error) ? "The formatter gave no text." : take_string(error);
+        const std::string headers[] = {field_header(job.kind.size()), field_header(job.options.size()),
+                                       field_header(job.text.size())};
+        std::string_view request[] = {headers[0], job.kind, headers[1], job.options, headers[2], job.text};
+        std::size_t part = 0;
+        MessageReader reader(kAnswerFields, answer_limit(job.text.size()));
+        const auto deadline = Clock::now() + 3 * options_.time_budget;
+        for (;;) {
+            if (job.cancelled && job.cancelled->load(std::memory_order_relaxed)) {
+                stop();
+                return {FormatAnswer::Status::cancelled, {}};
             }
-            g_object_unref(text);
-            g_object_unref(error);
-        } else {
-            answer.error = "The formatter did not finish.";
+            if (Clock::now() >= deadline) {
+                stop();
+                return failed(kTookTooLongMessage);
+            }
+            while (part < std::size(request) && request[part].empty()) ++part;
+            const bool sending = part < std::size(request);
+            pollfd channel{fd_, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+            if (::poll(&channel, 1, static_cast<int>(kTick.count())) <= 0) continue;
+            if (sending && (channel.revents & POLLOUT)) {
+                const ssize_t n = ::send(fd_, request[part].data(), request[part].size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) request[part].remove_prefix(static_cast<std::size_t>(n));
+                else if (n < 0 && errno != EAGAIN && errno != EINTR) return ended();
+            }
+            if (!(channel.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) return ended();
+            switch (reader.feed(std::string_view(buffer_.data(), static_cast<std::size_t>(n)))) {
+            case MessageReader::State::partial:
+                continue;
+            case MessageReader::State::malformed:
+                stop();
+                return failed(kUnreadableAnswerMessage);
+            case MessageReader::State::complete:
+                // An answer before the whole request was taken is no answer to it.
+                if (sending) break;
+                return answer(reader.fields());
+            }
+            stop();
+            return failed(kUnreadableAnswerMessage);
         }
-        g_object_unref(settled);
-        // The answer holds the whole text; let it go before the next request.
-        JSCValue* cleared = jsc_context_evaluate(context_, "globalThis.vornalithAnswer = undefined;", -1);
-        g_object_unref(cleared);
-        return answer;
+    }
+
+    // Ends the helper at once; it holds nothing that needs saving.
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
+        forget();
     }
 
 private:
-    JSCValue* string_value(const std::string& text) {
-        GBytes* bytes = g_bytes_new(text.data(), text.size());
-        JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
-        g_bytes_unref(bytes);
-        return value;
+    // The sentence why the helper could not be started, or nothing.
+    std::optional<std::string> start() {
+        const std::filesystem::path path = options_.helper.empty() ? find_helper() : options_.helper;
+        if (path.empty()) return std::string(kFormattersMissingMessage);
+        int channel[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return start_error(errno);
+
+        std::vector<std::string> arguments = {path.string(), "--cpu-seconds",
+                                              std::to_string(options_.time_budget.count()), "--memory-mib",
+                                              std::to_string(options_.memory_ceiling_mib)};
+        arguments.insert(arguments.end(), options_.helper_arguments.begin(), options_.helper_arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        // The helper's input and output are its end of the channel; it inherits nothing else, no
+        // blocked signals and no ignored ones.
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, channel[1], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&files, channel[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = -1;
+        const int error = ::posix_spawn(&pid, path.c_str(), &files, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&files);
+        ::close(channel[1]);
+        if (error != 0) {
+            ::close(channel[0]);
+            return start_error(error);
+        }
+        pid_ = pid;
+        fd_ = channel[0];
+        return std::nullopt;
     }
 
-    JSCContext* context_;
-    JSCValue* function_ = nullptr;
-    std::optional<std::string> load_error_;
+    static std::string start_error(int error) {
+        return std::string(kFormattersFailedToStart) + std::strerror(error) + ".";
+    }
+
+    // Whether the helper is still there and has nothing unasked on the channel.
+    bool idle_and_well() {
+        pollfd channel{fd_, POLLIN, 0};
+        return ::poll(&channel, 1, 0) == 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0;
+    }
+
+    FormatAnswer answer(std::vector<std::string>& fields) {
+        const std::string& status = fields[0];
+        std::string& text = fields[1];
+        switch (status.size() == 1 ? static_cast<AnswerStatus>(status[0]) : AnswerStatus{}) {
+        case AnswerStatus::formatted:
+            return {FormatAnswer::Status::formatted, std::move(text)};
+        case AnswerStatus::failed:
+            return {FormatAnswer::Status::failed, std::move(text)};
+        case AnswerStatus::unavailable:
+            return {FormatAnswer::Status::unavailable, std::move(text)};
+        case AnswerStatus::out_of_memory:
+            stop();  // its heap is as large as it may grow; a fresh one starts small
+            return failed(kOutOfMemoryMessage);
+        }
+        stop();
+        return failed(kUnreadableAnswerMessage);
+    }
+
+    // The channel closed or broke before the answer was complete: the helper has ended or is
+    // ending; its exit says why.
+    FormatAnswer ended() {
+        ::kill(pid_, SIGKILL);  // a helper that only closed its output ends too
+        int status = 0;
+        rusage usage{};
+        while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {}
+        forget();
+        if (WIFSIGNALED(status)) {
+            const int signal = WTERMSIG(status);
+            if (signal == SIGXCPU) return failed(kTookTooLongMessage);
+            // The engine aborts when an allocation fails at the memory limit.
+            const std::uint64_t peak_mib = static_cast<std::uint64_t>(usage.ru_maxrss) >> 10;
+            if (signal != SIGKILL && peak_mib * 2 >= options_.memory_ceiling_mib) return failed(kOutOfMemoryMessage);
+        }
+        return failed(kStoppedMessage);
+    }
+
+    void forget() {
+        ::close(fd_);
+        fd_ = -1;
+        pid_ = -1;
+    }
+
+    const RunnerOptions& options_;
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string buffer_ = std::string(std::size_t{1} << 16, '\0');
 };
 
-FormatterRunner::FormatterRunner(ScriptSource source) : source_(std::move(source)) {}
+FormatterRunner::FormatterRunner(RunnerOptions options) : options_(std::move(options)) {}
 
 FormatterRunner::~FormatterRunner() {
     {
@@ -124,38 +237,52 @@ FormatterRunner::~FormatterRunner() {
     if (thread_.joinable()) thread_.join();
 }
 
-FormatAnswer FormatterRunner::format(std::string_view kind, std::string_view text,
-                                     std::string_view options_json) {
-    Job job{std::string(kind), std::string(text), std::string(options_json), {}};
+FormatAnswer FormatterRunner::format(std::string_view kind, std::string_view text, std::string_view options_json,
+                                     const std::atomic<bool>* cancelled) {
+    Job job{kind, text, options_json, cancelled, {}};
     auto answer = job.answer.get_future();
     {
         std::lock_guard lock(mutex_);
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
         jobs_.push_back(&job);
     }
-    wake_.notify_one();
+    wake_.notify_all();
+    if (cancelled == nullptr) return answer.get();
+    // A request cancelled while it waits leaves the queue; one that runs is stopped by the thread.
+    while (answer.wait_for(kTick) != std::future_status::ready) {
+        if (!cancelled->load(std::memory_order_relaxed)) continue;
+        std::lock_guard lock(mutex_);
+        if (auto queued = std::find(jobs_.begin(), jobs_.end(), &job); queued != jobs_.end()) {
+            jobs_.erase(queued);
+            return {FormatAnswer::Status::cancelled, {}};
+        }
+    }
     return answer.get();
 }
 
 void FormatterRunner::run() {
-    Context context(source_());
+    Helper helper(options_);
+    std::unique_lock lock(mutex_);
     for (;;) {
-        Job* job = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = jobs_.front();
-            jobs_.pop_front();
+        if (!wake_.wait_for(lock, options_.idle_time, [this] { return stopping_ || !jobs_.empty(); })) {
+            lock.unlock();
+            helper.stop();
+            lock.lock();
+            continue;
         }
-        job->answer.set_value(context.format(*job));
+        if (stopping_) return;
+        Job* job = jobs_.front();
+        jobs_.pop_front();
+        lock.unlock();
+        FormatAnswer answer = helper.serve(*job);
+        job->answer.set_value(std::move(answer));
+        lock.lock();
     }
 }
 
 FormatterRunner& shared_formatter() {
-    // Never destroyed: joining the thread at exit would hold the program's exit up for as long as a
-    // format still runs.
-    static FormatterRunner* runner = new FormatterRunner(unpack_bundle);
+    // Never destroyed: its helper ends with the thread that started it, at the program's exit.
+    static FormatterRunner* runner = new FormatterRunner();
     return *runner;
 }
 

@@ -1,6 +1,7 @@
 #include "transform/actions/code_formatter.h"
 
 #include "formatter/runner.h"
+#include "transform/contract.h"
 
 namespace vornalith::transform::actions {
 
@@ -26,9 +27,21 @@ nlohmann::json sql_options(const ResolvedIndent& indent) {
             {"linesBetweenQueries", 1}};
 }
 
-CodeFormatResult run_code_formatter(std::string_view kind, std::string_view text, const nlohmann::json& options) {
-    formatter::FormatAnswer answer = formatter::shared_formatter().format(kind, text, options.dump());
-    return {answer.ok, answer.unavailable, answer.ok ? std::move(answer.text) : std::move(answer.error)};
+CodeFormatResult run_code_formatter(std::string_view kind, std::string_view text, const nlohmann::json& options,
+                                    const std::atomic<bool>& cancelled) {
+    using Status = formatter::FormatAnswer::Status;
+    formatter::FormatAnswer answer = formatter::shared_formatter().format(kind, text, options.dump(), &cancelled);
+    switch (answer.status) {
+    case Status::formatted:
+        return {true, false, std::move(answer.text)};
+    case Status::failed:
+        return {false, false, std::move(answer.text)};
+    case Status::unavailable:
+        return {false, true, std::move(answer.text)};
+    case Status::cancelled:
+        break;
+    }
+    return {false, true, std::string(kCancelledMessage)};
 }
 
 }  // namespace vornalith::transform::actions

@@ -1,9 +1,10 @@
 // The formatting actions' way to the code formatters: prettier and sql-formatter, run by the
-// formatter library in its own JavaScript context.
+// formatter library in a helper process that a cancel or a runaway format ends.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,15 @@ nlohmann::json prettier_options(std::string_view parser, const ResolvedIndent& i
 nlohmann::json sql_options(const ResolvedIndent& indent);
 
 // `kind` is a prettier parser name or "sql". The text, or the formatter's message (one line with
-// its line and column); a formatter that could not start answers its own sentence.
+// its line and column, or why it was stopped); a formatter that could not start answers its own
+// sentence, and a request cancelled while it waits or runs answers "Transformation cancelled.".
 struct CodeFormatResult {
     bool ok = false;
-    bool unavailable = false;  // the formatters could not start: `text` holds why
+    bool unavailable = false;  // no formatter answered: `text` is the whole sentence
     std::string text;
 };
-CodeFormatResult run_code_formatter(std::string_view kind, std::string_view text, const nlohmann::json& options);
+CodeFormatResult run_code_formatter(std::string_view kind, std::string_view text, const nlohmann::json& options,
+                                    const std::atomic<bool>& cancelled);
 
 // The formatters' answer to a text nested beyond their stack (the script says the same).
 inline constexpr std::string_view kNestedTooDeeply = "The text is nested too deeply to format.";

@@ -1,4 +1,4 @@
-# Formatting actions: the code formatters run in the formatter library's JavaScript context; TOML is
+# Formatting actions: the code formatters run in the formatter library's helper process; TOML is
 # laid out here and checked with toml++ (header only) for its error messages.
 if(NOT TARGET PkgConfig::TOMLPLUSPLUS)
   pkg_check_modules(TOMLPLUSPLUS REQUIRED IMPORTED_TARGET tomlplusplus)

@@ -32,7 +32,8 @@ TransformOutcome format_with_prettier(TransformContext& context, std::string_vie
     if (auto cancelled = check_cancelled(context)) return *cancelled;
     nlohmann::json all = actions::prettier_options(parser, resolve_indent_style(context.params, context.text));
     all.update(options);
-    return formatted_outcome(context, action, actions::run_code_formatter(parser, context.text, all));
+    return formatted_outcome(context, action,
+                             actions::run_code_formatter(parser, context.text, all, context.cancelled));
 }
 
 // Laid out in the core rather than by prettier, whose syntax tree took 400 times the text in memory.
@@ -101,7 +102,8 @@ TransformOutcome transform_sql_format(TransformContext& context) {
     static constexpr FormatAction kAction{"Invalid SQL: ", "Formatted SQL.", "SQL is already formatted."};
     if (auto cancelled = check_cancelled(context)) return *cancelled;
     CodeFormatResult result = actions::run_code_formatter(
-        "sql", context.text, actions::sql_options(resolve_indent_style(context.params, context.text)));
+        "sql", context.text, actions::sql_options(resolve_indent_style(context.params, context.text)),
+        context.cancelled);
     if (result.ok) {
         if (!result.text.ends_with('\n')) result.text += '\n';
         result.text = with_line_ending(result.text, line_ending_of(result.text));
@@ -139,7 +141,8 @@ TransformOutcome transform_markdown_format(TransformContext& context) {
                               {"printWidth", 120},
                               {"endOfLine", line_ending_of(text)},
                               {"embeddedLanguageFormatting", "off"}};
-    return formatted_outcome(context, kAction, actions::run_code_formatter("markdown", text, options));
+    return formatted_outcome(context, kAction,
+                             actions::run_code_formatter("markdown", text, options, context.cancelled));
 }
 
 TransformOutcome transform_toml_format(TransformContext& context) {
@@ -156,7 +159,8 @@ TransformOutcome transform_json_to_typescript(TransformContext& context) {
     if (!source.ok()) return TransformOutcome::failure(source.error());
     nlohmann::json options = actions::prettier_options("typescript", resolve_indent_style(context.params, context.text));
     options["filepath"] = "generated.ts";
-    CodeFormatResult result = actions::run_code_formatter("typescript", source.value(), options);
+    CodeFormatResult result =
+        actions::run_code_formatter("typescript", source.value(), options, context.cancelled);
     if (result.unavailable) return TransformOutcome::failure(result.text);
     if (!result.ok) return TransformOutcome::failure("Failed to format generated TypeScript: " + result.text);
     return finish_text_transformation(context, std::move(result.text), "Generated TypeScript from JSON.",

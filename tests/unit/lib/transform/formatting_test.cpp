@@ -132,20 +132,25 @@ TEST(FormattingActions, DeepNestingAnswersOneSentenceAndTheFormatterGoesOn) {
     EXPECT_EQ(run_action(TransformAction::json_format, "[1]").text, "[1]\n");
 }
 
-TEST(FormattingActions, CancellingWhileTheFormatterRunsEndsCancelled) {
-    std::string source;
-    for (int i = 0; i < 3000; ++i) source += "function f" + std::to_string(i) + "( a ){return a+" + std::to_string(i) + "}\n";
-    TestContext context(source);
+TEST(FormattingActions, CancellingWhileTheFormatterRunsEndsItAtOnce) {
+    // Markdown the formatter library would take minutes over.
+    TestContext context(std::string(100'000, '*') + "x" + std::string(100'000, '*'));
+    std::chrono::steady_clock::time_point cancelled_at;
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancelled_at = std::chrono::steady_clock::now();
         context.cancelled = true;
     });
-    const TransformOutcome outcome = context.run(TransformAction::typescript_format);
+    const TransformOutcome outcome = context.run(TransformAction::markdown_format);
+    const auto answered = std::chrono::steady_clock::now();
     canceller.join();
     EXPECT_TRUE(outcome.is_failed());
     EXPECT_EQ(outcome.message, kCancelledMessage);
-    // The formatter answered the cancelled request and takes the next one.
+    EXPECT_LT(answered - cancelled_at, std::chrono::seconds(2));
+    // The format was stopped, not left running: the next one is not held up behind it.
+    const auto sent = std::chrono::steady_clock::now();
     EXPECT_EQ(run_action(TransformAction::css_format, "a{}").text, "a {\n}\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
 }
 
 TEST(FormattingActions, TomlLayoutKeepsCommentsOrderAndStrings) {
