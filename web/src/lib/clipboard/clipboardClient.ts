@@ -1,7 +1,5 @@
-import { redo, undo } from '@codemirror/commands';
-import { findNext, findPrevious, replaceAll, replaceNext } from '@codemirror/search';
 import type { Text } from '@codemirror/state';
-import type { Command, EditorView } from '@codemirror/view';
+import type { EditorView } from '@codemirror/view';
 import { invokeCommand } from '$lib/bridge';
 import { appToast } from '$lib/notices/appToast';
 import { editorState } from '$lib/state/editorState.svelte';
@@ -211,24 +209,8 @@ export async function writeTextToClipboard(text: string, options: { label?: stri
   await invokeCommand('plugin:clipboard-manager|write_text', options.label === undefined ? { text } : { label: options.label, text });
 }
 
-export function runEditorCommand(view: EditorView | undefined | null, command: Command, focus = true): void {
-  if (!view) return;
-  command(view);
-  if (focus) view.focus();
-}
-
 export function editorSelectAll(view: EditorView | undefined | null): void {
   if (!view) return;
   view.dispatch({ selection: { anchor: 0, head: view.state.doc.length }, userEvent: 'select' });
   view.focus();
 }
-
-export const editorUndo = (view: EditorView | undefined | null, focus = true) => runEditorCommand(view, undo, focus);
-export const editorRedo = (view: EditorView | undefined | null, focus = true) => runEditorCommand(view, redo, focus);
-export const editorFindNext = (view: EditorView | undefined | null, focus = true) => runEditorCommand(view, findNext, focus);
-export const editorFindPrevious = (view: EditorView | undefined | null, focus = true) =>
-  runEditorCommand(view, findPrevious, focus);
-export const editorReplaceNext = (view: EditorView | undefined | null, focus = true) =>
-  runEditorCommand(view, replaceNext, focus);
-export const editorReplaceAll = (view: EditorView | undefined | null, focus = true) =>
-  runEditorCommand(view, replaceAll, focus);

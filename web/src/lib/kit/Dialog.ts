@@ -1,7 +1,6 @@
 import { Dialog as DialogPrimitive } from 'bits-ui';
 
 export const Dialog = DialogPrimitive.Root;
-export const DialogClose = DialogPrimitive.Close;
 export { default as DialogContent } from './DialogContent.svelte';
 export { default as DialogOverlay } from './DialogOverlay.svelte';
 export { default as DialogHeader } from './DialogHeader.svelte';

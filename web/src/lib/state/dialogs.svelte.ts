@@ -16,7 +16,6 @@ export type ActiveDialog =
 
 /** The one modal dialog the page shows; opening one replaces whatever was open. */
 export const dialogStore = $state<{ active: ActiveDialog }>({ active: { type: 'none' } });
-export const dialogsStore = dialogStore;
 
 /**
  * Opening a dialog replaces whatever was open. A "Save changes?" question that is pushed aside (or

@@ -5,7 +5,6 @@ export const SIDEBAR_MAX = 30;
 
 /** The sidebar's open state and width in percent of the pane group. */
 export const layoutState = $state({ sidebar: { open: false, width: 20 } });
-export const sidebarLayout = layoutState;
 
 export function setSidebarWidth(size: number): void {
   const width = roundClamp(size, SIDEBAR_MIN, SIDEBAR_MAX);

@@ -30,7 +30,6 @@ export const encodingOptions: ReadonlyArray<{ value: DocumentEncoding; label: st
   { value: 'utf-16be', label: 'UTF-16 BE', shortLabel: 'UTF-16 BE' },
   { value: 'windows-1252', label: 'Windows-1252', shortLabel: 'Windows 1252' }
 ];
-export const documentEncodingOptions = encodingOptions;
 
 export function isEncodingValue(value: unknown): value is DocumentEncoding {
   return typeof value === 'string' && encodingOptions.some((option) => option.value === value);
@@ -159,7 +158,6 @@ export function applySettingsToStore(settings: AppSettings): void {
   settingsStore.defaultLineEnding = settings.defaultLineEnding;
   settingsStore.defaultEncoding = settings.defaultEncoding;
 }
-export const applyLoadedSettings = applySettingsToStore;
 
 type StoreKey = keyof typeof settingsStore;
 
