@@ -23,8 +23,40 @@ using Answer = std::function<void(Outcome&& outcome, std::uint64_t channel_messa
 
 std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// A JavaScript string literal holding `text`.
-std::string js_string(std::string_view text) { return dump(Json(std::string(text))); }
+// Appends `text` (valid UTF-8, no raw control characters: an event name or the JSON text of a value)
+// as a JavaScript string literal. The JSON text is made once and only quoted here, so a large channel
+// message is not serialized a second time.
+void append_js_string(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size() + text.size() / 16 + 2);
+    out += '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+                   (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+            // Line and paragraph separators end a string literal in older script parsers.
+            out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// `(function(h){if(h&&typeof h.<method>==='function')h.<method>(<head><JSON text as a string>);})(...)`
+std::string page_call(std::string_view method, std::string_view head, const Json& value) {
+    const std::string json = dump(value);
+    std::string script;
+    script.reserve(json.size() + json.size() / 16 + 128);
+    script.append("(function(h){if(h&&typeof h.").append(method).append("==='function')h.").append(method).append("(");
+    script.append(head);
+    append_js_string(script, json);
+    script.append(");})(window.__VORNALITH_IPC__);");
+    return script;
+}
 
 Outcome refusal(const std::string& name) { return Outcome::fail("Command " + echoed_value(name) + " not allowed by ACL"); }
 Outcome not_found(const std::string& name) { return Outcome::fail("Command " + echoed_value(name) + " not found"); }
@@ -355,13 +387,14 @@ void handle_ipc_scheme_request(GtkApp& app, WebKitURISchemeRequest* request, std
 }
 
 std::string event_script(std::string_view event, const Json& payload) {
-    return "(function(h){if(h&&typeof h.event==='function')h.event(" + js_string(event) + "," + js_string(dump(payload)) +
-           ");})(window.__VORNALITH_IPC__);";
+    std::string head;
+    append_js_string(head, event);  // the program's own names: plain text
+    head += ',';
+    return page_call("event", head, payload);
 }
 
 std::string channel_script(std::uint64_t channel, std::uint64_t seq, const Json& message) {
-    return "(function(h){if(h&&typeof h.channel==='function')h.channel(" + std::to_string(channel) + "," +
-           std::to_string(seq) + "," + js_string(dump(message)) + ");})(window.__VORNALITH_IPC__);";
+    return page_call("channel", std::to_string(channel) + "," + std::to_string(seq) + ",", message);
 }
 
 }  // namespace vornalith::platform

@@ -11,9 +11,11 @@
 // binary result), and, as they happen, {"event": NAME, "payload": VALUE} and
 // {"channel": ID, "message": VALUE}. The messages a request causes come before its answer.
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/setup.h"
 #include "base/json_read.h"
@@ -101,12 +103,12 @@ void print_event(bool line_mode, const std::string& event, const Json& payload) 
     }
 }
 
-HeadlessApp::Answer run(HeadlessApp& app, const std::string& command, const std::string& args_text) {
+// `args_text` is the request's JSON, used as scratch space while it is read.
+HeadlessApp::Answer run(HeadlessApp& app, const std::string& command, std::string& args_text) {
     Json args = Json::object();
     if (!args_text.empty()) {
-        std::string text = args_text;
         std::optional<vornalith::DuplicateKey> duplicate;
-        args = vornalith::read_json_in_place(text, &duplicate);
+        args = vornalith::read_json_in_place(args_text, &duplicate);
         if (args.is_discarded()) {
             HeadlessApp::Answer answer;
             answer.outcome = Outcome::fail(duplicate ? vornalith::duplicate_key_error(command, *duplicate)
@@ -114,8 +116,42 @@ HeadlessApp::Answer run(HeadlessApp& app, const std::string& command, const std:
             return answer;
         }
     }
+    args_text.clear();
+    args_text.shrink_to_fit();  // a large request's text is not kept beside its arguments
     return app.invoke(command, std::move(args));
 }
+
+// Reads standard input a line at a time in large blocks (a request line can be hundreds of MB).
+class LineReader {
+public:
+    // The next line without its line ending, or false at the end of the input.
+    bool next(std::string& line) {
+        line.clear();
+        for (;;) {
+            if (start_ == end_ && !fill()) return !line.empty();
+            const char* begin = buffer_.data() + start_;
+            const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
+            const std::size_t taken = newline ? static_cast<std::size_t>(newline - begin) : end_ - start_;
+            line.append(begin, taken);
+            start_ += taken;
+            if (newline) {
+                ++start_;
+                if (line.ends_with('\r')) line.pop_back();
+                return true;
+            }
+        }
+    }
+
+private:
+    bool fill() {
+        start_ = 0;
+        end_ = std::fread(buffer_.data(), 1, buffer_.size(), stdin);
+        return end_ > 0;
+    }
+
+    std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 20);
+    std::size_t start_ = 0, end_ = 0;
+};
 
 }  // namespace
 
@@ -130,17 +166,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!line_mode) {
-        return print_answer(run(app, argv[1], argc >= 3 ? argv[2] : "")) ? 0 : 1;
+        std::string args = argc >= 3 ? argv[2] : "";
+        return print_answer(run(app, argv[1], args)) ? 0 : 1;
     }
+    LineReader input;
     std::string line;
     bool all_ok = true;
-    while (std::getline(std::cin, line)) {
-        if (line.ends_with('\r')) line.pop_back();
+    while (input.next(line)) {
         if (line.empty()) continue;
         const auto space = line.find(' ');
         const std::string command = line.substr(0, space);
-        const std::string args = space == std::string::npos ? "" : line.substr(space + 1);
-        all_ok = print_answer_line(run(app, command, args)) && all_ok;
+        line.erase(0, space == std::string::npos ? line.size() : space + 1);  // the arguments, in place
+        all_ok = print_answer_line(run(app, command, line)) && all_ok;
     }
     return all_ok ? 0 : 1;
 }
