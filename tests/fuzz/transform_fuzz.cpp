@@ -25,8 +25,8 @@ TransformOutcome run(TransformAction action, std::string_view input) {
     return run_transformation(action, context);
 }
 
-// Structured data: the lenient JSON reading, the XML walker and YAML to JSON. What minify or YAML to
-// JSON give must read back as JSON.
+// Structured data: the lenient JSON reading, the JSON layout, the XML walker and YAML to JSON. What
+// minify, format or YAML to JSON give must read back as JSON.
 void run_structured(int which, std::string_view input) {
     auto valid_json = [](std::string_view text) {
         return run(TransformAction::json_validate, text).level == MessageLevel::success;
@@ -36,6 +36,11 @@ void run_structured(int which, std::string_view input) {
             const bool valid = valid_json(input);
             const TransformOutcome minified = run(TransformAction::json_minify, input);
             if (minified.is_failed() == valid || (valid && !valid_json(minified.text))) __builtin_trap();
+            // Formatting takes what the reading takes, gives JSON again, and leaves its own output as it is.
+            const TransformOutcome formatted = run(TransformAction::json_format, input);
+            if (formatted.is_failed() == valid) __builtin_trap();
+            if (valid && (!valid_json(formatted.text) || run(TransformAction::json_format, formatted.text).text != formatted.text))
+                __builtin_trap();
             run(TransformAction::json_keys_snake_case, input);
             run(TransformAction::json_to_yaml, input);
             break;

@@ -16,13 +16,24 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Whether a comma is followed, past white space and comments, by a closing bracket.
-bool has_trailing_comma(std::string_view text) {
+struct Survey {
+    bool trailing_comma = false;  // a comma followed, past white space and comments, by a closing bracket
+    std::string_view eol = "\n";  // the first line break outside strings, CR LF or LF
+};
+
+// Line breaks inside strings (the lenient reading lets them pass) do not count, so that a formatted
+// text keeps its line ending when it is formatted again.
+Survey survey(std::string_view text) {
     enum class State { code, string, line_comment, block_comment } state = State::code;
-    bool after_comma = false;
+    Survey found;
+    bool after_comma = false, eol_found = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\n' && state != State::string && !eol_found) {
+            eol_found = true;
+            found.eol = i > 0 && text[i - 1] == '\r' ? "\r\n" : "\n";
+        }
         switch (state) {
         case State::string:
             if (c == '\\') ++i;
@@ -40,13 +51,13 @@ bool has_trailing_comma(std::string_view text) {
         if (c == '/' && next == '/') state = State::line_comment, ++i;
         else if (c == '/' && next == '*') state = State::block_comment, ++i;
         else if (is_blank(c)) continue;
-        else if ((c == '}' || c == ']') && after_comma) return true;
+        else if ((c == '}' || c == ']') && after_comma) found.trailing_comma = true;
         else {
             after_comma = c == ',';
             if (c == '"') state = State::string;
         }
     }
-    return false;
+    return found;
 }
 
 // Writes a text the lenient reading has accepted, so the scanning below meets only well-formed
@@ -54,10 +65,7 @@ bool has_trailing_comma(std::string_view text) {
 class Layout {
 public:
     Layout(std::string_view text, const ResolvedIndent& indent, const CancelCheck& cancelled)
-        : s_(text), n_(text.size()), indent_(indent), cancelled_(cancelled) {
-        const std::size_t lf = text.find('\n');
-        eol_ = lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
-    }
+        : s_(text), n_(text.size()), indent_(indent), cancelled_(cancelled) {}
 
     Result<std::string> run();
 
@@ -153,21 +161,21 @@ void Layout::newline(std::size_t depth) {
     line_content_ = out_.size();
 }
 
-// A line comment loses the CR of its line break; a block comment's own line breaks become the output's.
+// Comment lines lose their trailing white space (a line comment the CR of its line break); a block
+// comment's own line breaks become the output's.
 void Layout::write_comment(std::size_t from, std::size_t to) {
+    auto trimmed = [](std::string_view line) {
+        while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+        return line;
+    };
     std::string_view comment = s_.substr(from, to - from);
-    if (comment[1] == '/') {
-        if (comment.ends_with('\r')) comment.remove_suffix(1);
-        out_ += comment;
-        return;
-    }
     for (std::size_t lf = comment.find('\n'); lf != std::string_view::npos; lf = comment.find('\n')) {
-        out_ += comment.substr(0, lf > 0 && comment[lf - 1] == '\r' ? lf - 1 : lf);
+        out_ += trimmed(comment.substr(0, lf));
         out_ += eol_;
         line_begin_ = line_content_ = out_.size();
         comment.remove_prefix(lf + 1);
     }
-    out_ += comment;
+    out_ += trimmed(comment);
 }
 
 // The comments of s_[from, to), which holds only white space, comments and at most one comma (the
@@ -364,7 +372,9 @@ Result<std::string> Layout::run() {
         if (checked.error().starts_with(kNestingError)) return Failure{std::string(kNestedTooDeeply)};
         return Failure{checked.error()};
     }
-    trailing_commas_ = has_trailing_comma(s_);
+    const Survey found = survey(s_);
+    trailing_commas_ = found.trailing_comma;
+    eol_ = found.eol;
     out_.reserve(n_ + n_ / 2);
 
     const std::size_t first = next_token(0);

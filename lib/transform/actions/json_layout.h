@@ -21,7 +21,8 @@ namespace vornalith::transform::actions {
 //   comment gets a line of its own.
 // - When the text has a trailing comma anywhere, every container written over several lines ends
 //   with one; otherwise none does.
-// - Line breaks are those of the text's first line (CR LF or LF); the result ends in one.
+// - Line breaks are those of the text's first line break outside strings (CR LF or LF); the result
+//   ends in one.
 //
 // Failures: the lenient reading's error ("Expected comma on line 3 column 5"), kNestedTooDeeply past
 // the reading's nesting limit, kCancelledMessage, or kOutputTooLargeMessage.

@@ -52,9 +52,12 @@ TEST(JsonFormat, LaysOutTheTextAndKeepsWhatWasWritten) {
         {{}, "{\"a\":[1,2,],\"b\":{\"c\":3}}", "{\n  \"a\": [1, 2],\n  \"b\": {\n    \"c\": 3,\n  },\n}\n"},
         {{}, "{\n  /* block */\n  \"a\": [1, 2],\n}", "{\n  /* block */\n  \"a\": [1, 2],\n}\n"},
         {{}, "[\"a,]\", \"//\"]", "[\"a,]\", \"//\"]\n"},
-        // The first line break decides the line ending, inside block comments too.
+        // The first line break outside strings decides the line ending, inside block comments too.
         {{}, "{\r\n\"a\": [1,\r\n2], // c\r\n\"b\": /* x\r\ny */ 3}", "{\r\n  \"a\": [1, 2], // c\r\n  \"b\": /* x\r\ny */ 3\r\n}\r\n"},
         {{}, "{\"a\":1,\n\"b\":2}\r\n", "{\n  \"a\": 1,\n  \"b\": 2\n}\n"},
+        {{}, "\"a\r\nb\"\n// c", "\"a\r\nb\"\n// c\n"},
+        // Comment lines lose their trailing white space, stray CRs included.
+        {{}, "/* x \r\r\n y */ [1, // a \r\r\n2]", "/* x\r\n y */ [\r\n  1, // a\r\n  2\r\n]\r\n"},
         // Indentation from the request.
         {indent("tab"), "{\"a\":{\"b\":[true]}}", "{\n\t\"a\": {\n\t\t\"b\": [true]\n\t}\n}\n"},
         {indent("spaces", 4), "{\"a\":{\"b\":[null]}}", "{\n    \"a\": {\n        \"b\": [null]\n    }\n}\n"},
