@@ -1,8 +1,10 @@
 // Code formatting benchmark: 100 KB of TypeScript, CSS and Markdown formatted by the actions (warm
-// formatter context) beside prettier's own CLI under node on the same files in the same run, and
+// formatter helper) beside prettier's own CLI under node on the same files in the same run, and
 // beside prettier warm inside one node process (transform_format_node.mjs); the first format after
-// start (context creation and bundle load included) and the resident memory the context adds, with
-// the CLI's peak memory for comparison. Usage: bench_transform_format [rounds] (default 5).
+// start (helper start and bundle load included), the resident memory of this process (which no
+// longer holds the formatters) and of the helper, with the CLI's peak memory for comparison; last, a
+// runaway format stopped by its budget and by a cancel.
+// Usage: bench_transform_format [rounds] (default 5).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -27,13 +31,26 @@ double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-long rss_kib() {
-    std::ifstream status("/proc/self/status");
+// A field of /proc/<process>/status in KiB ("VmRSS:", "VmHWM:").
+long status_kib(const std::string& process, std::string_view field) {
+    std::ifstream status("/proc/" + process + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.starts_with(field)) return std::atol(line.c_str() + field.size());
     }
     return 0;
+}
+
+long rss_kib() { return status_kib("self", "VmRSS:"); }
+
+// The formatter helper: this process's only child while no tool runs.
+std::string helper_pid() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        std::string pid;
+        if (children >> pid) return pid;
+    }
+    return "0";
 }
 
 std::string typescript_source(std::size_t size) {
@@ -82,19 +99,50 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double format_ms(const Input& input) {
-    std::atomic<bool> cancelled{false};
+TransformOutcome run(TransformAction action, std::string_view text, const std::atomic<bool>& cancelled) {
     ProgressReporter reporter = [](std::uint32_t, std::uint32_t) {};
     TransformationParams params;
-    TransformContext context{input.text, cancelled, &params, reporter};
+    TransformContext context{text, cancelled, &params, reporter};
+    return run_transformation(action, context);
+}
+
+double format_ms(const Input& input) {
+    std::atomic<bool> cancelled{false};
     const auto start = Clock::now();
-    const TransformOutcome outcome = run_transformation(input.action, context);
+    const TransformOutcome outcome = run(input.action, input.text, cancelled);
     const double ms = ms_since(start);
     if (outcome.is_failed()) {
         std::fprintf(stderr, "%s failed: %s\n", input.label, outcome.message.c_str());
         std::exit(1);
     }
     return ms;
+}
+
+// A runaway format (Markdown the formatter library takes minutes over): the time until the budget
+// stops it, and, cancelled 300 ms into it, the time from the cancel to its answer and then to the
+// answer of a small format sent next.
+void runaway() {
+    const std::string text = std::string(100'000, '*') + "x" + std::string(100'000, '*');
+    const std::atomic<bool> never{false};
+    auto start = Clock::now();
+    const TransformOutcome stopped = run(TransformAction::markdown_format, text, never);
+    std::printf("runaway Markdown stopped after %.1f s: %s\n", ms_since(start) / 1000, stopped.message.c_str());
+
+    std::atomic<bool> cancelled{false};
+    Clock::time_point cancelled_at;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancelled_at = Clock::now();
+        cancelled = true;
+    });
+    const TransformOutcome answer = run(TransformAction::markdown_format, text, cancelled);
+    const double cancel_ms = ms_since(cancelled_at);
+    canceller.join();
+    start = Clock::now();
+    const TransformOutcome next = run(TransformAction::css_format, "a{color:red}", never);
+    std::printf("cancelled 300 ms into it: answered %.0f ms after the cancel (%s); the next css.format %.0f ms "
+                "after it was sent (%s)\n",
+                cancel_ms, answer.message.c_str(), ms_since(start), next.message.c_str());
 }
 
 }  // namespace
@@ -119,13 +167,18 @@ int main(int argc, char** argv) {
     format_ms({"first", TransformAction::typescript_format, "", "const a = 1;\n"});
     const double first_ms = ms_since(start);
     const long rss_started = rss_kib();
+    const std::string helper = helper_pid();
+    const long helper_started = status_kib(helper, "VmRSS:");
     for (const Input& input : inputs) format_ms(input);  // warm every parser once
     const long rss_after = rss_kib();
+    const long helper_after = status_kib(helper, "VmRSS:");
 
-    std::printf("first format after start: %.0f ms (context creation and bundle load included)\n", first_ms);
-    std::printf("resident memory added by the formatter context: %.1f MB started, %.1f MB after formatting "
-                "the three inputs once\n",
-                (rss_started - rss_before) / 1024.0, (rss_after - rss_before) / 1024.0);
+    std::printf("first format after start: %.0f ms (helper start and bundle load included)\n", first_ms);
+    std::printf("resident memory of this process: %.1f MB before, %+.1f MB after the first format, %+.1f MB after "
+                "formatting the three inputs once\n",
+                rss_before / 1024.0, (rss_started - rss_before) / 1024.0, (rss_after - rss_before) / 1024.0);
+    std::printf("resident memory of the formatter helper: %.1f MB started, %.1f MB after the three inputs\n",
+                helper_started / 1024.0, helper_after / 1024.0);
     std::printf("\n%-11s %8s %10s %10s %8s %12s %8s\n", "input", "size", "ours ms", "CLI ms", "ratio",
                 "node warm ms", "ratio");
     for (const Input& input : inputs) {
@@ -148,9 +201,15 @@ int main(int argc, char** argv) {
         std::printf("%-11s %5zu KB %10.1f %10.1f %7.2fx %12.1f %7.2fx\n", input.label, input.text.size() / 1024, a, b,
                     a / b, warm, warm > 0 ? a / warm : 0.0);
     }
+    const long rss_end = rss_kib();
+    std::printf("\nresident memory of this process after all rounds: %+.1f MB from before the first format; the "
+                "helper's peak: %.1f MB\n",
+                (rss_end - rss_before) / 1024.0, status_kib(helper, "VmHWM:") / 1024.0);
     rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    std::printf("\npeak resident memory of a prettier process under node: %.1f MB\n", children.ru_maxrss / 1024.0);
+    getrusage(RUSAGE_CHILDREN, &children);  // the tools run, not the helper, which has not ended
+    std::printf("peak resident memory of a prettier process under node: %.1f MB\n", children.ru_maxrss / 1024.0);
     std::filesystem::remove_all(dir);
+    std::printf("\n");
+    runaway();
     return 0;
 }

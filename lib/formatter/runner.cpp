@@ -76,7 +76,7 @@ public:
         std::string_view request[] = {headers[0], job.kind, headers[1], job.options, headers[2], job.text};
         std::size_t part = 0;
         MessageReader reader(kAnswerFields, answer_limit(job.text.size()));
-        const auto deadline = Clock::now() + 3 * options_.time_budget;
+        const auto deadline = Clock::now() + 2 * options_.time_budget;
         for (;;) {
             if (job.cancelled && job.cancelled->load(std::memory_order_relaxed)) {
                 stop();

@@ -46,9 +46,11 @@ struct RunnerOptions {
     std::filesystem::path helper;
     // Passed to the helper after the limits (the tests load scripts of their own with --script).
     std::vector<std::string> helper_arguments;
-    // Processor time one format may take; a helper that does not answer within three times this
-    // (stopped, or starved of processor time) is ended too.
-    std::chrono::seconds time_budget{10};
+    // Processor time one format may take, counted over all the helper's threads: the engine
+    // compiles and collects garbage beside the script, so 1 MB of TypeScript takes about 10 s of it
+    // in 4 to 5 s. A helper that does not answer within twice this (stopped, or starved of
+    // processor time) is ended too.
+    std::chrono::seconds time_budget{20};
     // Memory the helper may take beyond what it holds once the formatters are loaded.
     std::uint64_t memory_ceiling_mib = default_memory_ceiling_mib();
     std::chrono::milliseconds idle_time{60000};

@@ -263,7 +263,7 @@ TEST(FormatterRunner, RunawayMarkdownIsStoppedWithinTheBudget) {
         const auto start = Clock::now();
         const FormatAnswer answer = runner.format("markdown", input, R"({"parser":"markdown","printWidth":120})");
         EXPECT_EQ(answer.text, kTookTooLongMessage) << input.substr(0, 8);
-        EXPECT_LT(Clock::now() - start, 3s + 2s) << input.substr(0, 8);  // the budget thrice, and a margin
+        EXPECT_LT(Clock::now() - start, 2s + 2s) << input.substr(0, 8);  // the budget twice, and a margin
     }
     const FormatAnswer after = runner.format("css", "a{color:red}", R"({"parser":"css"})");
     EXPECT_EQ(after.text, "a {\n  color: red;\n}\n");
