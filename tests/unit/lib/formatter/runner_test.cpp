@@ -207,6 +207,18 @@ TEST(FormatterRunner, AHelperKilledWhileIdleIsReplacedUnnoticed) {
     EXPECT_EQ(upper(runner, "two").text, "TWO!");
 }
 
+TEST(FormatterRunner, AnIdleHelperEndsAndTheNextRequestStartsAnother) {
+    RunnerOptions options = script_options();
+    options.idle_time = 100ms;
+    FormatterRunner runner(std::move(options));
+    EXPECT_EQ(upper(runner, "one").text, "ONE!");
+    EXPECT_EQ(children().size(), 1u);
+    const auto deadline = Clock::now() + 5s;
+    while (!children().empty() && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(children().empty());
+    EXPECT_EQ(upper(runner, "two").text, "TWO!");
+}
+
 TEST(FormatterRunner, ARequestCancelledWhileWaitingLeavesTheQueue) {
     FormatterRunner runner(script_options(60s));
     std::atomic<bool> stop_first{false}, cancel_second{false};
