@@ -8,31 +8,10 @@
 namespace vornalith::transform {
 
 const std::array<std::string_view, kTransformActionCount> kTransformActionIds = {
-    "json.format", "json.minify", "json.validate", "json.lines-to-array", "json.array-to-lines",
-    "json.sort-keys", "json.to-typescript", "sql.format", "javascript.format", "typescript.format",
-    "css.format", "html.format", "svelte.format", "yaml.format", "markdown.format", "toml.format",
-    "xml.format", "xml.minify", "xml.validate", "json.keys-camel-case", "json.keys-snake-case",
-    "json.keys-kebab-case", "json.keys-title-case", "json.keys-sponge-case",
-    "text.trim-trailing-whitespace", "text.collapse-blank-lines", "csv.to-json", "json.to-csv",
-    "json.to-yaml", "yaml.to-json", "text.trim", "text.uppercase", "text.lowercase",
-    "text.reverse-lines", "text.reverse-string", "text.markdown-quote", "text.rot13",
-    "text.add-slashes", "text.remove-slashes", "text.sort-lines", "text.remove-duplicate-lines",
-    "text.collapse-lines", "text.camel-case", "text.snake-case", "text.kebab-case",
-    "text.title-case", "text.sponge-case", "url.encode", "url.decode", "url.query-to-json",
-    "url.json-to-query", "security.url-defang", "security.url-refang", "encoding.base64-encode",
-    "encoding.base64-decode", "encoding.base64url-encode", "encoding.base64url-decode",
-    "encoding.html-encode", "encoding.html-decode", "encoding.gzip-to-base64",
-    "encoding.gzip-from-base64", "encoding.jwt-decode", "hash.sha-256", "hash.sha-512",
-    "checksum.crc32", "hash.sha-1", "hash.md5", "time.unix-seconds-to-rfc3339",
-    "time.unix-milliseconds-to-rfc3339", "time.rfc3339-to-unix-seconds",
-    "time.rfc3339-to-unix-milliseconds", "generate.uuid-v4", "generate.uuid-v7",
-    "convert.ascii-to-hex", "convert.hex-to-ascii", "convert.decimal-to-binary",
-    "convert.binary-to-decimal", "convert.decimal-to-hex", "convert.hex-to-decimal",
-    "stats.count-characters", "stats.count-lines", "stats.count-words",
+#define TRANSFORM_ACTION(enumerator, identifier) identifier,
+#include "transform/action_ids.inc"
+#undef TRANSFORM_ACTION
 };
-
-static_assert(static_cast<std::size_t>(TransformAction::stats_count_words) + 1 ==
-              kTransformActionCount);
 
 namespace {
 

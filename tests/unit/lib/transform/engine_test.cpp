@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "test_context.h"
 #include "transform/chunks.h"
@@ -20,6 +24,35 @@ TEST(TransformCatalogue, HoldsEightyTwoDistinctIdentifiersInPageOrder) {
     EXPECT_EQ(action_identifier(TransformAction::stats_count_words), "stats.count-words");
     for (std::size_t i = 0; i < kTransformActionIds.size(); ++i) {
         EXPECT_EQ(static_cast<std::size_t>(parse_transform_action(kTransformActionIds[i])), i);
+    }
+}
+
+// The page's palette lists the actions by the same identifiers, in the same order, written in its own
+// catalogue; each enumerator is its identifier with '.' and '-' as '_'.
+TEST(TransformCatalogue, PageCatalogueListsTheSameIdentifiersInOrder) {
+    std::ifstream file(VORNALITH_TEST_DATA "/../../web/src/lib/transformations/catalog.ts");
+    ASSERT_TRUE(file) << "the page's catalogue is not where the test reads it";
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string source = text.str();
+    const std::regex entry(R"(\bentry\(\s*'([^']*)')");
+    std::vector<std::string> page;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), entry); it != std::sregex_iterator(); ++it) {
+        page.push_back((*it)[1].str());
+    }
+    EXPECT_EQ(page, std::vector<std::string>(kTransformActionIds.begin(), kTransformActionIds.end()));
+
+    const std::vector<std::pair<std::string, std::string>> listed = {
+#define TRANSFORM_ACTION(enumerator, identifier) {#enumerator, identifier},
+#include "transform/action_ids.inc"
+#undef TRANSFORM_ACTION
+    };
+    for (const auto& [enumerator, identifier] : listed) {
+        std::string expected = identifier;
+        for (char& c : expected) {
+            if (c == '.' || c == '-') c = '_';
+        }
+        EXPECT_EQ(enumerator, expected);
     }
 }
 
