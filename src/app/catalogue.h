@@ -37,7 +37,6 @@ struct CommandInfo {
 
 // Every command in the table's order; `CommandId` indexes it.
 const std::array<CommandInfo, kCommandCount>& command_catalogue();
-inline const CommandInfo& command_info(CommandId id) { return command_catalogue()[static_cast<std::size_t>(id)]; }
 
 using CommandHandler = Outcome (*)(CommandCall& call);
 

@@ -34,8 +34,6 @@ std::string_view document_encoding_name(DocumentEncoding value) {
     return kEncodingNames[static_cast<std::size_t>(value)];
 }
 
-std::string_view line_ending_bytes(LineEnding value) { return value == LineEnding::Crlf ? "\r\n" : "\n"; }
-
 std::string_view line_ending_setting_error() { return "Default line ending must be \"lf\" or \"crlf\"."; }
 
 }  // namespace vornalith

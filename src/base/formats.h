@@ -20,8 +20,6 @@ Result<DocumentEncoding> parse_document_encoding(std::string_view text);
 
 std::string_view line_ending_name(LineEnding value);
 std::string_view document_encoding_name(DocumentEncoding value);
-// The bytes of a line break.
-std::string_view line_ending_bytes(LineEnding value);
 
 // The settings refusal that replaces the parser's message for `default_line_ending`.
 std::string_view line_ending_setting_error();

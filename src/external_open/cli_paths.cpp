@@ -59,10 +59,4 @@ std::vector<std::filesystem::path> cli_args_to_paths(const std::vector<std::stri
     return paths;
 }
 
-std::filesystem::path current_dir_or_dot() {
-    std::error_code error;
-    auto cwd = std::filesystem::current_path(error);
-    return error ? std::filesystem::path(".") : cwd;
-}
-
 }  // namespace vornalith

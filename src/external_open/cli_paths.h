@@ -17,7 +17,4 @@ std::optional<std::filesystem::path> path_from_cli_arg(std::string_view arg, con
 std::vector<std::filesystem::path> cli_args_to_paths(const std::vector<std::string>& args_after_program,
                                                      const std::filesystem::path& cwd);
 
-// The working directory, or "." when it cannot be read.
-std::filesystem::path current_dir_or_dot();
-
 }  // namespace vornalith

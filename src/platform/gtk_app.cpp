@@ -156,7 +156,6 @@ void GtkApp::create_web_context() {
 }
 
 void GtkApp::apply_color_scheme(bool dark) {
-    prefers_dark_ = dark;
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
 }
 

@@ -73,7 +73,6 @@ public:
     WebKitWebContext* web_context() const { return context_; }
     GtkApplication* gtk_app() const { return app_; }
     bool automation() const { return automation_; }
-    bool prefers_dark() const { return prefers_dark_; }
 
 private:
     static gint on_command_line(GApplication* app, GApplicationCommandLine* command_line, gpointer self);
@@ -86,7 +85,6 @@ private:
     bool automation_;
     std::filesystem::path web_extension_dir_;
     bool started_ = false;
-    bool prefers_dark_ = true;
     GtkApplication* app_ = nullptr;
     WebKitWebContext* context_ = nullptr;
     GDBusConnection* session_bus_ = nullptr;

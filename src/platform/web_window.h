@@ -34,7 +34,6 @@ public:
     const std::string& label() const { return label_; }
     GtkWindow* gtk_window() const { return window_; }
     WebKitWebView* view() const { return view_; }
-    bool page_ready() const { return page_ready_; }
 
     // Runs `script` in the page's main frame; never waits.
     void evaluate(const std::string& script);

@@ -71,7 +71,6 @@ public:
     char delimiter() const { return delimiter_; }
     const CsvTable& table() const { return table_; }
     std::size_t undo_depth() const { return undo_.size(); }
-    std::size_t redo_depth() const { return redo_.size(); }
     std::size_t history_bytes() const { return history_bytes_; }
 
 private:
