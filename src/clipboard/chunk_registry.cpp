@@ -2,11 +2,10 @@
 
 namespace vornalith {
 
-std::variant<ClipboardError, ClipboardNotFinished, std::string> ClipboardChunkRegistry::append_clipboard_chunk(
+Result<std::optional<std::string>> ClipboardChunkRegistry::append_clipboard_chunk(
     std::string_view window, std::string_view copy_id, std::uint64_t index, std::string chunk, bool is_final) {
     if (chunk.size() > kClipboardChunkLimit) {
-        return ClipboardError{"Clipboard copy chunk exceeds the " + std::to_string(kClipboardChunkLimit >> 20) +
-                              " MiB limit."};
+        return Failure{"Clipboard copy chunk exceeds the " + std::to_string(kClipboardChunkLimit >> 20) + " MiB limit."};
     }
     std::lock_guard lock(mutex_);
     if (index == 0) {
@@ -16,16 +15,16 @@ std::variant<ClipboardError, ClipboardNotFinished, std::string> ClipboardChunkRe
         sessions_.insert_or_assign(std::string(window), std::move(fresh));
     }
     auto it = sessions_.find(window);
-    if (it == sessions_.end()) return ClipboardError{"No active clipboard copy for this window."};
+    if (it == sessions_.end()) return Failure{"No active clipboard copy for this window."};
     Session& session = it->second;
-    if (session.copy_id != copy_id) return ClipboardError{"Clipboard copy was replaced by a newer request."};
+    if (session.copy_id != copy_id) return Failure{"Clipboard copy was replaced by a newer request."};
     if (session.next_index != index) {
-        return ClipboardError{"Expected clipboard chunk " + std::to_string(session.next_index) + ", received " +
-                              std::to_string(index) + "."};
+        return Failure{"Expected clipboard chunk " + std::to_string(session.next_index) + ", received " +
+                       std::to_string(index) + "."};
     }
     if (session.bytes.size() + chunk.size() > kClipboardCopyLimit) {
         sessions_.erase(it);
-        return ClipboardError{"Clipboard copy exceeds the " + std::to_string(kClipboardCopyLimit >> 20) + " MiB limit."};
+        return Failure{"Clipboard copy exceeds the " + std::to_string(kClipboardCopyLimit >> 20) + " MiB limit."};
     }
     if (session.bytes.empty() && index == 0) {
         session.bytes = std::move(chunk);
@@ -33,8 +32,8 @@ std::variant<ClipboardError, ClipboardNotFinished, std::string> ClipboardChunkRe
         session.bytes.append(chunk);
     }
     ++session.next_index;
-    if (!is_final) return ClipboardNotFinished{};
-    std::string joined = std::move(session.bytes);
+    if (!is_final) return std::optional<std::string>();
+    std::optional<std::string> joined = std::move(session.bytes);
     sessions_.erase(it);
     return joined;
 }

@@ -5,25 +5,22 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "base/result.h"
 
 namespace vornalith {
 
 inline constexpr std::size_t kClipboardChunkLimit = 8 * 1024 * 1024;
 inline constexpr std::size_t kClipboardCopyLimit = 512 * 1024 * 1024;
 
-struct ClipboardError {
-    std::string message;
-};
-struct ClipboardNotFinished {};
-
 class ClipboardChunkRegistry {
 public:
-    // The joined bytes when `is_final`, else "not finished"; or the refusal. Index 0 starts a new copy
-    // and ends any other copy of the window.
-    std::variant<ClipboardError, ClipboardNotFinished, std::string> append_clipboard_chunk(
+    // The joined bytes when `is_final`, else nothing yet; or the refusal. Index 0 starts a new copy and
+    // ends any other copy of the window.
+    Result<std::optional<std::string>> append_clipboard_chunk(
         std::string_view window, std::string_view copy_id, std::uint64_t index, std::string chunk, bool is_final);
     // Ends the window's copy when it is the one named.
     void cancel(std::string_view window, std::string_view copy_id);

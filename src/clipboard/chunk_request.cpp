@@ -79,12 +79,11 @@ Result<std::optional<std::string>> receive_clipboard_chunk(ClipboardChunkRegistr
     const bool is_final = header_is_set(chunk.headers, kCopyFinal);
     if (!chunk.raw_transport) return Failure{"Clipboard chunks must use the raw-byte IPC transport."};
 
-    auto appended = registry.append_clipboard_chunk(window, *copy_id, *index, std::move(chunk.body), is_final);
-    if (auto* error = std::get_if<ClipboardError>(&appended)) return Failure{error->message};
-    if (std::holds_alternative<ClipboardNotFinished>(appended)) return std::optional<std::string>();
-    std::string joined = std::move(std::get<std::string>(appended));
-    if (!text::is_valid_utf8(joined)) return Failure{"Clipboard copy contained invalid UTF-8 text."};
-    return std::optional<std::string>(std::move(joined));
+    auto joined = registry.append_clipboard_chunk(window, *copy_id, *index, std::move(chunk.body), is_final);
+    if (joined && *joined && !text::is_valid_utf8(**joined)) {
+        return Failure{"Clipboard copy contained invalid UTF-8 text."};
+    }
+    return joined;
 }
 
 }  // namespace vornalith

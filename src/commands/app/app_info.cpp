@@ -18,18 +18,16 @@ bool valid_version(std::string_view version) {
     return true;
 }
 
-AboutLink fail(const char* message) { return AboutLink{{}, std::string(message)}; }
-
 // The releases address with the path segments "tag" and `tag` appended.
-AboutLink release_tag_address(const std::string& releases, const std::string& tag) {
+Result<std::string> release_tag_address(const std::string& releases, const std::string& tag) {
     GUri* uri = g_uri_parse(releases.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-    if (!uri) return fail("The configured releases URL is invalid.");
+    if (!uri) return Failure{"The configured releases URL is invalid."};
     std::string path = g_uri_get_path(uri);
     if (path.empty() || path.front() != '/') {
         // An address such as "mailto:x" has no hierarchical path to extend.
         if (!g_uri_get_host(uri)) {
             g_uri_unref(uri);
-            return fail("The configured releases URL cannot be extended.");
+            return Failure{"The configured releases URL cannot be extended."};
         }
         path = "/" + path;
     }
@@ -41,7 +39,7 @@ AboutLink release_tag_address(const std::string& releases, const std::string& ta
     GUri* extended = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri), g_uri_get_userinfo(uri), g_uri_get_host(uri),
                                  g_uri_get_port(uri), path.c_str(), g_uri_get_query(uri), g_uri_get_fragment(uri));
     char* text = g_uri_to_string(extended);
-    AboutLink link{text, std::nullopt};
+    std::string link = text;
     g_free(text);
     g_uri_unref(extended);
     g_uri_unref(uri);
@@ -50,15 +48,15 @@ AboutLink release_tag_address(const std::string& releases, const std::string& ta
 
 }  // namespace
 
-AboutLink about_link_address(std::string_view target, const std::optional<std::string>& version,
-                             std::string_view repository_url) {
+Result<std::string> about_link_address(std::string_view target, const std::optional<std::string>& version,
+                                       std::string_view repository_url) {
     const std::string repository(repository_url);
-    if (target == "repository") return {repository, std::nullopt};
-    if (target == "license") return {repository + "/blob/main/LICENSE", std::nullopt};
+    if (target == "repository") return repository;
+    if (target == "license") return repository + "/blob/main/LICENSE";
     const std::string releases = repository + "/releases";
-    if (target == "releases") return {releases, std::nullopt};
-    if (!version) return fail("A release version is required.");
-    if (!valid_version(*version)) return fail("Release version is invalid.");
+    if (target == "releases") return releases;
+    if (!version) return Failure{"A release version is required."};
+    if (!valid_version(*version)) return Failure{"Release version is invalid."};
     const std::string tag = version->front() == 'v' ? *version : "v" + *version;
     return release_tag_address(releases, tag);
 }
@@ -90,11 +88,11 @@ std::optional<std::uint64_t> read_meminfo_field(std::string_view text, std::stri
     return std::nullopt;
 }
 
-std::variant<MemoryFigures, std::string> memory_figures(std::string_view meminfo) {
+Result<MemoryFigures> memory_figures(std::string_view meminfo) {
     const auto total = read_meminfo_field(meminfo, "MemTotal:");
-    if (!total) return std::string("MemTotal not found in /proc/meminfo");
+    if (!total) return Failure{"MemTotal not found in /proc/meminfo"};
     const auto available = read_meminfo_field(meminfo, "MemAvailable:");
-    if (!available) return std::string("MemAvailable not found in /proc/meminfo");
+    if (!available) return Failure{"MemAvailable not found in /proc/meminfo"};
     return MemoryFigures{*available, *available > *total ? 0 : *total - *available};
 }
 

@@ -5,17 +5,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "base/result.h"
 
 namespace vornalith::commands {
 
-// The address a project link opens (`url`), or the error sentence (`error`). `target` is one of
+// The address a project link opens, or the sentence saying why there is none. `target` is one of
 // "repository", "license", "releases", "releaseNotes"; `version` matters only for "releaseNotes".
-struct AboutLink {
-    std::string url;
-    std::optional<std::string> error;
-};
-AboutLink about_link_address(std::string_view target, const std::optional<std::string>& version,
+Result<std::string> about_link_address(std::string_view target, const std::optional<std::string>& version,
                              std::string_view repository_url);
 
 // A figure of /proc/meminfo in bytes: the first line starting with `name` (colon included) decides.
@@ -26,6 +23,6 @@ struct MemoryFigures {
     std::uint64_t used = 0;
 };
 // The figures from the text of /proc/meminfo, or the error sentence.
-std::variant<MemoryFigures, std::string> memory_figures(std::string_view meminfo);
+Result<MemoryFigures> memory_figures(std::string_view meminfo);
 
 }  // namespace vornalith::commands

@@ -21,9 +21,9 @@ Outcome get_app_info(CommandCall&) {
 Outcome open_about_link(CommandCall& call) {
     const std::string target = call.arg_one_of("target", {"license", "releases", "releaseNotes", "repository"});
     const std::optional<std::string> version = call.opt<std::string>("version");
-    const AboutLink link = about_link_address(target, version, config::kRepositoryUrl);
-    if (link.error) return Outcome::fail(*link.error);
-    if (auto error = call.app().open_url(link.url)) return Outcome::fail("Failed to open project link: " + *error);
+    const Result<std::string> link = about_link_address(target, version, config::kRepositoryUrl);
+    if (!link) return Outcome::fail(link.error());
+    if (auto error = call.app().open_url(*link)) return Outcome::fail("Failed to open project link: " + *error);
     return Outcome::null();
 }
 
@@ -33,10 +33,9 @@ Outcome get_memory_info(CommandCall&) {
     if (!in || !(text << in.rdbuf())) {
         return Outcome::fail("Failed to read /proc/meminfo: " + std::string(std::strerror(errno)));
     }
-    auto figures = memory_figures(text.str());
-    if (auto* error = std::get_if<std::string>(&figures)) return Outcome::fail(*error);
-    const auto& memory = std::get<MemoryFigures>(figures);
-    return Outcome::json(Json{{"available", memory.available}, {"used", memory.used}});
+    const auto memory = memory_figures(text.str());
+    if (!memory) return Outcome::fail(memory.error());
+    return Outcome::json(Json{{"available", memory->available}, {"used", memory->used}});
 }
 
 // This platform has no native application menu: the flags are read and nothing changes.

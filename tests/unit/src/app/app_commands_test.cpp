@@ -9,7 +9,6 @@ namespace {
 
 using commands::about_link_address;
 using commands::memory_figures;
-using commands::MemoryFigures;
 using commands::read_meminfo_field;
 
 constexpr std::string_view kRepo = "https://example.test/vornalith/vornalith";
@@ -46,8 +45,8 @@ TEST(AboutLinks, AddressesFollowFromTheRepository) {
     };
     for (const auto& c : cases) {
         const auto link = about_link_address(c.target, c.version, kRepo);
-        EXPECT_FALSE(link.error) << c.target << " " << c.version.value_or("-");
-        EXPECT_EQ(link.url, c.url);
+        ASSERT_TRUE(link) << c.target << " " << c.version.value_or("-");
+        EXPECT_EQ(*link, c.url);
     }
 }
 
@@ -61,10 +60,12 @@ TEST(AboutLinks, ReleaseNotesNeedAValidVersionAndAnExtensibleAddress) {
         {std::string("1.2.3é"), "Release version is invalid."},
     };
     for (const auto& [version, error] : versions) {
-        EXPECT_EQ(about_link_address("releaseNotes", version, kRepo).error, error) << version.value_or("null");
+        const auto link = about_link_address("releaseNotes", version, kRepo);
+        ASSERT_FALSE(link) << version.value_or("null");
+        EXPECT_EQ(link.error(), error);
     }
-    EXPECT_EQ(about_link_address("releaseNotes", "1.0.0", "not a url").error, "The configured releases URL is invalid.");
-    EXPECT_EQ(about_link_address("releaseNotes", "1.0.0", "mailto:team").error,
+    EXPECT_EQ(about_link_address("releaseNotes", "1.0.0", "not a url").error(), "The configured releases URL is invalid.");
+    EXPECT_EQ(about_link_address("releaseNotes", "1.0.0", "mailto:team").error(),
               "The configured releases URL cannot be extended.");
 }
 
@@ -91,18 +92,18 @@ TEST(Meminfo, FieldsAreReadFromTheFirstMatchingLineInKibibytes) {
 }
 
 TEST(Meminfo, FiguresAndTheirErrors) {
-    auto figures = memory_figures("MemTotal: 100 kB\nMemAvailable: 40 kB\n");
-    ASSERT_TRUE(std::holds_alternative<MemoryFigures>(figures));
-    EXPECT_EQ(std::get<MemoryFigures>(figures).available, 40u * 1024);
-    EXPECT_EQ(std::get<MemoryFigures>(figures).used, 60u * 1024);
+    const auto figures = memory_figures("MemTotal: 100 kB\nMemAvailable: 40 kB\n");
+    ASSERT_TRUE(figures);
+    EXPECT_EQ(figures->available, 40u * 1024);
+    EXPECT_EQ(figures->used, 60u * 1024);
 
-    figures = memory_figures("MemTotal: 10 kB\nMemAvailable: 40 kB\n");
-    EXPECT_EQ(std::get<MemoryFigures>(figures).used, 0u);
+    const auto more_available = memory_figures("MemTotal: 10 kB\nMemAvailable: 40 kB\n");
+    ASSERT_TRUE(more_available);
+    EXPECT_EQ(more_available->used, 0u);
     // The first MemTotal line decides, even when a later one has a number.
-    figures = memory_figures("MemTotal: kB\nMemTotal: 10 kB\nMemAvailable: 4 kB\n");
-    EXPECT_EQ(std::get<std::string>(figures), "MemTotal not found in /proc/meminfo");
-    figures = memory_figures("MemTotal: 10 kB\n");
-    EXPECT_EQ(std::get<std::string>(figures), "MemAvailable not found in /proc/meminfo");
+    EXPECT_EQ(memory_figures("MemTotal: kB\nMemTotal: 10 kB\nMemAvailable: 4 kB\n").error(),
+              "MemTotal not found in /proc/meminfo");
+    EXPECT_EQ(memory_figures("MemTotal: 10 kB\n").error(), "MemAvailable not found in /proc/meminfo");
 }
 
 TEST(Meminfo, CommandAnswersAvailableThenUsed) {

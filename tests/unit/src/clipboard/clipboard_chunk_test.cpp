@@ -98,12 +98,12 @@ TEST(ClipboardRegistry, JoinedSizeLimitRemovesTheSession) {
     std::string eight_mib(kClipboardChunkLimit, 'a');
     for (std::uint64_t i = 0; i < 64; ++i) {
         auto r = registry.append_clipboard_chunk("w", "id", i, eight_mib, false);
-        ASSERT_TRUE(std::holds_alternative<ClipboardNotFinished>(r)) << i;
+        ASSERT_TRUE(r && !*r) << i;
     }
     auto over = registry.append_clipboard_chunk("w", "id", 64, "a", false);
-    EXPECT_EQ(std::get<ClipboardError>(over).message, "Clipboard copy exceeds the 512 MiB limit.");
+    EXPECT_EQ(over.error(), "Clipboard copy exceeds the 512 MiB limit.");
     auto after = registry.append_clipboard_chunk("w", "id", 65, "a", false);
-    EXPECT_EQ(std::get<ClipboardError>(after).message, "No active clipboard copy for this window.");
+    EXPECT_EQ(after.error(), "No active clipboard copy for this window.");
 }
 
 }  // namespace
