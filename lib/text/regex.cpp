@@ -420,8 +420,6 @@ std::string Regex::replace_all(std::string_view subject, std::string_view replac
     return out;
 }
 
-std::size_t Regex::capture_count() const { return impl_->groups; }
-
 std::optional<std::size_t> Regex::group_index(std::string_view name) const {
     std::string n(name);
     int idx = pcre2_substring_number_from_name(impl_->compiled.code.get(), reinterpret_cast<PCRE2_SPTR>(n.c_str()));

@@ -111,7 +111,6 @@ public:
     std::string replace_all(std::string_view subject, std::string_view replacement,
                             bool literal_replacement = false) const;
 
-    std::size_t capture_count() const;
     // Index of a named group, or nothing.
     std::optional<std::size_t> group_index(std::string_view name) const;
     const std::string& pattern() const;
