@@ -66,8 +66,10 @@ public:
     ~Helper() { stop(); }
 
     FormatAnswer serve(const Job& job) {
-        // A helper that has ended or says something unasked since its last answer is replaced.
-        if (pid_ > 0 && !idle_and_well()) stop();
+        if (is_cancelled(job)) return {FormatAnswer::Status::cancelled, {}};
+        // A helper that has ended or said something unasked since its last answer is replaced.
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == pid_) forget();
+        if (pid_ > 0 && has_unasked_output()) stop();
         if (pid_ <= 0) {
             if (auto error = start()) return {FormatAnswer::Status::unavailable, std::move(*error)};
         }
@@ -78,7 +80,7 @@ public:
         MessageReader reader(kAnswerFields, answer_limit(job.text.size()));
         const auto deadline = Clock::now() + 2 * options_.time_budget;
         for (;;) {
-            if (job.cancelled && job.cancelled->load(std::memory_order_relaxed)) {
+            if (is_cancelled(job)) {
                 stop();
                 return {FormatAnswer::Status::cancelled, {}};
             }
@@ -172,10 +174,14 @@ private:
         return std::string(kFormattersFailedToStart) + std::strerror(error) + ".";
     }
 
-    // Whether the helper is still there and has nothing unasked on the channel.
-    bool idle_and_well() {
+    static bool is_cancelled(const Job& job) {
+        return job.cancelled && job.cancelled->load(std::memory_order_relaxed);
+    }
+
+    // Bytes, or the end of the channel, where no answer is due.
+    bool has_unasked_output() const {
         pollfd channel{fd_, POLLIN, 0};
-        return ::poll(&channel, 1, 0) == 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0;
+        return ::poll(&channel, 1, 0) != 0;
     }
 
     FormatAnswer answer(std::vector<std::string>& fields) {
