@@ -1,6 +1,7 @@
 // The transformations palette on the real program: opened with its shortcut, found by typing, run on
-// a selection that its result replaces as one undoable step with the answer's notice; and a long
-// run on 100 MB cancelled from the loading overlay, which leaves the text as it was.
+// a selection that its result replaces as one undoable step with the answer's notice; an action
+// named by the query ranked above the looser matches of the suggested type; and a long run on 100 MB
+// cancelled from the loading overlay, which leaves the text as it was.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -56,6 +57,36 @@ let failed = await withProgram({}, async (session) => {
     }]
   ]);
 });
+
+// In a JSON document the JSON actions are suggested first, yet an action that the query names comes
+// first and is what Enter runs: "sort lines" sorts the lines instead of converting the array.
+const jsonHome = makeHome();
+const jsonFile = join(jsonHome.home, 'fruit.json');
+writeFileSync(jsonFile, '{"pear": 1,\n"apple": 2}');
+failed += await withProgram({ home: jsonHome, args: [jsonFile] }, async (session) => {
+  await waitForEditor(session);
+  await waitFor(async () => (await editorText(session)).startsWith('{"pear"'), { timeout: 20000, message: 'fruit.json to open' });
+  await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
+  return runChecks([
+    ['"sort lines" in a JSON document highlights Sort Lines above the suggested JSON actions and Enter runs it', async () => {
+      await openPalette(session, 'sort lines');
+      await waitForPage(
+        session,
+        `document.querySelector('[data-testid="transformation-item-text.sort-lines"]')?.getAttribute('aria-selected') === 'true'`,
+        'Sort Lines to be highlighted'
+      );
+      const rows = await session.evaluate(
+        `[...document.querySelectorAll('[data-testid="transformations-palette"] [data-testid^="transformation-item-"]')].map((row) => row.dataset.testid)`
+      );
+      assert.equal(rows[0], 'transformation-item-text.sort-lines');
+      assert.ok(rows.includes('transformation-item-json.array-to-lines'), 'the looser JSON match is still listed');
+      await pressKeys(session, [ENTER]);
+      await waitForTestId(session, 'transformations-palette', false);
+      await waitFor(async () => (await editorText(session)) === '"apple": 2}\n{"pear": 1,', { message: 'the lines to be sorted' });
+    }]
+  ]);
+});
+jsonHome.remove();
 
 // 100 MB of text lines: long enough to hash that the overlay and its cancel button show.
 const home = makeHome();

@@ -6,10 +6,21 @@ export interface PaletteSections {
   others: TransformationEntry[];
 }
 
+const words = (text: string) => text.toLowerCase().split(/[^\p{L}\p{N}]+/u).filter(Boolean);
+
+/** Whether every word of the query starts a word of the entry's title or identifier. */
+function namedBy(item: TransformationEntry, queryWords: string[]): boolean {
+  const own = [...words(item.title), ...words(item.id)];
+  return queryWords.length > 0 && queryWords.every((word) => own.some((candidate) => candidate.startsWith(word)));
+}
+
 /**
  * The palette's two groups: the entries for the suggestion type, then all others, each in catalogue
- * order; a query keeps the entries that the list's fuzzy match scores above zero against the title
- * and keywords, best first (ties in catalogue order).
+ * order. A query keeps the entries that the list's fuzzy match scores above zero against the title
+ * and keywords, best first (ties in catalogue order). Entries that the query names by whole words or
+ * word prefixes of their title or identifier come before every looser match: "sql" in a JSON
+ * document must put "Format SQL" first, not a JSON action whose letters happen to spell it. When some
+ * entry is named so, the loose matches of the suggested type move down to the other group.
  */
 export function paletteSections(
   query: string,
@@ -17,14 +28,20 @@ export function paletteSections(
   catalog: readonly TransformationEntry[] = transformationCatalog
 ): PaletteSections {
   const search = query.trim();
-  const ranked = search
-    ? catalog
-        .map((item, index) => ({ item, index, score: computeCommandScore(item.title, search, item.keywords) }))
-        .filter((candidate) => candidate.score > 0)
-        .sort((a, b) => b.score - a.score || a.index - b.index)
-        .map((candidate) => candidate.item)
-    : [...catalog];
   const sections: PaletteSections = { suggested: [], others: [] };
-  for (const item of ranked) (item.fileTypes.includes(suggestionType) ? sections.suggested : sections.others).push(item);
+  if (!search) {
+    for (const item of catalog) (item.fileTypes.includes(suggestionType) ? sections.suggested : sections.others).push(item);
+    return sections;
+  }
+  const queryWords = words(search);
+  const ranked = catalog
+    .map((item, index) => ({ item, index, named: namedBy(item, queryWords), score: computeCommandScore(item.title, search, item.keywords) }))
+    .filter((candidate) => candidate.named || candidate.score > 0)
+    .sort((a, b) => Number(b.named) - Number(a.named) || b.score - a.score || a.index - b.index);
+  const anyNamed = ranked.some((candidate) => candidate.named);
+  for (const { item, named } of ranked) {
+    const suggested = item.fileTypes.includes(suggestionType) && (named || !anyNamed);
+    (suggested ? sections.suggested : sections.others).push(item);
+  }
   return sections;
 }

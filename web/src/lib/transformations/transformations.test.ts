@@ -52,6 +52,35 @@ describe('palette filtering', () => {
     ]);
   });
 
+  // The first row is what Enter runs: an action named by the query beats a loose match of the
+  // suggested type.
+  it.each([
+    { query: 'sql', type: 'json', first: 'sql.format' },
+    { query: 'toml', type: 'json', first: 'toml.format' },
+    { query: 'css', type: 'json', first: 'css.format' },
+    { query: 'sort lines', type: 'json', first: 'text.sort-lines' },
+    { query: 'uuid', type: 'json', first: 'generate.uuid-v4' },
+    { query: 'base64 dec', type: 'json', first: 'encoding.base64-decode' },
+    { query: 'typescript', type: 'json', first: 'json.to-typescript' },
+    { query: 'csv', type: 'json', first: 'json.to-csv' },
+    { query: 'format', type: 'json', first: 'json.format' },
+    { query: 'sha', type: 'text', first: 'hash.sha-256' },
+    { query: 'guid', type: 'text', first: 'generate.uuid-v4' }
+  ])('highlights $first first for "$query" in a $type document', ({ query, type, first }) => {
+    const { suggested, others } = paletteSections(query, type);
+    expect(ids([...suggested, ...others])[0]).toBe(first);
+  });
+
+  it('moves loose matches of the suggested type below the actions the query names', () => {
+    const { suggested, others } = paletteSections('sql', 'json');
+    expect(suggested).toEqual([]);
+    expect(ids(others)).toContain('url.json-to-query');
+    expect(ids(others).indexOf('sql.format')).toBeLessThan(ids(others).indexOf('url.json-to-query'));
+    // Named actions of the suggested type keep their group.
+    expect(ids(paletteSections('typescript', 'json').suggested)).toEqual(['json.to-typescript']);
+    expect(ids(paletteSections('typescript', 'json').others)[0]).toBe('typescript.format');
+  });
+
   it('puts matches of another file type under all transformations and finds nothing for nonsense', () => {
     const { suggested, others } = paletteSections('format json', 'text');
     expect(suggested).toEqual([]);
