@@ -16,6 +16,8 @@ export default defineConfig(({ mode }) => ({
     environment: 'jsdom',
     setupFiles: ['src/test-setup.ts'],
     restoreMocks: true,
+    // The font test reads the font faces as text.
+    css: { include: [/fonts\.css/] },
     // ctest runs this beside the gui tests and the fuzz run: module loading alone can outlast 5 s
     testTimeout: 30000
   }
