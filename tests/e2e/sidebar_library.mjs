@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { decodePng } from './lib/png.mjs';
 import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
 import { ARROW_DOWN, CONTROL, click, findElement, pressKeys, typeInto, waitForPage } from './shell_support/support.mjs';
 import { waitForEditor, waitForTestId } from './editor_support/editor.mjs';
@@ -24,6 +25,41 @@ const failed = await withProgram({ home }, async (session) => {
   await openSidebar(session);
   await waitFor(async () => (await cards(session)).length >= 4, { timeout: 15000, message: 'the notes to be listed' });
   return runChecks([
+    ['at its default width in an 800x600 window the header paints nothing up to the edge and the placeholder shows whole', async () => {
+      await session.setWindowRect({ width: 800, height: 600 });
+      await openSidebar(session);
+      await session.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
+      // Where to look; what is painted there is read from the screenshot.
+      const at = await session.evaluate(`(() => {
+        const box = (css) => document.querySelector(css).getBoundingClientRect().toJSON();
+        const input = document.querySelector('[data-testid="sidebar-search-input"]');
+        const style = getComputedStyle(input);
+        const context = document.createElement('canvas').getContext('2d');
+        context.font = style.font;
+        return {
+          pane: box('[data-testid="sidebar-pane"]'), list: box('[data-testid="sidebar-file-list"]'), input: box('[data-testid="sidebar-search-input"]'),
+          textStart: input.getBoundingClientRect().left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft),
+          textWidth: context.measureText(input.placeholder).width
+        };
+      })()`);
+      assert.ok(at.pane.width >= 155 && at.pane.width <= 165, `sidebar ${at.pane.width} px wide`);
+      const shot = decodePng(await session.screenshot());
+      const background = shot.colour(Math.round(at.pane.right) - 3, Math.round(at.pane.top) + 3);
+      for (let y = Math.round(at.pane.top) + 1; y < Math.round(at.list.top) - 1; y += 1) {
+        for (let x = Math.round(at.pane.right) - 4; x < Math.round(at.pane.right) - 1; x += 1) {
+          assert.equal(shot.colour(x, y), background, `header pixel ${x},${y} at the sidebar's edge`);
+        }
+      }
+      const field = shot.colour(Math.round(at.input.right) - 4, Math.round(at.input.top + at.input.height / 2));
+      const end = Math.ceil(at.textStart + at.textWidth);
+      assert.ok(end < at.input.right - 6, `the placeholder (${Math.round(at.textWidth)} px) fits the field`);
+      const band = [-4, -2, 0, 2, 4].map((dy) => Math.round(at.input.top + at.input.height / 2) + dy);
+      for (const y of band) {
+        for (let x = end + 2; x < Math.round(at.input.right) - 3; x += 1) assert.equal(shot.colour(x, y), field, `field pixel ${x},${y} after the placeholder`);
+      }
+      const inked = band.some((y) => Array.from({ length: 6 }, (_, i) => end - 6 + i).some((x) => shot.colour(x, y) !== field));
+      assert.ok(inked, 'the placeholder is drawn to its last letter');
+    }],
     ['a query shows the matching notes with their lines highlighted, names as text', async () => {
       await typeInto(session, '[data-testid="sidebar-search-input"]', 'quokka');
       const found = await waitFor(async () => {

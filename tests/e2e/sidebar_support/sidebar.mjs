@@ -30,10 +30,11 @@ export function fakeFolderOpener(home) {
   return marks;
 }
 
-export async function openSidebar(session) {
+/** Opens the sidebar and waits until it is `width` px wide or more (15% of a 400 px window is 60). */
+export async function openSidebar(session, width = 150) {
   const paneWidth = `document.querySelector('[data-testid="sidebar-pane"]')?.getBoundingClientRect().width`;
-  if (!((await session.evaluate(paneWidth)) > 100)) await click(session, '[data-testid="sidebar-toggle"]');
-  await waitForPage(session, `${paneWidth} > 150`, 'the sidebar to open');
+  if (!((await session.evaluate(paneWidth)) > 0)) await click(session, '[data-testid="sidebar-toggle"]');
+  await waitForPage(session, `${paneWidth} >= ${width}`, 'the sidebar to open');
 }
 
 /** The cards as the page shows them: title text, marked parts and matched lines. */

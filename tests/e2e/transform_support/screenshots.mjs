@@ -1,29 +1,53 @@
 // Takes the palette's screenshots for docs/screenshots: a JSON selection in a plain-text note, so the
-// JSON actions are suggested first, in the dark and the light theme. Run by hand under a display:
+// JSON actions are suggested first, in the dark and the light theme; and the query "sql" in a JSON
+// document, where Format SQL is named and comes first, in 800x600 and 1280x800 windows. Run by hand
+// under a display; name sets (suggested, query) to take only those:
 //   VORNALITH_BIN=build/src/platform/vornalith xvfb-run -a -s "-screen 0 1280x1024x24" \
-//     dbus-run-session -- node tests/e2e/transform_support/screenshots.mjs
+//     dbus-run-session -- node tests/e2e/transform_support/screenshots.mjs [set...]
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { sleep, waitFor, withProgram } from '../lib/webdriver.mjs';
+import { makeHome, sleep, waitFor, withProgram } from '../lib/webdriver.mjs';
 import { CONTROL, click, findElement, pressKeys, typeInto } from '../shell_support/support.mjs';
-import { typeLines, waitForEditor, waitForTestId } from '../editor_support/editor.mjs';
+import { editorText, typeLines, waitForEditor, waitForTestId } from '../editor_support/editor.mjs';
 
 const out = resolve(new URL('../../../docs/screenshots', import.meta.url).pathname);
+const sets = process.argv.slice(2);
+const wanted = (set) => sets.length === 0 || sets.includes(set);
 
-await withProgram({}, async (session) => {
+async function setTheme(session, dark) {
+  const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
+  if ((await isDark()) !== dark) await click(session, '[data-testid="theme-toggle"]');
+  await waitFor(async () => (await isDark()) === dark, { message: 'the theme to switch' });
+}
+
+// The pointer off the list, so no row shows its hover colour.
+async function parkPointer(session, x, y) {
+  await session.command('POST', '/actions', {
+    actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', origin: 'viewport', x, y }] }]
+  });
+  await session.command('DELETE', '/actions');
+}
+
+// The first screenshot after a resize may show an older frame: take them until two agree.
+async function steadyScreenshot(session) {
+  let last = await session.screenshot();
+  for (let tries = 0; tries < 10; tries += 1) {
+    await sleep(300);
+    const next = await session.screenshot();
+    if (next.equals(last)) return next;
+    last = next;
+  }
+  return last;
+}
+
+if (wanted('suggested')) await withProgram({}, async (session) => {
   await waitForEditor(session);
   await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
   await typeLines(session, ['{"name": "vornalith", "channels": ["stable", "beta"], "downloads": 1520}']);
   await pressKeys(session, [CONTROL, 'a']);
-  // The pointer off the list, so no row shows its hover colour.
-  await session.command('POST', '/actions', {
-    actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', origin: 'viewport', x: 5, y: 590 }] }]
-  });
-  await session.command('DELETE', '/actions');
+  await parkPointer(session, 5, 590);
   for (const dark of [true, false]) {
-    const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
-    if ((await isDark()) !== dark) await click(session, '[data-testid="theme-toggle"]');
-    await waitFor(async () => (await isDark()) === dark, { message: 'the theme to switch' });
+    await setTheme(session, dark);
     await pressKeys(session, [CONTROL, 'k']);
     await waitForTestId(session, 'transformations-palette');
     await waitFor(
@@ -39,4 +63,34 @@ await withProgram({}, async (session) => {
     await waitForTestId(session, 'transformations-palette', false);
   }
 });
+if (wanted('query')) {
+  const home = makeHome();
+  const file = join(home.home, 'orders.json');
+  writeFileSync(file, JSON.stringify({ orders: [{ id: 1042, customer: 'Ada', total: 129.5, items: ['lamp', 'desk'] }] }, null, 2));
+  await withProgram({ home, args: [file] }, async (session) => {
+    await waitForEditor(session);
+    await waitFor(async () => (await editorText(session)).includes('orders'), { timeout: 20000, message: 'orders.json to open' });
+    await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
+    for (const [width, height] of [[800, 600], [1280, 800]]) {
+      await session.setWindowRect({ width, height });
+      await sleep(500); // the window's new size reaches the page
+      await parkPointer(session, 5, height - 10);
+      for (const dark of [true, false]) {
+        await setTheme(session, dark);
+        await pressKeys(session, [CONTROL, 'k']);
+        await waitForTestId(session, 'transformations-palette');
+        await typeInto(session, '[data-testid="transformations-search"]', 'sql');
+        await waitFor(
+          () => session.evaluate(`document.querySelector('[data-testid="transformation-item-sql.format"]')?.getAttribute('aria-selected') === 'true'`),
+          { message: 'Format SQL to be highlighted' }
+        );
+        await sleep(500); // the dialog's opening animation
+        writeFileSync(join(out, `palette-${dark ? 'dark' : 'light'}-${width}.png`), await steadyScreenshot(session));
+        await pressKeys(session, ['\uE00C']);
+        await waitForTestId(session, 'transformations-palette', false);
+      }
+    }
+  });
+  home.remove();
+}
 console.log(`screenshots written to ${out}`);
