@@ -1,5 +1,7 @@
 #include "search/glob.h"
 
+#include <cstdint>
+
 #include "search/words.h"
 #include "text/unicode.h"
 

@@ -4,6 +4,7 @@
 
 #include <brotli/encode.h>
 
+#include <algorithm>
 #include <map>
 
 #include "app/assets.h"
