@@ -143,7 +143,8 @@ TEST(FindScan, Failures) {
 }
 
 TEST(FindScan, CatastrophicPatternEndsAsNoMatchInsteadOfHanging) {
-    auto r = request(std::string(30'000, 'a') + "!", "(a|aa)+$|(a+)+b\\1");
+    const std::string text = std::string(30'000, 'a') + "!";  // the request holds a view of it
+    auto r = request(text, "(a|aa)+$|(a+)+b\\1");
     r.use_regex = true;
     EXPECT_EQ(scan(r).cache.match_count, 0u);
 }

@@ -20,7 +20,8 @@ const std::set<std::string_view> kFrameworkKeys = {
 TEST(Permissions, GrantsTheCatalogueAndElevenFrameworkKeysInByteOrder) {
     const auto& keys = allowed_command_keys();
     std::set<std::string_view> expected = kFrameworkKeys;
-    for (const auto& spec : CommandTable().specs()) expected.insert(spec.name);
+    const CommandTable table;  // a temporary would end before the loop reads its specs
+    for (const auto& spec : table.specs()) expected.insert(spec.name);
     ASSERT_EQ(expected.size(), kCommandCount + 11);  // no command is named like a framework key
     EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()), expected);
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
