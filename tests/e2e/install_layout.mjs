@@ -27,6 +27,9 @@ const failed = await runChecks([
   ['the prefix holds the program, its extension, entry, metainfo, icons and licence', async () => {
     const expected = ['bin/vornalith', EXTENSION, `share/applications/${APP_ID}.desktop`,
       `share/metainfo/${APP_ID}.metainfo.xml`, 'share/doc/vornalith/LICENSE'];
+    // The formatter helper, where the build has one.
+    const helper = 'libexec/vornalith/vornalith-formatter';
+    if (existsSync(join(process.env.VORNALITH_BUILD_DIR, helper))) expected.push(helper);
     assert.deepEqual(expected.filter((file) => !existsSync(join(prefix, file))), []);
     for (const size of [32, 128, 256]) {
       assert.deepEqual(pngSize(join(prefix, `share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png`)), [size, size]);
