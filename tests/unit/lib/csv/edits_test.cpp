@@ -93,25 +93,29 @@ TEST(CsvEdits, EveryKindWithUndoAndRedo) {
         CsvSession session = parse_session(c.text);
         const std::string before = serialize_csv(session.table(), session.delimiter());
         const CsvMutationResult edited = session.mutate(c.request, std::string("input"));
-        ASSERT_EQ(edited.applied, c.after != nullptr) << c.name;
+        EXPECT_EQ(edited.applied, c.after != nullptr) << c.name;
+        if (edited.applied != (c.after != nullptr)) continue;
         if (!c.after) {
             EXPECT_EQ(edited.snapshot.version, 1u) << c.name;
             EXPECT_EQ(edited.mirror_text, nullptr) << c.name;
             EXPECT_EQ(session.undo_depth(), 0u) << c.name;
             continue;
         }
-        ASSERT_NE(edited.mirror_text, nullptr) << c.name;
+        EXPECT_NE(edited.mirror_text, nullptr) << c.name;
+        if (!edited.mirror_text) continue;
         EXPECT_EQ(*edited.mirror_text, c.after) << c.name;
         EXPECT_EQ(edited.mirror_user_event, "input") << c.name;
         EXPECT_EQ(edited.snapshot.version, 2u) << c.name;
 
         const CsvMutationResult undone = session.undo();
-        ASSERT_TRUE(undone.applied) << c.name;
+        EXPECT_TRUE(undone.applied) << c.name;
+        if (!undone.applied) continue;
         EXPECT_EQ(*undone.mirror_text, c.undone ? c.undone : before) << c.name;
         EXPECT_EQ(undone.mirror_user_event, "undo.table") << c.name;
 
         const CsvMutationResult redone = session.redo();
-        ASSERT_TRUE(redone.applied) << c.name;
+        EXPECT_TRUE(redone.applied) << c.name;
+        if (!redone.applied) continue;
         EXPECT_EQ(*redone.mirror_text, c.after) << c.name;
         EXPECT_EQ(redone.mirror_user_event, "redo.table") << c.name;
         EXPECT_EQ(redone.snapshot.version, 4u) << c.name;

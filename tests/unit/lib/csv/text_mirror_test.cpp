@@ -47,7 +47,7 @@ TEST(CsvText, WriterQuotesOnlyWhereNeeded) {
     for (const auto& c : cases) {
         CsvSession session = parse_session(c.text);
         const auto result = session.mutate(edit(0, c.col, c.value), std::string("input"));
-        ASSERT_TRUE(result.applied || c.value.empty()) << c.name;
+        EXPECT_TRUE(result.applied || c.value.empty()) << c.name;
         EXPECT_EQ(*session.text(), c.written) << c.name;
         if (!c.reads_back) continue;
         // What was written reads back as the same table.
@@ -134,7 +134,8 @@ TEST(CsvText, CellEditsRewriteOnlyTheirRecordAndMatchAFullWrite) {
         CsvMutationRequest q = edit(step.row, step.col, step.value);
         q.kind = step.kind;
         const auto result = session.mutate(q, std::string("input"));
-        ASSERT_TRUE(result.applied);
+        EXPECT_TRUE(result.applied) << step.value;
+        if (!result.applied) continue;
         EXPECT_EQ(*result.mirror_text, serialize_csv(session.table(), session.delimiter())) << step.value;
     }
     for (int i = 0; i < 8; ++i) {

@@ -42,7 +42,8 @@ TEST_F(ImageTest, ServesReferencesInsideTheFolder) {
     };
     for (const auto& [reference, bytes] : cases) {
         auto image = load(reference);
-        ASSERT_TRUE(image.ok()) << reference << ": " << image.error();
+        EXPECT_TRUE(image.ok()) << reference << ": " << image.error();
+        if (!image.ok()) continue;
         EXPECT_EQ(image.value(), bytes) << reference;
     }
 }
@@ -72,7 +73,8 @@ TEST_F(ImageTest, RefusesWithOneMessagePerRule) {
     };
     for (const auto& [reference, message] : cases) {
         auto image = load(reference);
-        ASSERT_FALSE(image.ok()) << reference;
+        EXPECT_FALSE(image.ok()) << reference;
+        if (image.ok()) continue;
         EXPECT_EQ(image.error(), message) << reference;
     }
     auto missing = load("gone.png");

@@ -25,7 +25,8 @@ TEST(ClassifyMarkdownLink, WebAndMailLinksAreNormalised) {
     };
     for (const auto& [href, shown] : cases) {
         auto target = classify_markdown_link(href);
-        ASSERT_TRUE(target.ok()) << href << ": " << target.error();
+        EXPECT_TRUE(target.ok()) << href << ": " << target.error();
+        if (!target.ok()) continue;
         EXPECT_EQ(target.value().kind, Kind::Url) << href;
         EXPECT_EQ(target.value().text, shown) << href;
     }
@@ -52,7 +53,8 @@ TEST(ClassifyMarkdownLink, RefusesWithOneMessagePerRule) {
     };
     for (const auto& [href, message] : cases) {
         auto target = classify_markdown_link(href);
-        ASSERT_FALSE(target.ok()) << href;
+        EXPECT_FALSE(target.ok()) << href;
+        if (target.ok()) continue;
         EXPECT_EQ(target.error(), message) << href;
     }
 }
@@ -67,7 +69,8 @@ TEST(ClassifyMarkdownLink, LengthLimitIsInclusive) {
 TEST(ClassifyMarkdownLink, RelativeReferencesWaitForTheDocument) {
     for (const char* href : {"other.md", "sub/x.md#top", "..\\up.md", "a%20b.md"}) {
         auto target = classify_markdown_link(href);
-        ASSERT_TRUE(target.ok()) << href;
+        EXPECT_TRUE(target.ok()) << href;
+        if (!target.ok()) continue;
         EXPECT_EQ(target.value().kind, Kind::Relative) << href;
         EXPECT_EQ(target.value().text, href);
     }
@@ -104,7 +107,8 @@ TEST_F(RelativeLinkTest, OpensRegularFilesBesideTheDocument) {
     };
     for (const auto& [href, file] : cases) {
         auto path = resolve_relative_markdown_link(folder.document(), href);
-        ASSERT_TRUE(path.ok()) << href << ": " << path.error();
+        EXPECT_TRUE(path.ok()) << href << ": " << path.error();
+        if (!path.ok()) continue;
         EXPECT_EQ(path.value(), canonical(file)) << href;
     }
 }
@@ -128,7 +132,8 @@ TEST_F(RelativeLinkTest, RefusesWithOneMessagePerRule) {
     };
     for (const auto& [href, message] : cases) {
         auto path = resolve_relative_markdown_link(folder.document(), href);
-        ASSERT_FALSE(path.ok()) << href;
+        EXPECT_FALSE(path.ok()) << href;
+        if (path.ok()) continue;
         EXPECT_EQ(path.error(), message) << href;
     }
 }

@@ -85,7 +85,8 @@ TEST(RenderMarkdown, RawElementLeftOpenDoesNotTakeTheRestOfTheNote) {
         for (const std::string& text : {"before\n\n" + std::string(element) + rest,
                                         "before " + std::string(element) + " x" + rest}) {
             auto html = render(text);
-            ASSERT_TRUE(html.ok());
+            EXPECT_TRUE(html.ok()) << text;
+            if (!html.ok()) continue;
             const std::string out = std::regex_replace(html.value(), std::regex("data-line=\"\\d+\""), "data-line=\"LINE\"");
             EXPECT_NE(out.find(rendered_rest), std::string::npos) << text << "\n" << out;
             EXPECT_EQ(out.rfind("<p data-line=\"LINE\">before", 0), 0u) << text << "\n" << out;
@@ -161,7 +162,8 @@ TEST(RenderMarkdown, FinalFormEqualsTheSanitisedForm) {
     for (const char* text : texts) {
         auto final_form = render_markdown_html(text, cancel);
         auto writer_form = write_markdown_html(text, cancel);
-        ASSERT_TRUE(final_form.ok() && writer_form.ok());
+        EXPECT_TRUE(final_form.ok() && writer_form.ok()) << text;
+        if (!final_form.ok() || !writer_form.ok()) continue;
         EXPECT_EQ(final_form.value(), sanitize_markdown_html(writer_form.value())) << text;
     }
     const std::string deep = std::string(300, '>') + " x\n\n" + std::string(600, '*') + "a" + std::string(600, '*');

@@ -112,7 +112,8 @@ TEST(XssVectors, NothingExecutableSurvivesAndTheOutputIsStable) {
     for (const auto& vector : load_vectors()) {
         std::atomic<bool> cancel{false};
         auto html = render_markdown_html(vector.markdown, cancel);
-        ASSERT_TRUE(html.ok()) << vector.id;
+        EXPECT_TRUE(html.ok()) << vector.id;
+        if (!html.ok()) continue;
         const std::string& out = html.value();
         for (const char* needle : {"<script", "<style", "<svg", "<math", "<iframe", "<object", "<embed", "<!--"}) {
             EXPECT_EQ(lower(out).find(needle), std::string::npos) << vector.id << ": " << out;

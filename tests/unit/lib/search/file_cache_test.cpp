@@ -117,13 +117,15 @@ TEST(SearchFileCache, StaysWithinItsBoundAndAnswersAsWithout) {
                 const auto plain = search(paths, c.query, nullptr, c.flags, keep_lines);
                 const auto cached = search(paths, c.query, &cache, c.flags, keep_lines);
                 EXPECT_LE(cache.bytes(), bound);
-                ASSERT_EQ(cached.size(), plain.size()) << c.query;
+                EXPECT_EQ(cached.size(), plain.size()) << c.query;
+                if (cached.size() != plain.size()) continue;
                 for (const auto& [path, hits] : plain) {
                     const auto& other = cached.at(path);
                     EXPECT_EQ(other.match_count, hits.match_count) << path << " / " << c.query;
                     EXPECT_EQ(other.term_frequencies, hits.term_frequencies) << path << " / " << c.query;
                     EXPECT_EQ(other.document_frequencies, hits.document_frequencies) << c.query;
-                    ASSERT_EQ(other.matched_lines.size(), hits.matched_lines.size()) << path;
+                    EXPECT_EQ(other.matched_lines.size(), hits.matched_lines.size()) << path;
+                    if (other.matched_lines.size() != hits.matched_lines.size()) continue;
                     for (std::size_t i = 0; i < hits.matched_lines.size(); ++i) {
                         EXPECT_EQ(other.matched_lines[i].text, hits.matched_lines[i].text);
                         EXPECT_EQ(other.matched_lines[i].line_number, hits.matched_lines[i].line_number);

@@ -207,7 +207,8 @@ TEST(SearchGlob, Matching) {
     };
     for (const auto& c : cases) {
         auto g = Glob::compile(c.glob, c.case_insensitive);
-        ASSERT_TRUE(g) << c.glob;
+        EXPECT_TRUE(g) << c.glob;
+        if (!g) continue;
         EXPECT_EQ(g->matches(c.text), c.matches) << c.glob << " " << c.text;
     }
     EXPECT_FALSE(Glob::compile("[ab", true));

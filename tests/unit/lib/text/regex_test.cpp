@@ -81,7 +81,8 @@ TEST(Regex, SearchingFromAnOffsetSeesTheTextBeforeIt) {
     const std::string euro_e = "\xE2\x82\xAC\xC3\xA9";  // "€é"
     for (std::size_t start : {1u, 2u}) {
         auto empty = Regex::must("x*").find(euro_e, start);
-        ASSERT_TRUE(empty);
+        EXPECT_TRUE(empty) << start;
+        if (!empty) continue;
         EXPECT_EQ(empty->start, 3u) << start;
     }
     std::vector<std::size_t> starts;
@@ -172,7 +173,8 @@ TEST(Regex, WatchedSearchAnswersAsFindDoes) {
         const auto plain = c.last_start == SIZE_MAX ? re.find(c.subject, c.start)
                                                     : re.find_starting_by(c.subject, c.start, c.last_start);
         EXPECT_FALSE(watched.stopped) << c.pattern;
-        ASSERT_EQ(watched.span.has_value(), plain.has_value()) << c.pattern;
+        EXPECT_EQ(watched.span.has_value(), plain.has_value()) << c.pattern;
+        if (watched.span.has_value() != plain.has_value()) continue;
         if (plain) EXPECT_EQ(watched.span->start, plain->start) << c.pattern;
         if (plain) EXPECT_EQ(watched.span->end, plain->end) << c.pattern;
     }
@@ -193,7 +195,8 @@ TEST(Regex, WatchedSearchOfALongSubjectFindsWhatFindFinds) {
         std::vector<std::pair<std::size_t, std::size_t>> watched;
         for (std::size_t pos = 0; pos <= text.size();) {
             const auto m = re.find_watched(text, pos, watch);
-            ASSERT_FALSE(m.stopped) << pattern;
+            EXPECT_FALSE(m.stopped) << pattern;
+            if (m.stopped) break;
             if (!m.span) break;
             watched.emplace_back(m.span->start, m.span->end);
             pos = m.span->end > m.span->start ? m.span->end : m.span->end + 1;

@@ -31,7 +31,8 @@ inline void expect_action_cases(std::initializer_list<ActionCase> cases) {
             EXPECT_EQ(outcome.message, c.expected) << label;
             continue;
         }
-        ASSERT_EQ(outcome.kind, TransformOutcome::Kind::text) << label << ": " << outcome.message;
+        EXPECT_EQ(outcome.kind, TransformOutcome::Kind::text) << label << ": " << outcome.message;
+        if (outcome.kind != TransformOutcome::Kind::text) continue;
         EXPECT_EQ(outcome.text, c.expected) << label;
         EXPECT_EQ(outcome.message, c.message) << label;
         EXPECT_EQ(outcome.level, c.expected == c.input ? MessageLevel::info : MessageLevel::success) << label;

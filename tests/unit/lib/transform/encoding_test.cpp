@@ -56,8 +56,8 @@ TEST(Base64, RoundTripsEveryLengthAndByte) {
             for (auto padding : {Base64Padding::required, Base64Padding::refused}) {
                 const std::string encoded = actions::base64_encode(part, alphabet, padding);
                 auto decoded = actions::base64_decode(encoded, alphabet, padding);
-                ASSERT_TRUE(decoded.ok()) << decoded.error();
-                EXPECT_EQ(decoded.value(), part);
+                EXPECT_TRUE(decoded.ok()) << encoded << ": " << decoded.error();
+                if (decoded.ok()) EXPECT_EQ(decoded.value(), part) << encoded;
             }
         }
     }
@@ -92,7 +92,8 @@ TEST(HtmlEntities, GeneratedTableIsTheWholeStandardTable) {
     };
     for (const auto& [name, characters] : known) {
         const auto* reference = actions::find_named_character_reference(name);
-        ASSERT_NE(reference, nullptr) << name;
+        EXPECT_NE(reference, nullptr) << name;
+        if (!reference) continue;
         EXPECT_EQ(reference->characters, characters) << name;
     }
     EXPECT_EQ(actions::find_named_character_reference("nosuch;"), nullptr);

@@ -78,7 +78,8 @@ TEST(EscapingActions, EmptyTextForEveryAction) {
     for (A action : {A::text_rot13, A::text_add_slashes, A::text_remove_slashes, A::url_encode, A::url_decode,
                      A::url_query_to_json, A::security_url_defang, A::security_url_refang}) {
         const TransformOutcome outcome = run_action(action, "");
-        ASSERT_EQ(outcome.kind, TransformOutcome::Kind::text) << action_identifier(action);
+        EXPECT_EQ(outcome.kind, TransformOutcome::Kind::text) << action_identifier(action);
+        if (outcome.kind != TransformOutcome::Kind::text) continue;
         EXPECT_EQ(outcome.text, action == A::url_query_to_json ? "{}" : "") << action_identifier(action);
     }
     EXPECT_EQ(run_action(A::url_json_to_query, "").message.rfind("Invalid JSON: ", 0), 0u);

@@ -186,7 +186,8 @@ TEST(JsonToTypescript, CompactSourceFollowsTheShape) {
     const actions::CancelCheck never = [] { return false; };
     for (const Case& c : cases) {
         auto source = actions::typescript_declaration(c.json, never);
-        ASSERT_TRUE(source.ok()) << c.json << ": " << source.error();
+        EXPECT_TRUE(source.ok()) << c.json << ": " << source.error();
+        if (!source.ok()) continue;
         EXPECT_EQ(source.value(), c.source) << c.json;
     }
 }

@@ -72,7 +72,8 @@ TEST(JsonFormat, LaysOutTheTextAndKeepsWhatWasWritten) {
     };
     for (const Case& c : cases) {
         const TransformOutcome outcome = format(c.input, c.params);
-        ASSERT_FALSE(outcome.is_failed()) << c.input << ": " << outcome.message;
+        EXPECT_FALSE(outcome.is_failed()) << c.input << ": " << outcome.message;
+        if (outcome.is_failed()) continue;
         EXPECT_EQ(outcome.text, c.expected) << c.input;
         EXPECT_EQ(outcome.message, c.input == c.expected ? "JSON is already formatted." : "Formatted JSON.");
         EXPECT_EQ(format(outcome.text, c.params).text, outcome.text) << "formatted twice: " << c.input;

@@ -45,8 +45,8 @@ TEST(XmlActions, ProgressCoversBothPassesInInputBytes) {
     text += "</r>";
     for (A action : {A::xml_format, A::xml_minify, A::xml_validate}) {
         TestContext context(text);
-        ASSERT_FALSE(context.run(action).is_failed()) << action_identifier(action);
-        ASSERT_GT(context.progress.size(), 50u);
+        EXPECT_FALSE(context.run(action).is_failed()) << action_identifier(action);
+        EXPECT_GT(context.progress.size(), 50u) << action_identifier(action);
         for (std::size_t i = 0; i < context.progress.size(); ++i) {
             EXPECT_EQ(context.progress[i].second, text.size());
             if (i > 0) EXPECT_GE(context.progress[i].first, context.progress[i - 1].first);

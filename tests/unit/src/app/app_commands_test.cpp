@@ -45,7 +45,8 @@ TEST(AboutLinks, AddressesFollowFromTheRepository) {
     };
     for (const auto& c : cases) {
         const auto link = about_link_address(c.target, c.version, kRepo);
-        ASSERT_TRUE(link) << c.target << " " << c.version.value_or("-");
+        EXPECT_TRUE(link) << c.target << " " << c.version.value_or("-");
+        if (!link) continue;
         EXPECT_EQ(*link, c.url);
     }
 }
@@ -61,7 +62,8 @@ TEST(AboutLinks, ReleaseNotesNeedAValidVersionAndAnExtensibleAddress) {
     };
     for (const auto& [version, error] : versions) {
         const auto link = about_link_address("releaseNotes", version, kRepo);
-        ASSERT_FALSE(link) << version.value_or("null");
+        EXPECT_FALSE(link) << version.value_or("null");
+        if (link) continue;
         EXPECT_EQ(link.error(), error);
     }
     EXPECT_EQ(about_link_address("releaseNotes", "1.0.0", "not a url").error(), "The configured releases URL is invalid.");

@@ -68,11 +68,13 @@ TEST_F(RegistryTest, ARequestIsCurrentUntilItEnds) {
         untitled();
         registry_.note_content_changed("main", 1);
         const auto id = registry_.begin_close_request("main");
-        ASSERT_TRUE(id) << name;
-        EXPECT_TRUE(registry_.request_is_current("main", *id)) << name;
-        end(registry_);
-        EXPECT_FALSE(registry_.request_is_current("main", *id)) << name;
-        EXPECT_FALSE(registry_.entry("main")->request_pending) << name;
+        EXPECT_TRUE(id) << name;
+        if (id) {
+            EXPECT_TRUE(registry_.request_is_current("main", *id)) << name;
+            end(registry_);
+            EXPECT_FALSE(registry_.request_is_current("main", *id)) << name;
+            EXPECT_FALSE(registry_.entry("main")->request_pending) << name;
+        }
         registry_.remove_autosave_entry("main");
     }
     untitled();

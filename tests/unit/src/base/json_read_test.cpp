@@ -52,7 +52,8 @@ TEST(ReadJsonInPlace, RefusesAKeyGivenTwiceInOneObjectAndNamesIt) {
         std::string text = c.text;
         std::optional<DuplicateKey> duplicate;
         EXPECT_TRUE(read_json_in_place(text, &duplicate).is_discarded()) << c.text;
-        ASSERT_TRUE(duplicate.has_value()) << c.text;
+        EXPECT_TRUE(duplicate.has_value()) << c.text;
+        if (!duplicate) continue;
         EXPECT_EQ(duplicate->member, c.duplicate.member) << c.text;
         EXPECT_EQ(duplicate->key, c.duplicate.key) << c.text;
     }

@@ -14,7 +14,8 @@ TEST(PathRules, NormalizeResolvesDotsLexically) {
     };
     for (const auto& [input, expected] : cases) {
         auto normalized = normalize_absolute_path(input);
-        ASSERT_TRUE(normalized) << input;
+        EXPECT_TRUE(normalized) << input;
+        if (!normalized) continue;
         EXPECT_EQ(normalized->native(), expected) << input;
     }
     EXPECT_EQ(normalize_absolute_path("a/b").error(), "Tracked file path must be absolute.");
@@ -43,7 +44,8 @@ TEST(PathRules, InsideTheRootIsDecidedOnWholeComponents) {
     };
     for (const auto& [path, root, inside] : cases) {
         auto answer = is_inside_root(path, root);
-        ASSERT_TRUE(answer) << path;
+        EXPECT_TRUE(answer) << path;
+        if (!answer) continue;
         EXPECT_EQ(*answer, inside) << path << " in " << root;
     }
     EXPECT_EQ(is_inside_root("relative", "/x").error(), "Tracked file path must be absolute.");

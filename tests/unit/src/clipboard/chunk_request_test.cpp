@@ -46,7 +46,8 @@ TEST(ClipboardChunkRequest, RefusalsNameTheFault) {
     };
     for (const Case& c : cases) {
         auto answer = receive_clipboard_chunk(registry, "main", {c.headers, c.body, c.raw});
-        ASSERT_FALSE(answer) << c.error;
+        EXPECT_FALSE(answer) << c.error;
+        if (answer) continue;
         EXPECT_EQ(answer.error(), c.error);
     }
 }

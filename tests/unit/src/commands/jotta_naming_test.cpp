@@ -35,7 +35,8 @@ TEST_F(JottaNaming, NewJottasGetTheirSuggestedNamesOnDisk) {
         // One window per jotta: a window's second save rewrites its first jotta.
         auto answer = app_->invoke("save_untitled_jotta", {{"content", c.content}, {"languageHint", c.hint}},
                                    "w" + std::to_string(window++));
-        ASSERT_TRUE(answer.ok) << answer.outcome.value().dump();
+        EXPECT_TRUE(answer.ok) << answer.outcome.value().dump();
+        if (!answer.ok) continue;
         fs::path path = answer.outcome.value()["path"].get<std::string>();
         EXPECT_EQ(path.filename(), c.file_name);
         EXPECT_EQ(path.parent_path(), root_ / "Documents" / "Vornalith");

@@ -111,13 +111,15 @@ TEST_F(SearchCommandTest, NameThatIsNotUtf8IsFoundAsItIsShown) {
         if (tracked) EXPECT_EQ(upsert_tracked_file(*storage_, bad, DocumentSource::Jottas), std::nullopt);
         for (const char* query : {"*.md", "plan", "budget"}) {
             const Json rows = search(query);
-            ASSERT_EQ(rows.size(), 1u) << query << " " << rows.dump();  // walked and tracked: one row
+            EXPECT_EQ(rows.size(), 1u) << query << " " << rows.dump();  // walked and tracked: one row
+            if (rows.size() != 1) continue;
             EXPECT_EQ(rows[0]["file_name"], shown) << query;
             EXPECT_EQ(rows[0]["path"], (notes_root() / shown).string());
             const auto grant = documents_->authorize_document(
                 "main", rows[0]["document_id"].get<std::string>(), rows[0]["document_generation"].get<std::uint64_t>(),
                 GrantOperation::Read);
-            ASSERT_TRUE(grant.ok()) << query;
+            EXPECT_TRUE(grant.ok()) << query;
+            if (!grant.ok()) continue;
             EXPECT_EQ(grant->path, bad) << "the grant names the file itself";
         }
     }

@@ -35,9 +35,11 @@ TEST(DocumentBytes, LineEndingAndEncodingForms) {
         {"\xE2\x82\xAC\n", LineEnding::Crlf, DocumentEncoding::Windows1252, "\x80\r\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
         std::string storage;
         auto bytes = document_bytes(c.text, c.line_ending, c.encoding, storage);
-        ASSERT_TRUE(bytes.ok());
+        EXPECT_TRUE(bytes.ok());
+        if (!bytes.ok()) continue;
         EXPECT_EQ(std::string(*bytes), c.bytes);
     }
 }

@@ -18,7 +18,8 @@ TEST(SanitizeFileName, CleansTheStemAndKeepsTheExtension) {
     };
     for (const auto& [name, expected] : cases) {
         auto cleaned = sanitize_file_name(name);
-        ASSERT_TRUE(cleaned.ok()) << name << ": " << cleaned.error();
+        EXPECT_TRUE(cleaned.ok()) << name << ": " << cleaned.error();
+        if (!cleaned.ok()) continue;
         EXPECT_EQ(*cleaned, expected) << name;
     }
 }
@@ -39,7 +40,8 @@ TEST(SanitizeFileName, RefusesSeparatorsControlsAndDotNames) {
     };
     for (const auto& [name, message] : cases) {
         auto cleaned = sanitize_file_name(name);
-        ASSERT_FALSE(cleaned.ok()) << name;
+        EXPECT_FALSE(cleaned.ok()) << name;
+        if (cleaned.ok()) continue;
         EXPECT_EQ(cleaned.error(), message) << name;
     }
 }

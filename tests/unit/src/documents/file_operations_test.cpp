@@ -85,7 +85,9 @@ TEST_F(FileOperations, DuplicateKeepsBytesAndPermissionBits) {
         content[1'234'567] = '\0';
         write_bytes(source, content);
         ::chmod(source.c_str(), mode);
-        ASSERT_EQ(copy_document_file(source, copy), std::nullopt);
+        const auto error = copy_document_file(source, copy);
+        EXPECT_EQ(error, std::nullopt) << mode;
+        if (error) continue;
         EXPECT_EQ(read_bytes(copy), content);
         EXPECT_EQ(mode_of(copy), mode);
     }

@@ -203,7 +203,8 @@ TEST_F(Reader, SlicedUtf8IsCheckedAsAWholeWhereverTheCutsFall) {
             auto result = read(path, DocumentEncoding::Utf8);
             if (is_valid_utf8_document(bytes)) {
                 ++valid_cases;
-                ASSERT_TRUE(std::holds_alternative<ReadOutcome>(result)) << error_of(result);
+                EXPECT_TRUE(std::holds_alternative<ReadOutcome>(result)) << error_of(result);
+                if (!std::holds_alternative<ReadOutcome>(result)) continue;
                 EXPECT_TRUE(std::get<ReadOutcome>(result).text == bytes);
                 EXPECT_TRUE(std::get<ReadOutcome>(result).text.in_memory_file());
             } else {
@@ -291,13 +292,15 @@ TEST_F(Reader, FilesAroundTheSliceThresholdReadAlike) {
         bytes.replace(size / 2 - 1, 3, "\xE2\x82\xAC");
         write_bytes(path, bytes);
         auto utf8 = read(path);
-        ASSERT_TRUE(std::holds_alternative<ReadOutcome>(utf8)) << error_of(utf8);
+        EXPECT_TRUE(std::holds_alternative<ReadOutcome>(utf8)) << error_of(utf8);
+        if (!std::holds_alternative<ReadOutcome>(utf8)) continue;
         EXPECT_TRUE(std::get<ReadOutcome>(utf8).text == bytes);
 
         bytes[size / 2] = '\x80';
         write_bytes(path, bytes);
         auto latin = read(path, DocumentEncoding::Windows1252);
-        ASSERT_TRUE(std::holds_alternative<ReadOutcome>(latin)) << error_of(latin);
+        EXPECT_TRUE(std::holds_alternative<ReadOutcome>(latin)) << error_of(latin);
+        if (!std::holds_alternative<ReadOutcome>(latin)) continue;
         EXPECT_TRUE(std::get<ReadOutcome>(latin).text == *decode_windows1252(bytes));
     }
 }

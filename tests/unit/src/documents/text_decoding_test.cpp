@@ -72,18 +72,22 @@ TEST(Detection, FollowsTheRulesInOrder) {
         SCOPED_TRACE(c.name);
         DecodeResult result = detect_and_decode(c.bytes);
         if (c.text) {
-            ASSERT_TRUE(std::holds_alternative<DecodedText>(result));
+            EXPECT_TRUE(std::holds_alternative<DecodedText>(result));
+            if (!std::holds_alternative<DecodedText>(result)) continue;
             EXPECT_EQ(std::get<DecodedText>(result).text, *c.text);
             EXPECT_EQ(std::get<DecodedText>(result).encoding, c.encoding);
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<ReadFileError>(result));
+        EXPECT_TRUE(std::holds_alternative<ReadFileError>(result));
+        if (!std::holds_alternative<ReadFileError>(result)) continue;
         const auto& error = std::get<ReadFileError>(result);
         if (c.message) {
-            ASSERT_NE(error.message_text(), nullptr);
+            EXPECT_NE(error.message_text(), nullptr);
+            if (!error.message_text()) continue;
             EXPECT_EQ(*error.message_text(), *c.message);
         } else {
-            ASSERT_TRUE(std::holds_alternative<EncodingChoiceRequired>(error.value));
+            EXPECT_TRUE(std::holds_alternative<EncodingChoiceRequired>(error.value));
+            if (!std::holds_alternative<EncodingChoiceRequired>(error.value)) continue;
             EXPECT_EQ(std::get<EncodingChoiceRequired>(error.value), *c.choice);
         }
     }
@@ -121,7 +125,8 @@ TEST(ChosenEncoding, DecodesOrExplainsTheMismatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         auto result = decode_with_encoding(c.bytes, c.encoding);
-        ASSERT_EQ(result.ok(), !c.fails);
+        EXPECT_EQ(result.ok(), !c.fails);
+        if (result.ok() == c.fails) continue;
         EXPECT_EQ(c.fails ? result.error() : *result, c.expected);
     }
 }
@@ -213,7 +218,8 @@ TEST(Windows1252, EncoderRefusesWhatItCannotWriteOrReadBack) {
     };
     for (const auto& [text, shown] : cases) {
         auto result = encode_windows1252("ok " + text);
-        ASSERT_FALSE(result.ok()) << shown;
+        EXPECT_FALSE(result.ok()) << shown;
+        if (result.ok()) continue;
         EXPECT_EQ(result.error(), "Character " + shown + " cannot be represented in Windows-1252. Nothing was saved.");
     }
 }

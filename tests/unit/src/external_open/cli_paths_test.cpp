@@ -32,7 +32,8 @@ TEST(PathFromCliArg, TableOfArguments) {
     for (const Case& c : cases) {
         auto path = path_from_cli_arg(c.arg, cwd);
         if (c.expected) {
-            ASSERT_TRUE(path) << c.arg;
+            EXPECT_TRUE(path) << c.arg;
+            if (!path) continue;
             EXPECT_EQ(path->string(), *c.expected) << c.arg;
         } else {
             EXPECT_FALSE(path) << c.arg << " gave " << path->string();

@@ -20,7 +20,8 @@ TEST(TrackedFileProbe, NamesAndExtensions) {
     };
     for (const auto& [path, name, extension] : cases) {
         auto probe = probe_tracked_file(path);
-        ASSERT_TRUE(probe) << path;
+        EXPECT_TRUE(probe) << path;
+        if (!probe) continue;
         EXPECT_EQ(probe->file_name, name) << path;
         EXPECT_EQ(probe->extension, extension) << path;
     }
