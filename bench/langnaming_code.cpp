@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/unit/langnaming_code/adversarial_inputs.h"
+#include "../tests/unit/lib/langnaming/code/adversarial_inputs.h"
 #include "langnaming/langnaming.h"
 
 namespace {

@@ -19,8 +19,8 @@ void expect_names(Extractor extractor, const std::vector<NamingCase>& cases) {
         SCOPED_TRACE(testing::Message() << "input: " << c.input);
         std::optional<std::string> got = extractor(c.input);
         if (c.expected) {
-            ASSERT_TRUE(got.has_value());
-            EXPECT_EQ(*got, *c.expected);
+            EXPECT_TRUE(got.has_value());
+            if (got) EXPECT_EQ(*got, *c.expected);
         } else {
             EXPECT_FALSE(got.has_value()) << "unexpected name: " << *got;
         }

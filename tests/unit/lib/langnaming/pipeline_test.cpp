@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "langnaming/langnaming.h"
-#include "langnaming/src/registry.h"
+#include "registry.h"
 #include "text/regex.h"
 
 using namespace vornalith::langnaming;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "langnaming/langnaming.h"
-#include "langnaming/src/shared.h"
+#include "shared.h"
 #include "text/unicode.h"
 
 using namespace vornalith::langnaming;

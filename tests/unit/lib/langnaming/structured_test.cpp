@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "langnaming/src/extractors.h"
+#include "extractors.h"
 #include "naming_cases.h"
 
 using namespace vornalith::langnaming;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "langnaming/src/extractors.h"
+#include "extractors.h"
 #include "unit/lib/langnaming/naming_cases.h"
 
 using namespace vornalith::langnaming;

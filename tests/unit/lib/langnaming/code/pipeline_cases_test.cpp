@@ -35,7 +35,7 @@ TEST(CodeNamingPipeline, NamesFilesThroughTheWholePipeline) {
 TEST(CodeNamingPipeline, AnswersForAdversarialLines) {
     for (const auto& input : adversarial_inputs()) {
         SCOPED_TRACE(testing::Message() << input.language << ": " << input.content.substr(0, 40));
-        ASSERT_EQ(input.content.size(), 5000u);
+        EXPECT_EQ(input.content.size(), 5000u);
         NameSuggestion first = suggest_name_for_content(input.content, input.language);
         EXPECT_EQ(first.language, input.language);
         EXPECT_EQ(first.stem, input.stem);

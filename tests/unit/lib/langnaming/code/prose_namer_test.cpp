@@ -2,9 +2,9 @@
 
 #include <unordered_set>
 
-#include "langnaming/src/extractors.h"
-#include "langnaming/src/keyphrases.h"
-#include "langnaming/src/keywords.h"
+#include "extractors.h"
+#include "keyphrases.h"
+#include "keywords.h"
 #include "unit/lib/langnaming/naming_cases.h"
 
 using namespace vornalith::langnaming;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "langnaming/src/extractors.h"
-#include "langnaming/src/languages/sql.h"
+#include "extractors.h"
+#include "languages/sql.h"
 #include "text/regex.h"
 #include "unit/lib/langnaming/naming_cases.h"
 
