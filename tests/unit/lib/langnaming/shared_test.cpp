@@ -44,7 +44,8 @@ TEST(SlugifyName, TurnsRawNamesIntoSlugs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raw);
         auto got = slugify_name(c.raw, 60);
-        ASSERT_EQ(got.has_value(), c.slug.has_value()) << got.value_or("");
+        EXPECT_EQ(got.has_value(), c.slug.has_value()) << got.value_or("");
+        if (got.has_value() != c.slug.has_value()) continue;
         if (c.slug) {
             EXPECT_EQ(*got, *c.slug);
         }
@@ -79,7 +80,8 @@ TEST(FinalizeSuggestedName, AddsTheSuffixWithinSixtyBytes) {
     std::string long_name(80, 'q');
     for (auto kind : {NameSuffixKind::None, NameSuffixKind::Email, NameSuffixKind::Prompt}) {
         auto stem = finalize_suggested_name(long_name, kind);
-        ASSERT_TRUE(stem);
+        EXPECT_TRUE(stem) << static_cast<int>(kind);
+        if (!stem) continue;
         EXPECT_EQ(stem->size(), 60u);
     }
 }

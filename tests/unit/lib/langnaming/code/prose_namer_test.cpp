@@ -25,7 +25,8 @@ void expect_prose(const std::vector<ProseCase>& cases) {
             EXPECT_FALSE(got.has_value()) << got->first;
             continue;
         }
-        ASSERT_TRUE(got.has_value());
+        EXPECT_TRUE(got.has_value());
+        if (!got) continue;
         EXPECT_EQ(got->first, *c.name);
         EXPECT_EQ(got->second, c.kind);
     }
