@@ -4,7 +4,6 @@ import { cancelFindBridge } from '$lib/find/findBridge';
 import type { EditorView } from '@codemirror/view';
 import { detectByFilename, errorMessage, invokeCommand, listenAppEvent, type Unlisten } from '$lib/bridge';
 import { goToEditorLine } from '$lib/editor-dialogs/goToEditorLine';
-import { goToLineRequest } from '$lib/editor-dialogs/goToLineRequest';
 import {
   createEditorSession,
   createEditorState,
@@ -19,7 +18,7 @@ import { resetColorSwatchCache } from '$lib/editor/swatches';
 import { appToast } from '$lib/notices/appToast';
 import { editorState } from '$lib/state/editorState.svelte';
 import { hideLoader, stopProgressLoader } from '$lib/state/loader.svelte';
-import { closePopup, openPopup } from '$lib/state/popups.svelte';
+import { closePopup } from '$lib/state/popups.svelte';
 import {
   getDefaultEncoding,
   getDefaultLineEnding,
@@ -418,7 +417,6 @@ export class DocumentController implements OpenDocument {
   /** Installs the listeners, the lent operations and the start-up sequence. */
   async start(): Promise<void> {
     documentState.requestSave = this.requestSaveCurrent;
-    goToLineRequest.open = this.requestGoToLine;
     const on = this.listen;
     await Promise.all([
       ...this.externalOpen.listen(on),
@@ -472,16 +470,10 @@ export class DocumentController implements OpenDocument {
     this.languages.cancel();
     this.unlisteners.splice(0).forEach((unlisten) => unlisten());
     if (documentState.requestSave === this.requestSaveCurrent) documentState.requestSave = undefined;
-    if (goToLineRequest.open === this.requestGoToLine) goToLineRequest.open = undefined;
     resetEditorSession(this.editorSession);
     resetColorSwatchCache();
     this.value = Text.empty;
   }
-
-  requestGoToLine = (): boolean => {
-    if (editorState.csv.showTable || !this.editorSession.view) return false;
-    return openPopup({ id: 'go-to-line' });
-  };
 
   requestIndentPicker = (): boolean => {
     if (editorState.fileType === 'csv' && editorState.csv.showTable) return false;

@@ -2,7 +2,6 @@ import { EditorView } from '@codemirror/view';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformInfo } from '$lib/bridge';
 import { createEditorSession, createEditorState } from '$lib/editor/session';
-import { goToLineRequest } from '$lib/editor-dialogs/goToLineRequest';
 import { editorState } from '$lib/state/editorState.svelte';
 import { registerPopup } from '$lib/state/popups.svelte';
 import { registerFindKeys } from './findKeys';
@@ -17,26 +16,27 @@ let field: HTMLInputElement;
 let release: () => void;
 const goToLine = vi.fn(() => true);
 const findOpen = vi.fn();
-let unregisterFind: () => void;
+let unregisterPopups: (() => void)[];
 
 beforeEach(() => {
   platformInfo.osType = 'linux';
   view = new EditorView({ parent: document.body, state: createEditorState(createEditorSession(), 'a\nb', 'text') });
   field = document.body.appendChild(document.createElement('input'));
   editorState.activeView = view;
-  goToLineRequest.open = goToLine;
-  unregisterFind = registerPopup('find-replace', { open: findOpen, close: () => {} });
+  unregisterPopups = [
+    registerPopup('find-replace', { open: findOpen, close: () => {} }),
+    registerPopup('go-to-line', { open: goToLine, close: () => {} })
+  ];
   release = registerFindKeys();
 });
 
 afterEach(() => {
   release();
-  unregisterFind();
+  unregisterPopups.forEach((unregister) => unregister());
   window.removeEventListener('keydown', blockFindKeys, true);
   view.destroy();
   field.remove();
   editorState.activeView = undefined;
-  goToLineRequest.open = undefined;
   editorState.popup.active = undefined;
   goToLine.mockClear();
   findOpen.mockClear();

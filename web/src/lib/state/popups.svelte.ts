@@ -1,4 +1,3 @@
-import { goToLineRequest } from '$lib/editor-dialogs/goToLineRequest';
 import { editorState } from './editorState.svelte';
 
 export interface PopupRequest {
@@ -9,6 +8,8 @@ export interface PopupRequest {
 export interface PopupHandlers {
   open: (request: PopupRequest) => void;
   close: () => void;
+  /** Refuses an open request while the popup has nothing to act on (go to line without an editor). */
+  canOpen?: () => boolean;
 }
 
 const popupRegistry = new Map<string, PopupHandlers>();
@@ -38,7 +39,7 @@ export function closePopup(id?: string): void {
 
 export function openPopup(request: PopupRequest): boolean {
   const handlers = popupRegistry.get(request.id);
-  if (!handlers) return false;
+  if (!handlers || handlers.canOpen?.() === false) return false;
   const active = editorState.popup.active;
   if (active !== undefined && active !== request.id) closePopup(active);
   editorState.popup.active = request.id;
@@ -60,7 +61,7 @@ export function openFindReplace(replaceMode: boolean, { seedSelection = true } =
 
 export function openGoToLine(): boolean {
   if (editorState.csv.showTable) return false;
-  return goToLineRequest.open?.() ?? false;
+  return openPopup({ id: 'go-to-line' });
 }
 
 export const openLanguagePicker = () => openPopup({ id: 'language-picker' });

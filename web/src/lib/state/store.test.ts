@@ -9,13 +9,11 @@ const { appToast } = await import('$lib/notices/appToast');
 const { editorState } = await import('./editorState.svelte');
 const popups = await import('./popups.svelte');
 const view = await import('./view.svelte');
-const { goToLineRequest } = await import('$lib/editor-dialogs/goToLineRequest');
 
 beforeEach(() => {
   editorState.popup.active = undefined;
   editorState.csv.showTable = false;
   editorState.activeView = undefined;
-  goToLineRequest.open = undefined;
   editorState.fontSize = 14;
   vi.mocked(appToast.error).mockClear();
 });
@@ -99,18 +97,23 @@ describe('popup registry', () => {
   it('refuses the find panel, go-to-line and the palette while the CSV table is shown', () => {
     const find = registerSpy('find-replace');
     const palette = registerSpy('transformations');
-    goToLineRequest.open = vi.fn(() => true);
+    let editorShown = true;
+    const goToLine = popups.registerPopup('go-to-line', { open: vi.fn(), close: vi.fn(), canOpen: () => editorShown });
     editorState.findReplace.findText = 'kept';
     editorState.csv.showTable = true;
     expect(popups.openFindReplace(false)).toBe(false);
     expect(popups.openGoToLine()).toBe(false);
     expect(popups.openTransformationsPalette()).toBe(false);
     expect(editorState.findReplace.findText).toBe('kept');
-    expect(goToLineRequest.open).not.toHaveBeenCalled();
+    expect(editorState.popup.active).toBeUndefined();
     editorState.csv.showTable = false;
     expect(popups.openGoToLine()).toBe(true);
     expect(popups.openTransformationsPalette()).toBe(true);
-    goToLineRequest.open = undefined;
+    popups.closePopup();
+    editorShown = false;
+    expect(popups.openGoToLine()).toBe(false);
+    expect(editorState.popup.active).toBeUndefined();
+    goToLine();
     expect(popups.openGoToLine()).toBe(false);
     find.unregister();
     palette.unregister();
