@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "glob.h"
+#include "ignore.h"
+#include "scoring.h"
 #include "search/content.h"
 #include "search/find_scan.h"
-#include "search/glob.h"
-#include "search/ignore.h"
 #include "search/query.h"
-#include "search/scoring.h"
-#include "search/words.h"
 #include "text/unicode.h"
+#include "words.h"
 
 namespace {
 

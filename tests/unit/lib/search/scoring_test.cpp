@@ -1,7 +1,7 @@
-#include "search/glob.h"
+#include "glob.h"
 #include "search/query.h"
-#include "search/scoring.h"
-#include "search/words.h"
+#include "scoring.h"
+#include "words.h"
 
 #include <gtest/gtest.h>
 

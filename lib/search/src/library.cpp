@@ -5,10 +5,10 @@
 #include <thread>
 #include <unordered_map>
 
-#include "search/parallel.h"
-#include "search/scoring.h"
-#include "search/words.h"
+#include "parallel.h"
+#include "scoring.h"
 #include "text/unicode.h"
+#include "words.h"
 
 namespace vornalith::search {
 

@@ -1,4 +1,4 @@
-#include "search/words.h"
+#include "words.h"
 
 #include <unicode/uchar.h>
 

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "search/content.h"
-#include "search/words.h"
 #include "text/regex.h"
 #include "text/unicode.h"
+#include "words.h"
 
 namespace vornalith::search {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/glob.h"
+#include "glob.h"
 #include "search/records.h"
 #include "text/regex.h"
 

@@ -1,12 +1,12 @@
-#include "search/scoring.h"
+#include "scoring.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
 #include "search/query.h"
-#include "search/words.h"
 #include "text/unicode.h"
+#include "words.h"
 
 namespace vornalith::search {
 

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "search/query.h"
-#include "search/words.h"
 #include "text/unicode.h"
+#include "words.h"
 
 namespace vornalith::search {
 

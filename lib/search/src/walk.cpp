@@ -12,7 +12,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "search/ignore.h"
+#include "ignore.h"
 
 namespace vornalith::search {
 

@@ -1,4 +1,4 @@
-#include "search/ignore.h"
+#include "ignore.h"
 
 namespace vornalith::search {
 

@@ -1,9 +1,9 @@
-#include "search/glob.h"
+#include "glob.h"
 
 #include <cstdint>
 
-#include "search/words.h"
 #include "text/unicode.h"
+#include "words.h"
 
 namespace vornalith::search {
 

@@ -1,7 +1,7 @@
 #include "search/query.h"
 
-#include "search/words.h"
 #include "text/unicode.h"
+#include "words.h"
 
 namespace vornalith::search {
 
