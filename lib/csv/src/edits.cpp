@@ -180,8 +180,16 @@ CsvEditEntry plan_csv_mutation(const CsvTable& table, const CsvMutationRequest& 
         if (!target) break;
         CellRows names = copy_header(table, q.start, q.end + 1);
         CellRows cells = copy_column_cells(table, q.start, q.end + 1);
+        // A row left shorter than the target takes the block at its end.
+        std::vector<std::size_t> positions;
+        bool short_row = false;
+        for (std::size_t r = 0; r < n; ++r) {
+            positions.push_back(std::min(table.row_length(r) - cells.row_size(r), *target));
+            short_row = short_row || positions.back() < *target;
+        }
         ops.push_back(columns_op(Kind::RemoveColumns, q.start, q.end, names, cells));
         ops.push_back(columns_op(Kind::InsertColumns, *target, 0, std::move(names), std::move(cells)));
+        if (short_row) ops.back().positions = std::move(positions);
         break;
     }
     }
@@ -253,7 +261,7 @@ void apply_csv_op(CsvTable& table, const CsvEditOp& o) {
             const std::size_t count = o.cells.row_size(r);
             const std::size_t length = table.row_length(r);
             if (count == 0 || count > length) continue;
-            const std::size_t at = std::min(length - count, o.index);
+            const std::size_t at = std::min(length - count, r < o.positions.size() ? o.positions[r] : o.index);
             table.remove_row_cells(r, at, at + count);
         }
         if (table.header_count() == 0)
@@ -267,7 +275,7 @@ void apply_csv_op(CsvTable& table, const CsvEditOp& o) {
         table.insert_header_cells(p, o.names);
         if (n < o.cells.row_count()) table.append_empty_rows(o.cells.row_count() - n);
         for (std::size_t r = 0; r < o.cells.row_count(); ++r)
-            table.insert_row_cells(r, std::min(table.row_length(r), p), o.cells, r);
+            table.insert_row_cells(r, std::min(table.row_length(r), r < o.positions.size() ? o.positions[r] : p), o.cells, r);
         break;
     }
     case Kind::ClearRange:
@@ -318,7 +326,7 @@ std::size_t csv_entry_memory(const CsvEditEntry& entry) {
     std::size_t bytes = sizeof(CsvEditEntry);
     for (const CsvEditOp& o : entry)
         bytes += sizeof(CsvEditOp) + o.old_text.capacity() + o.new_text.capacity() + o.names.memory() + o.cells.memory() +
-                 o.lengths.capacity() * sizeof(std::size_t);
+                 (o.lengths.capacity() + o.positions.capacity()) * sizeof(std::size_t);
     return bytes;
 }
 

@@ -52,6 +52,12 @@ struct CsvEditOp {
     std::size_t added_rows = 0;
     // SetCell, SetHeader: the length of the row or header before a write that padded it.
     std::vector<std::size_t> lengths;
+    // The InsertColumns of a column move, and the RemoveColumns of its undo: where each list of
+    // `cells` sits in its row (a row shorter than the index holds it at its end); empty when every
+    // row holds it at the index. Recorded rather than worked out from row lengths, which a cleared
+    // range kept padded through undo may have grown since. (An added column's empty cells may land
+    // anywhere in a row's empty tail.)
+    std::vector<std::size_t> positions;
     // Set on the operations of an undo: padding a cell edit added is cut off again to `lengths`, so
     // that undo gives back the table exactly and a later redo replays on the same table. A cleared
     // range keeps its padding through undo: the restored rows stay as wide as the range.
