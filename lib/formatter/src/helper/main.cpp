@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "formatter/frames.h"
-#include "formatter/helper/script_context.h"
+#include "frames.h"
+#include "helper/script_context.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "formatter/helper/script_context.h"
+#include "helper/script_context.h"
 
 #include <brotli/decode.h>
 
-#include "formatter/bundle.h"
+#include "bundle.h"
 #include "formatter/runner.h"
 
 namespace vornalith::formatter {

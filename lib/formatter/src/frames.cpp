@@ -1,4 +1,4 @@
-#include "formatter/frames.h"
+#include "frames.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <optional>
 
-#include "formatter/frames.h"
+#include "frames.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "formatter/frames.h"
+#include "frames.h"
 
 namespace vornalith::formatter {
 
