@@ -1,5 +1,5 @@
 // Typed text lands on disk: a Python snippet typed into a new window becomes a jotta in the notes folder.
-import { runChecks, withProgram, sleep } from './lib/webdriver.mjs';
+import { runChecks, withProgram } from './lib/webdriver.mjs';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { editorText, notesFolder, typeLines, waitForEditor, waitForJotta } from './editor_support/editor.mjs';
@@ -27,7 +27,6 @@ const failed = await withProgram({}, async (session, { home }) => {
       await typeLines(session, snippet);
       const shown = await editorText(session);
       if (shown !== snippet.join('\n')) throw new Error(`editor holds ${JSON.stringify(shown)}`);
-      await sleep(2000);
       const jotta = await waitForJotta(home, ({ bytes }) => bytes.toString('utf8') === snippet.join('\n'));
       if (!jotta.name.endsWith('.py')) throw new Error(`the jotta is named ${jotta.name}`);
       const language = await session.evaluate(`document.querySelector('[data-testid="language-mode"]').dataset.detectedLanguage`);

@@ -17,22 +17,27 @@ writeFileSync(file, original);
 const titleIs = (session, name) =>
   session.evaluate(`document.querySelector('[data-testid="title-file-name"]')?.textContent.trim() === ${JSON.stringify(name)}`);
 
-const failed = await withProgram({ home, args: [file] }, async (session) => {
-  await waitForEditor(session);
-  return runChecks([
-    ['an edit followed at once by New lands in the large jotta', async () => {
-      await waitFor(() => titleIs(session, 'big.txt'), { timeout: 30000, message: 'the large jotta to open' });
-      const content = await findElement(session, '[data-testid="editor"] .cm-content');
-      await session.click(content);
-      await pressKeys(session, [CONTROL, HOME_KEY]);
-      await session.sendKeys(content, 'Z');
-      await pressKeys(session, [CONTROL, 'n']);
-      await waitFor(() => titleIs(session, 'New Jotta'), { timeout: 20000, message: 'the new jotta' });
-      await waitFor(() => readFileSync(file, 'utf8') === `Z${original}`, {
-        timeout: 10000,
-        message: `the file to start with the edit (starts with ${JSON.stringify(readFileSync(file, 'utf8').slice(0, 5))})`
-      });
-    }]
-  ]);
-});
+let failed = 1;
+try {
+  failed = await withProgram({ home, args: [file] }, async (session) => {
+    await waitForEditor(session);
+    return runChecks([
+      ['an edit followed at once by New lands in the large jotta', async () => {
+        await waitFor(() => titleIs(session, 'big.txt'), { timeout: 30000, message: 'the large jotta to open' });
+        const content = await findElement(session, '[data-testid="editor"] .cm-content');
+        await session.click(content);
+        await pressKeys(session, [CONTROL, HOME_KEY]);
+        await session.sendKeys(content, 'Z');
+        await pressKeys(session, [CONTROL, 'n']);
+        await waitFor(() => titleIs(session, 'New Jotta'), { timeout: 20000, message: 'the new jotta' });
+        await waitFor(() => readFileSync(file, 'utf8') === `Z${original}`, {
+          timeout: 10000,
+          message: `the file to start with the edit (starts with ${JSON.stringify(readFileSync(file, 'utf8').slice(0, 5))})`
+        });
+      }]
+    ]);
+  });
+} finally {
+  home.remove();
+}
 process.exit(failed === 0 ? 0 : 1);

@@ -140,8 +140,20 @@ try {
           actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', origin: 'viewport', x: notice.x, y: notice.y }] }]
         });
         await session.command('DELETE', '/actions');
+        // The second open has ended once its read is answered; its notice is drawn by the next frame.
+        await session.executeScript(`
+          const handler = window.webkit.messageHandlers.vornalith;
+          const post = handler.postMessage.bind(handler);
+          window.readsAnswered = 0;
+          handler.postMessage = (message) => {
+            const reply = post(message);
+            const answered = () => { if (message.cmd === 'read_file_content') window.readsAnswered += 1; };
+            reply.then(answered, answered);
+            return reply;
+          };`);
         await openThroughDialog(session, files.binary);
-        await sleep(1500);
+        await waitForPage(session, 'window.readsAnswered === 1', 'the second read to be answered');
+        await session.nextFrames();
         const shown = await notices(session, 'binary');
         if (shown.length !== 1) throw new Error(`${shown.length} notices: ${JSON.stringify(shown)}`);
         if (!shown[0].includes('image-data.bin')) throw new Error(`the notice does not name the file: ${shown[0]}`);

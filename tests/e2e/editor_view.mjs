@@ -2,7 +2,7 @@
 // the line height.
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
+import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
 import { CONTROL, findElement, pressKeys } from './shell_support/support.mjs';
 import { waitForEditor } from './editor_support/editor.mjs';
 
@@ -38,7 +38,10 @@ const failed = await withProgram({ home, args: [file] }, async (session) => {
       await waitFor(async () => (await session.evaluate(topLine)) === 500, { message: 'line 500 at the top' });
       for (const state of ['on', 'off']) {
         await pressKeys(session, [ALT, 'z']);
-        await sleep(500);
+        // The top line is restored in the measuring after the switch, within the next frame.
+        await waitFor(() => session.evaluate(`document.querySelector('[data-testid="editor"] .cm-content')
+          .classList.contains('cm-lineWrapping') === ${state === 'on'}`), { message: `wrap ${state}` });
+        await session.nextFrames();
         const top = await session.evaluate(topLine);
         if (top !== 500) throw new Error(`with wrap ${state} the top line is ${top}`);
       }

@@ -1,7 +1,7 @@
 // The command bridge of the real window: JSON commands, raw results, channels, raw bodies, refusals,
 // the security policy and the navigation filter. Runs the test build of the program.
 import assert from 'node:assert/strict';
-import { openFiles, runChecks, sleep, withProgram } from './lib/webdriver.mjs';
+import { openFiles, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
 
 const binary = process.env.VORNALITH_TEST_APP;
 
@@ -29,8 +29,7 @@ const failed = await withProgram({ binary }, (page, { driver }) =>
       const sizes = await page.evaluate(`Promise.all([1, 2, 3, 4, 5].map((n) =>
         window.testBridge.invoke('test_bytes', { size: n * 1024 * 1024 }).then((bytes) => bytes.byteLength)))`);
       assert.deepEqual(sizes, [1, 2, 3, 4, 5].map((n) => n * 1024 * 1024));
-      await sleep(300);
-      assert.equal(memoryFiles().length, before);
+      await waitFor(() => memoryFiles().length === before, { message: 'the memory files to be closed' });
     }],
 
     ['a raw result is handed out once, to its token only', async () => {
@@ -121,12 +120,10 @@ const failed = await withProgram({ binary }, (page, { driver }) =>
     }],
 
     ['an emitted event comes back to the page that sent it', async () => {
-      const queued = await page.evaluate(`(async () => {
-        await window.testBridge.invoke('plugin:event|emit', { event: 'test://ping', payload: { n: 1 } });
-        await new Promise((resolve) => setTimeout(resolve, 200));
-        return window.__VORNALITH_IPC__.queue.filter(([name]) => name === 'test://ping');
-      })()`);
-      assert.deepEqual(queued, [['test://ping', '{"n":1}']]);
+      await page.evaluate(`window.testBridge.invoke('plugin:event|emit', { event: 'test://ping', payload: { n: 1 } })`);
+      const pings = `window.__VORNALITH_IPC__.queue.filter(([name]) => name === 'test://ping')`;
+      await waitFor(async () => (await page.evaluate(pings)).length > 0, { message: 'the event' });
+      assert.deepEqual(await page.evaluate(pings), [['test://ping', '{"n":1}']]);
     }],
 
     ['only hashed inline scripts run', async () => {
@@ -216,8 +213,8 @@ const failed = await withProgram({ binary }, (page, { driver }) =>
       assert.equal(opened, true);
       // Within the page's own origin every path is allowed.
       await page.executeScript(`window.location.href = '/elsewhere?x=1#y';`);
-      await sleep(1000);
-      assert.equal(await page.getUrl(), 'vornalith://localhost/elsewhere?x=1#y');
+      await waitFor(async () => (await page.getUrl()) === 'vornalith://localhost/elsewhere?x=1#y',
+                    { message: 'the page at /elsewhere' });
     }],
   ])
 );

@@ -5,7 +5,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { decodePng } from './lib/png.mjs';
-import { makeHome, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
+import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
 
 const binary = process.env.VORNALITH_TEST_APP;
 const home = makeHome();
@@ -37,14 +37,17 @@ try {
         assert.equal(request.acceptedCount, 1);
       }],
       ['the window cannot be made smaller than 400 x 300', async () => {
-        await page.setWindowRect({ width: 200, height: 100 }).catch(() => {});
-        await sleep(300);
-        const rect = await page.getWindowRect();
-        assert.ok(rect.width >= 400 && rect.height >= 300, JSON.stringify(rect));
+        const rect = await page.setWindowRect({ width: 200, height: 100 });
+        assert.deepEqual([rect.width, rect.height], [400, 300]);
+        const shown = await page.getWindowRect();
+        assert.deepEqual([shown.width, shown.height], [400, 300]);
       }],
       ['closing through the page ends the program and keeps the geometry', async () => {
         await page.setWindowRect({ x: 60, y: 40, width: 900, height: 700 });
-        await sleep(300);
+        await waitFor(async () => {
+          const { x, y, width, height } = await page.getWindowRect();
+          return [x, y, width, height].join() === '60,40,900,700';
+        }, { message: 'the window at 60, 40 and 900 x 700' });
         await page.executeScript(
           `window.webkit.messageHandlers.vornalith.postMessage({ cmd: 'plugin:window|close', args: '{}' });`
         );

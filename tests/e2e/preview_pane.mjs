@@ -183,7 +183,7 @@ try {
       }],
 
       ['text selected in the preview is copied to the system clipboard with Ctrl+C and the context menu', async () => {
-        if (!hasXclip) return console.log('# skipped: xclip is missing');
+        if (!hasXclip) throw new Error('xclip is missing (scripts/setup installs it)');
         const word = await session.evaluate(`(() => {
           const cell = [...${preview}.querySelectorAll('td')].find((td) => td.textContent === 'release');
           const r = cell.getBoundingClientRect();

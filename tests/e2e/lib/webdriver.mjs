@@ -205,6 +205,11 @@ export class Session {
     return this.command('GET', '/url');
   }
 
+  /** Resolves once the page has painted two more frames (layout and measuring done after a change). */
+  nextFrames() {
+    return this.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
+  }
+
   /** A PNG of the page as a Buffer. */
   async screenshot() {
     return Buffer.from(await this.command('GET', '/screenshot'), 'base64');

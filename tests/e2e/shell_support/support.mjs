@@ -142,7 +142,13 @@ export function waitForSetting(home, key, expected, timeout = 5000) {
 /** A small window manager on the test's display, so minimize and maximize mean something. */
 export async function startWindowManager() {
   const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: process.env });
-  await sleep(500);
+  let ended = false;
+  wm.on('exit', () => (ended = true));
+  // A window manager names its check window on the root once it manages the screen.
+  await waitFor(() => {
+    if (ended) throw new Error('openbox ended before it managed the screen');
+    return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).toString().includes('window id');
+  }, { message: 'openbox to manage the screen' });
   return () => wm.kill('SIGTERM');
 }
 
