@@ -1,6 +1,8 @@
-// Helpers of the CSV engine tests: a table as plain vectors, and a parse without control.
+// Helpers of the CSV engine tests: a table as plain vectors, a parse without control, and the requests
+// the edit tables build.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,26 @@ inline Rows rows_of(const CsvTable& table) {
 }
 
 inline CsvSession parse_session(std::string text) { return CsvSession::parse(std::move(text), {}); }
+
+// A request over rows or columns start..end; direction for the moves.
+inline CsvMutationRequest span_request(CsvMutationKind kind, std::uint64_t start, std::uint64_t end,
+                                       std::int32_t direction = 0) {
+    CsvMutationRequest q;
+    q.kind = kind;
+    q.start = q.index = start;
+    q.end = end;
+    q.direction = direction;
+    return q;
+}
+
+inline CsvMutationRequest selection(std::uint64_t r0, std::uint64_t r1, std::uint64_t c0, std::uint64_t c1) {
+    CsvMutationRequest q;
+    q.kind = CsvMutationKind::ClearSelection;
+    q.start_row = r0;
+    q.end_row = r1;
+    q.start_col = c0;
+    q.end_col = c1;
+    return q;
+}
 
 }  // namespace vornalith::csv::testing

@@ -9,6 +9,8 @@ namespace {
 using K = CsvMutationKind;
 using testing::parse_session;
 using testing::rows_of;
+using testing::selection;
+using testing::span_request;
 
 CsvMutationRequest cell_request(K kind, std::uint64_t row, std::uint64_t col, std::string value = "") {
     CsvMutationRequest q;
@@ -16,26 +18,6 @@ CsvMutationRequest cell_request(K kind, std::uint64_t row, std::uint64_t col, st
     q.row_index = row;
     q.col_index = col;
     q.new_value = std::move(value);
-    return q;
-}
-
-CsvMutationRequest span_request(K kind, std::uint64_t start, std::uint64_t end, std::int32_t direction = 0) {
-    CsvMutationRequest q;
-    q.kind = kind;
-    q.start = start;
-    q.end = end;
-    q.index = start;
-    q.direction = direction;
-    return q;
-}
-
-CsvMutationRequest selection(std::uint64_t r0, std::uint64_t r1, std::uint64_t c0, std::uint64_t c1) {
-    CsvMutationRequest q;
-    q.kind = K::ClearSelection;
-    q.start_row = r0;
-    q.end_row = r1;
-    q.start_col = c0;
-    q.end_col = c1;
     return q;
 }
 

@@ -12,25 +12,8 @@ using K = CsvMutationKind;
 using testing::parse_session;
 using testing::Rows;
 using testing::rows_of;
-
-CsvMutationRequest columns(K kind, std::uint64_t start, std::uint64_t end, std::int32_t direction = 0) {
-    CsvMutationRequest q;
-    q.kind = kind;
-    q.start = q.index = start;
-    q.end = end;
-    q.direction = direction;
-    return q;
-}
-
-CsvMutationRequest selection(std::uint64_t r0, std::uint64_t r1, std::uint64_t c0, std::uint64_t c1) {
-    CsvMutationRequest q;
-    q.kind = K::ClearSelection;
-    q.start_row = r0;
-    q.end_row = r1;
-    q.start_col = c0;
-    q.end_col = c1;
-    return q;
-}
+using testing::selection;
+using testing::span_request;
 
 struct HistoryCase {
     const char* name;
@@ -43,9 +26,9 @@ TEST(CsvHistory, ColumnStepsUndoAndRedoExactlyOnRowsAClearPadded) {
     const HistoryCase cases[] = {
         // The fuzzer's case in small: a short row keeps "y" in place through the move, and a clear of
         // the next row's fourth cell pads it to four cells.
-        {"move-columns right over a short row", "a,b,c\nx,y\n,,,z", {columns(K::MoveColumns, 1, 1, 1), selection(0, 1, 3, 3)},
+        {"move-columns right over a short row", "a,b,c\nx,y\n,,,z", {span_request(K::MoveColumns, 1, 1, 1), selection(0, 1, 3, 3)},
          {{"x", "y", "", ""}, {"", "", "", "z"}}},
-        {"move-columns of a one-cell row", "a,b,c\nx", {columns(K::MoveColumns, 0, 0, 1), selection(0, 0, 0, 2)},
+        {"move-columns of a one-cell row", "a,b,c\nx", {span_request(K::MoveColumns, 0, 0, 1), selection(0, 0, 0, 2)},
          {{"x", "", ""}}},
     };
     for (const auto& c : cases) {
