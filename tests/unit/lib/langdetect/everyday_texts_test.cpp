@@ -2,33 +2,17 @@
 // and the answer now; the rows after the first of each table are near misses that must keep theirs.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
-#include <string_view>
-
+#include "detector_cases.h"
 #include "langdetect/detectors.h"
 #include "langdetect/langdetect.h"
 #include "langdetect/scoring.h"
 
 using namespace vornalith::langdetect;
 
-namespace {
-
-struct Row {
-    std::string_view text;
-    std::optional<std::string> expected;
-};
-
-void expect_rows(std::initializer_list<Row> rows) {
-    for (const auto& row : rows) {
-        EXPECT_EQ(detect_text_language(row.text), row.expected) << row.text;
-    }
-}
-
-}  // namespace
+using langdetect_test::expect_languages;
 
 TEST(EverydayTexts, HashCommentsAboveCodeAreNoHeadings) {
-    expect_rows({
+    expect_languages({
         // markdown: "#" alone and the line below read as one heading
         {"#\n#-- settings\nmy $x = 1;\nprint $x;\n", "perl"},
         // markdown
@@ -53,7 +37,7 @@ TEST(EverydayTexts, HashCommentsAboveCodeAreNoHeadings) {
 }
 
 TEST(EverydayTexts, JavaPackageLineIsNoKotlinEvidence) {
-    expect_rows({
+    expect_languages({
         // kotlin: "package ...;" was Kotlin's strong pattern, and the pair then picked Kotlin
         {"package com.example.app;\n\npublic class Main {\n    public static void main(String[] args) {\n"
          "        System.out.println(\"hi\");\n    }\n}\n",
@@ -80,7 +64,7 @@ TEST(EverydayTexts, JavaPackageLineIsNoKotlinEvidence) {
 }
 
 TEST(EverydayTexts, LocalHeaderIncludesAndCommentsAreNoCppEvidence) {
-    expect_rows({
+    expect_languages({
         // cpp: the local include of a .h file counted for C++ only
         {"#include <stdio.h>\n#include \"util.h\"\nint main(void) { return 0; }\n", "c"},
         // cpp: and so did "requires" in a comment
@@ -101,7 +85,7 @@ TEST(EverydayTexts, LocalHeaderIncludesAndCommentsAreNoCppEvidence) {
 }
 
 TEST(EverydayTexts, VueComponentsKeepTheMarksTheyShareWithSvelte) {
-    expect_rows({
+    expect_languages({
         // svelte: the slot is Vue syntax as well
         {"<template>\n  <div class=\"card\">\n    <slot name=\"header\"></slot>\n  </div>\n</template>\n", "vue"},
         // svelte: so is a TypeScript script
@@ -121,7 +105,7 @@ TEST(EverydayTexts, VueComponentsKeepTheMarksTheyShareWithSvelte) {
 }
 
 TEST(EverydayTexts, SassInterpolationAndPropertyLines) {
-    expect_rows({
+    expect_languages({
         // scss: the interpolation's braces counted as rule braces, and the Sass detector was never
         // asked, the property lines leaving Data the only family
         {"$gap: 8px\n.card\n  margin-left: #{$gap * 2}\n", "sass"},
@@ -142,7 +126,7 @@ TEST(EverydayTexts, SassInterpolationAndPropertyLines) {
 }
 
 TEST(EverydayTexts, JsonMustParse) {
-    expect_rows({
+    expect_languages({
         // json: it began with "[", ended with "]" and its brackets balanced
         {"[tool.lint]\nselect = [\"E\", \"F\"]\nignore = [\"E501\"]\n", "toml"},
         // json

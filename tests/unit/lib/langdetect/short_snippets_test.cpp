@@ -3,31 +3,12 @@
 // keep their answer.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "detector_cases.h"
 
-#include "langdetect/langdetect.h"
-
-using namespace vornalith::langdetect;
-
-namespace {
-
-struct Row {
-    std::string_view text;
-    std::optional<std::string> expected;
-};
-
-void expect_rows(std::initializer_list<Row> rows) {
-    for (const auto& row : rows) {
-        EXPECT_EQ(detect_text_language(row.text), row.expected) << row.text;
-    }
-}
-
-}  // namespace
+using langdetect_test::expect_languages;
 
 TEST(ShortSnippets, ColonEndedDefHeaderIsPython) {
-    expect_rows({
+    expect_languages({
         // ruby
         {"def parse_invoice_total(lines):\n    total = 0\n    for l in lines:\n        total += float(l)\n"
          "    return total\n",
@@ -39,7 +20,7 @@ TEST(ShortSnippets, ColonEndedDefHeaderIsPython) {
 }
 
 TEST(ShortSnippets, HashCommentBlocksAreNoHeadings) {
-    expect_rows({
+    expect_languages({
         // markdown: a bare "#" line
         {"# Copyright (c) Example Inc.\n#\n# Licensed under the MIT license.\n", std::nullopt},
         // markdown: two single-hash lines in a row
@@ -55,7 +36,7 @@ TEST(ShortSnippets, HashCommentBlocksAreNoHeadings) {
 }
 
 TEST(ShortSnippets, LineEndsAndBracketsAreNoCsvDelimiters) {
-    expect_rows({
+    expect_languages({
         // csv: one semicolon ending each line
         {"package AnyDBM_File;\nuse warnings;\nuse strict;\nuse 5.006_001;\nour $VERSION = 1.01;\n", "perl"},
         // csv: one comma ending each line
@@ -70,7 +51,7 @@ TEST(ShortSnippets, LineEndsAndBracketsAreNoCsvDelimiters) {
 }
 
 TEST(ShortSnippets, StyleRulesAreNeitherYamlNorPlainCss) {
-    expect_rows({
+    expect_languages({
         // yaml: declarations ending in ";" beside rule braces
         {"    background-color: #ccc;\n    border: 1px solid #333;\n    padding: 0px;\n}\n\ntable.form {\n", "css"},
         // css: a nested "&" selector
@@ -87,7 +68,7 @@ TEST(ShortSnippets, StyleRulesAreNeitherYamlNorPlainCss) {
 }
 
 TEST(ShortSnippets, OtherLanguagesMarksOutweighNoMore) {
-    expect_rows({
+    expect_languages({
         // python: an import and a Swift attribute read as a decorator
         {"import Foundation\n\n@available(*, deprecated, renamed: \"PluginCallResultData\")\n"
          "public typealias PluginCallErrorData = [String: Any]\n",
@@ -114,7 +95,7 @@ TEST(ShortSnippets, OtherLanguagesMarksOutweighNoMore) {
 }
 
 TEST(ShortSnippets, VueComponentsAreNotSvelte) {
-    expect_rows({
+    expect_languages({
         // svelte: a TypeScript script with `setup` after `lang`
         {"<script lang=\"ts\" setup>\nimport { ref } from 'vue'\nimport { useFlyout } from '../composables/flyout'\n",
          "vue"},
@@ -125,7 +106,7 @@ TEST(ShortSnippets, VueComponentsAreNotSvelte) {
 }
 
 TEST(ShortSnippets, StyleSheetFragmentsAreNotYamlOrPlainCss) {
-    expect_rows({
+    expect_languages({
         // yaml: declarations cut from a rule without its braces
         {"  background-color: transparent;\n  border: medium none;\n  border-bottom: 1px solid var(--gray5);\n",
          "css"},
@@ -137,7 +118,7 @@ TEST(ShortSnippets, StyleSheetFragmentsAreNotYamlOrPlainCss) {
 }
 
 TEST(ShortSnippets, TypedDestructuringIsTypeScript) {
-    expect_rows({
+    expect_languages({
         // javascript: the props' type after a destructuring
         {"\t\tchild,\n\t\tdisabled = false,\n\t\t...restProps\n\t}: AlertDialogCancelProps = $props();\n\n"
          "\tconst cancelState = AlertDialogCancelState.create({\n\t\tid: boxWith(() => id),\n\t\tref: boxWith(\n"
