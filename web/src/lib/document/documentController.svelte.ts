@@ -1,5 +1,4 @@
 import { Text } from '@codemirror/state';
-import { clearPendingOpenFile, libraryStore } from '$lib/slots/services.svelte';
 import { cancelFindBridge } from '$lib/find/findBridge';
 import type { EditorView } from '@codemirror/view';
 import { detectByFilename, errorMessage, invokeCommand, listenAppEvent, type Unlisten } from '$lib/bridge';
@@ -11,7 +10,8 @@ import {
   holdEditorText,
   resetEditorSession,
   type EditorSession,
-  type IndentConfig
+  type IndentConfig,
+  type IndentSelection
 } from '$lib/editor/session';
 import { docOf, stringOf } from '$lib/editor/docText';
 import { resetColorSwatchCache } from '$lib/editor/swatches';
@@ -29,9 +29,10 @@ import {
   type LineEnding
 } from '$lib/state/settings.svelte';
 import { AutosaveClient } from './autosaveClient';
-import { documentState } from './documentState.svelte';
+import { documentSave, documentState } from './documentState.svelte';
 import { ExternalOpenDrain } from './externalOpen';
 import { LanguageChoice } from './languageChoice.svelte';
+import { clearPendingOpen, libraryOpen } from './libraryOpen.svelte';
 import { releaseMemoryAfterShrink } from './memoryPressure';
 import { DocumentReader } from './reader.svelte';
 import { SaveQueue } from './saveQueue';
@@ -40,7 +41,6 @@ import {
   sessionKey,
   type DocumentDescriptor,
   type DocumentSession,
-  type IndentSelection,
   type OpenDocument,
   type SaveRequest,
   type SavedSession,
@@ -109,6 +109,7 @@ export class DocumentController implements OpenDocument {
   });
   private lastSeenDoc: Text = Text.empty;
   private unlisteners: Unlisten[] = [];
+  private releaseSave: (() => void) | undefined;
   private gone = false;
 
   indentConfig: IndentConfig = $derived(
@@ -416,7 +417,7 @@ export class DocumentController implements OpenDocument {
 
   /** Installs the listeners, the lent operations and the start-up sequence. */
   async start(): Promise<void> {
-    documentState.requestSave = this.requestSaveCurrent;
+    this.releaseSave = documentSave.lend(this.requestSaveCurrent);
     const on = this.listen;
     await Promise.all([
       ...this.externalOpen.listen(on),
@@ -428,11 +429,11 @@ export class DocumentController implements OpenDocument {
       on<{ documentId: string; documentGeneration: number; path: string; source?: 'jottas' | 'local'; lineNumber?: number }>(
         'files://open-path',
         (p) => {
-          const pending = libraryStore.pendingOpenFile?.requestId;
+          const pending = libraryOpen.pending?.requestId;
           void this.openDocument(
             { documentId: p.documentId, generation: p.documentGeneration, displayPath: p.path, source: p.source ?? 'local' },
             p.lineNumber
-          ).finally(() => clearPendingOpenFile(pending));
+          ).finally(() => clearPendingOpen(pending));
         }
       ),
       on<DocumentDescriptor>('files://document-renamed', (p) => {
@@ -469,7 +470,7 @@ export class DocumentController implements OpenDocument {
     this.reader.cancel();
     this.languages.cancel();
     this.unlisteners.splice(0).forEach((unlisten) => unlisten());
-    if (documentState.requestSave === this.requestSaveCurrent) documentState.requestSave = undefined;
+    this.releaseSave?.();
     resetEditorSession(this.editorSession);
     resetColorSwatchCache();
     this.value = Text.empty;

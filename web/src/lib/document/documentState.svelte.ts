@@ -1,3 +1,4 @@
+import { Lent } from '$lib/state/lent.svelte';
 import type { DocumentSourceKind } from './types';
 
 /** What the rest of the page reads of the open document; only the document controller writes it. */
@@ -5,7 +6,8 @@ export const documentState = $state({
   isDirty: false,
   saveInProgress: false,
   source: undefined as DocumentSourceKind | undefined,
-  length: 0,
-  /** Lent by the controller while it runs: queues a save of the open document. */
-  requestSave: undefined as (() => Promise<boolean>) | undefined
+  length: 0
 });
+
+/** Queues a save of the open document; lent by its controller while it runs. */
+export const documentSave = new Lent<() => Promise<boolean>>('The open document\'s save');

@@ -44,11 +44,6 @@ export type SaveRequest =
   | { kind: 'save-as' }
   | { kind: 'save-with-encoding'; targetEncoding: DocumentEncoding };
 
-export interface IndentSelection {
-  indentMode: 'default' | 'spaces' | 'tab';
-  indentSize: number;
-}
-
 /** What the document's flows need of the open document; the controller provides it. */
 export interface OpenDocument {
   readonly session: DocumentSession;

@@ -1,5 +1,5 @@
 import { closeDialog, dialogStore, openUnsavedChangesDialog, type UnsavedChangesChoice } from '$lib/state/dialogs.svelte';
-import { documentState } from './documentState.svelte';
+import { documentSave, documentState } from './documentState.svelte';
 
 /** Asks "Save changes?"; the dialog closes before the choice is passed on, so it settles once. */
 export function askUnsavedChanges(): Promise<UnsavedChangesChoice> {
@@ -18,7 +18,7 @@ export function askUnsavedChanges(): Promise<UnsavedChangesChoice> {
 }
 
 async function saveCurrentDocument(): Promise<boolean> {
-  const save = documentState.requestSave;
+  const save = documentSave.get();
   return save ? save() : false;
 }
 

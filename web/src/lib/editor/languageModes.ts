@@ -31,7 +31,7 @@ import { toml } from '@codemirror/legacy-modes/mode/toml';
 import type { Extension } from '@codemirror/state';
 import { clojure } from '@nextjournal/lang-clojure';
 import { svelte } from '@replit/codemirror-lang-svelte';
-import { csvLanguageMode } from '$lib/csv/columnColouring';
+import { csvLanguageMode } from './columnColouring';
 import { jsonArrayIndexBadges, jsonFoldSummaries, jsonKeyPathTooltip } from './jsonAids';
 import { markdownCompletion } from './markdownSlash';
 

@@ -34,6 +34,11 @@ export interface IndentConfig {
   indentSize: number;
 }
 export const defaultIndentConfig: IndentConfig = Object.freeze({ indentMode: 'spaces', indentSize: 2 });
+/** The indentation the user picked for one document; "default" follows the settings. */
+export interface IndentSelection {
+  indentMode: 'default' | IndentMode;
+  indentSize: number;
+}
 
 export interface EditorBindings {
   /** The editor's whole text, as its own document: the page makes a string of it only when it reads it. */

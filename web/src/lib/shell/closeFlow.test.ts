@@ -5,7 +5,7 @@ vi.mock('$lib/notices/appToast', () => ({ appToast: { error: vi.fn() } }));
 
 const { appToast } = await import('$lib/notices/appToast');
 const { dialogStore, openSettingsDialog } = await import('$lib/state/dialogs.svelte');
-const { documentState } = await import('$lib/document/documentState.svelte');
+const { documentSave, documentState } = await import('$lib/document/documentState.svelte');
 const { unsavedChangesGuard } = await import('$lib/document/unsavedGuard');
 const { onWindowCloseRequested } = await import('./closeFlow');
 
@@ -15,9 +15,12 @@ function answerDialog(choice: 'save' | 'discard' | 'cancel') {
   active.resolve(choice);
 }
 
+let releaseSave: (() => void) | undefined;
+
 beforeEach(() => {
   Object.assign(documentState, { isDirty: true, source: 'local', saveInProgress: false });
-  documentState.requestSave = undefined;
+  releaseSave?.();
+  releaseSave = undefined;
   dialogStore.active = { type: 'none' };
   vi.mocked(appToast.error).mockClear();
 });
@@ -36,15 +39,21 @@ describe('unsavedChangesGuard', () => {
     ['cancel', undefined, false],
     ['discard', undefined, true],
     ['save', true, true],
-    ['save', false, false],
-    ['save', 'missing', false]
+    ['save', false, false]
   ] as const)('answers %s (save succeeds: %s) with %s and closes the dialog', async (choice, saved, expected) => {
-    if (saved !== undefined && saved !== 'missing') documentState.requestSave = vi.fn(async () => saved);
+    if (saved !== undefined) releaseSave = documentSave.lend(vi.fn(async () => saved));
     const guard = unsavedChangesGuard();
     await settle();
     answerDialog(choice);
     await expect(guard).resolves.toBe(expected);
     expect(dialogStore.active.type).toBe('none');
+  });
+
+  it('fails loudly when asked to save while no document lends its save', async () => {
+    const guard = unsavedChangesGuard();
+    await settle();
+    answerDialog('save');
+    await expect(guard).rejects.toThrow("The open document's save was used while nothing lent it.");
   });
 
   it('refuses a second question while the first is open', async () => {
@@ -65,7 +74,7 @@ describe('unsavedChangesGuard', () => {
 
   it('waits for a running save and refuses without asking when it fails', async () => {
     documentState.saveInProgress = true;
-    documentState.requestSave = vi.fn(async () => false);
+    releaseSave = documentSave.lend(vi.fn(async () => false));
     await expect(unsavedChangesGuard()).resolves.toBe(false);
     expect(dialogStore.active.type).toBe('none');
   });

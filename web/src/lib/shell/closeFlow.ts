@@ -1,7 +1,7 @@
 import { invokeCommand } from '$lib/bridge';
 import { appToast } from '$lib/notices/appToast';
 import { unsavedChangesGuard } from '$lib/document/unsavedGuard';
-import { csvTableState } from '$lib/csv/csvTableState.svelte';
+import { tableActions } from '$lib/csv/csvTableState.svelte';
 
 /**
  * The window's close request: the page asks about unsaved local changes first, then the core
@@ -9,7 +9,7 @@ import { csvTableState } from '$lib/csv/csvTableState.svelte';
  */
 export async function onWindowCloseRequested(): Promise<void> {
   // A table edit still in its cell or in the table's queue is part of what the core must save.
-  await csvTableState.settle?.().catch(() => {});
+  await tableActions.current?.settle().catch(() => {});
   if (!(await unsavedChangesGuard())) return;
   try {
     await invokeCommand('prepare_close');

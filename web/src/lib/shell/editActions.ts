@@ -3,7 +3,10 @@ import { csvTableShown, editorState } from '$lib/state/editorState.svelte';
 import { openFindReplace, openGoToLine } from '$lib/state/popups.svelte';
 import { copyState } from '$lib/clipboard/copyState.svelte';
 import { decreaseFontSize, increaseFontSize, resetFontSize } from '$lib/state/view.svelte';
-import { libraryStore, neighbourServices } from '$lib/slots/services.svelte';
+import { copyEditorSelection, cutEditorSelection } from '$lib/clipboard/clipboardClient';
+import { tableActions } from '$lib/csv/csvTableState.svelte';
+import { copyPreviewSelectionOrAll, selectAllInPreview } from '$lib/preview/previewSurface';
+import { librarySearch } from '$lib/slots/librarySearch.svelte';
 
 export type EditAction = 'undo' | 'redo' | 'cut' | 'copy' | 'goToLine' | 'find' | 'findFiles' | 'replace' | 'selectAll';
 export type ViewAction = 'increaseFontSize' | 'decreaseFontSize' | 'resetFontSize';
@@ -68,17 +71,17 @@ export async function routeEditAction(action: EditAction | string): Promise<void
     case 'undo':
     case 'redo':
       if (preview) return;
-      if (table) editorState.csv[action]?.();
+      if (table) tableActions.get()?.[action]();
       else runOnEditor(action === 'undo' ? undo : redo);
       return;
     case 'cut':
       if (preview || table) return;
-      await neighbourServices.cutEditorSelection?.(view);
+      await cutEditorSelection(view);
       return;
     case 'copy':
-      if (preview) await neighbourServices.copyPreviewText?.();
-      else if (table) await editorState.csv.copy?.();
-      else await neighbourServices.copyEditorSelection?.(view);
+      if (preview) await copyPreviewSelectionOrAll();
+      else if (table) await tableActions.get()?.copy();
+      else await copyEditorSelection(view);
       return;
     case 'goToLine':
       if (!table || preview) openGoToLine();
@@ -88,10 +91,10 @@ export async function routeEditAction(action: EditAction | string): Promise<void
       if (!table || preview) openFindReplace(action === 'replace');
       return;
     case 'findFiles':
-      libraryStore.requestActivateSearch?.();
+      librarySearch.get()?.();
       return;
     case 'selectAll':
-      if (preview) neighbourServices.selectAllPreviewText?.();
+      if (preview) selectAllInPreview();
       else if (!table) runOnEditor(selectAll);
       return;
   }

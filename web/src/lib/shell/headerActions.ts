@@ -1,5 +1,6 @@
 import { formatShortcutTooltip } from '$lib/shortcuts/format';
 import { copyState } from '$lib/clipboard/copyState.svelte';
+import { tableActions } from '$lib/csv/csvTableState.svelte';
 import { documentState } from '$lib/document/documentState.svelte';
 import { editorState as state } from '$lib/state/editorState.svelte';
 
@@ -25,7 +26,7 @@ export function copyTooltip(feedbackVisible: boolean, osType: string | undefined
 
 export function copyDisabled(): boolean {
   if (copyState.inProgress || state.loader.visible) return true;
-  if (state.fileType === 'csv' && state.csv.showTable) return state.csv.copy === undefined;
+  if (state.fileType === 'csv' && state.csv.showTable) return tableActions.current === undefined;
   return documentState.length === 0;
 }
 

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { copyState } from '$lib/clipboard/copyState.svelte';
+import { tableActions, type TableActions } from '$lib/csv/csvTableState.svelte';
 import { documentState } from '$lib/document/documentState.svelte';
 import { editorState } from '$lib/state/editorState.svelte';
 import { applyEditActionToFocusedInput, routeEditAction } from './editActions';
@@ -10,7 +11,7 @@ beforeEach(() => {
   Object.assign(editorState, { fileType: 'text', currentSelectionSize: 0, activeSurface: 'editor' });
   Object.assign(documentState, { length: 10, saveInProgress: false, isDirty: true });
   copyState.inProgress = false;
-  Object.assign(editorState.csv, { showTable: false, copy: undefined, undo: undefined });
+  editorState.csv.showTable = false;
   Object.assign(editorState.loader, { visible: false });
   editorState.markdown.showPreview = true;
 });
@@ -26,6 +27,8 @@ describe('titles', () => {
     expect(fileNameForQuestion(path)).toBe(question);
   });
 });
+
+const tableSpy = (): TableActions => ({ copy: vi.fn(async () => true), undo: vi.fn(), redo: vi.fn(), settle: vi.fn(async () => {}) });
 
 describe('header actions', () => {
   it.each([
@@ -48,8 +51,9 @@ describe('header actions', () => {
     editorState.csv.showTable = true;
     expect(copyTooltip(false, 'linux')).toBe('Copy CSV content (Ctrl+C)');
     expect(copyDisabled()).toBe(true);
-    editorState.csv.copy = async () => true;
+    const release = tableActions.lend(tableSpy());
     expect(copyDisabled()).toBe(false);
+    release();
   });
 
   it.each([
@@ -79,14 +83,16 @@ describe('edit routing', () => {
   it('sends undo and copy to the CSV table while it is shown, and ignores copy during a chunked copy', async () => {
     editorState.fileType = 'csv';
     editorState.csv.showTable = true;
-    editorState.csv.undo = vi.fn();
-    editorState.csv.copy = vi.fn(async () => true);
     (document.activeElement as HTMLElement | null)?.blur();
+    await expect(routeEditAction('undo')).rejects.toThrow('The CSV table was used while nothing lent it.');
+    const table = tableSpy();
+    const release = tableActions.lend(table);
     await routeEditAction('undo');
     await routeEditAction('copy');
     copyState.inProgress = true;
     await routeEditAction('copy');
-    expect(editorState.csv.undo).toHaveBeenCalledTimes(1);
-    expect(editorState.csv.copy).toHaveBeenCalledTimes(1);
+    release();
+    expect(table.undo).toHaveBeenCalledTimes(1);
+    expect(table.copy).toHaveBeenCalledTimes(1);
   });
 });

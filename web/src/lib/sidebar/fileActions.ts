@@ -2,10 +2,10 @@ import { emitAppEvent, errorMessage, invokeCommand } from '$lib/bridge';
 import type { DocumentDescriptor } from '$lib/document/types';
 import { unsavedChangesGuard } from '$lib/document/unsavedGuard';
 import { appToast } from '$lib/notices/appToast';
-import { notifyLibraryMutation } from '$lib/slots/services.svelte';
 import { editorState } from '$lib/state/editorState.svelte';
 import { openDeleteDialog } from '$lib/state/dialogs.svelte';
 import { settingsStore } from '$lib/state/settings.svelte';
+import { libraryMutations } from './libraryMutations.svelte';
 import { pathName } from './order';
 import type { LibraryEntry } from './types';
 
@@ -39,7 +39,7 @@ export async function copyEntryPath(entry: LibraryEntry): Promise<void> {
 export async function duplicateEntry(entry: LibraryEntry, asJotta: boolean): Promise<void> {
   try {
     const copy = await invokeCommand<DocumentDescriptor>(asJotta ? 'duplicate_local_file_as_jotta' : 'duplicate_file', grant(entry));
-    notifyLibraryMutation({ kind: 'duplicated', path: copy.displayPath, source: asJotta ? 'jottas' : entry.source });
+    libraryMutations.get()?.({ kind: 'duplicated', path: copy.displayPath, source: asJotta ? 'jottas' : entry.source });
     appToast.success(`${asJotta ? 'Duplicated as jotta' : 'Duplicated as'} "${pathName(copy.displayPath)}"`);
   } catch (error) {
     appToast.error(`${asJotta ? 'Failed to duplicate as jotta' : 'Failed to duplicate'}: ${failure(error)}`);
@@ -61,7 +61,7 @@ export async function unlinkEntry(entry: LibraryEntry, lists: EntryLists): Promi
   lists.searchResults = lists.searchResults.filter((e) => e.path !== entry.path);
   try {
     await invokeCommand('untrack_local_file', grant(entry));
-    notifyLibraryMutation({ kind: 'removed', path: entry.path });
+    libraryMutations.get()?.({ kind: 'removed', path: entry.path });
     if (current) await emitAppEvent('files://reset-to-blank');
     appToast.success(`"${entry.file_name}" unlinked from sidebar.`);
   } catch (error) {
@@ -81,7 +81,7 @@ export async function unlinkEntry(entry: LibraryEntry, lists: EntryLists): Promi
 export async function deleteEntry(entry: LibraryEntry): Promise<void> {
   const current = isCurrentDocument(entry);
   await invokeCommand('delete_file', grant(entry));
-  notifyLibraryMutation({ kind: 'removed', path: entry.path });
+  libraryMutations.get()?.({ kind: 'removed', path: entry.path });
   if (current) await emitAppEvent('menu://new-file');
   appToast.success(`"${entry.file_name}" was deleted.`);
 }
@@ -121,7 +121,7 @@ export function renameError(name: string): string | undefined {
 export async function renameEntry(entry: LibraryEntry, name: string): Promise<void> {
   const current = isCurrentDocument(entry);
   const renamed = await invokeCommand<DocumentDescriptor>('rename_file', { ...grant(entry), newName: name });
-  notifyLibraryMutation({ kind: 'renamed', from: entry.path, to: renamed.displayPath });
+  libraryMutations.get()?.({ kind: 'renamed', from: entry.path, to: renamed.displayPath });
   if (current) await emitAppEvent('files://document-renamed', renamed);
   appToast.success(`Renamed to "${renamed.displayPath ? pathName(renamed.displayPath) : name}"`);
 }

@@ -1,7 +1,7 @@
 import { emitAppEvent, errorMessage, invokeCommand } from '$lib/bridge';
+import { libraryOpen } from '$lib/document/libraryOpen.svelte';
 import { unsavedChangesGuard } from '$lib/document/unsavedGuard';
 import { appToast } from '$lib/notices/appToast';
-import { libraryStore } from '$lib/slots/services.svelte';
 import { editorState } from '$lib/state/editorState.svelte';
 import { librarySections, recentView, searchView } from './order';
 import { LibraryRefreshScheduler } from './refreshScheduler';
@@ -223,7 +223,7 @@ export class LibrarySidebarState {
     this.suppressed = true;
     this.pendingOpenPath = path;
     this.highlightIndex = index;
-    libraryStore.pendingOpenFile = { path, source: entry.source, requestId: Date.now(), revealInRecentList: false, lineNumber };
+    libraryOpen.pending = { path, requestId: Date.now() };
     await emitAppEvent('files://open-path', {
       documentId: entry.document_id,
       documentGeneration: entry.document_generation,
@@ -235,7 +235,7 @@ export class LibrarySidebarState {
 
   /** The current file or untitled state moved on while suppressed, not by the sidebar's own open. */
   currentFileChanged(): void {
-    if (!this.suppressed || libraryStore.pendingOpenFile) return;
+    if (!this.suppressed || libraryOpen.pending) return;
     if (editorState.currentFilePath !== this.pendingOpenPath) this.releaseSuppression();
   }
 

@@ -16,13 +16,7 @@ export const editorState = $state({
   currentSelectionSize: 0,
   fileType: 'text',
   fontSize: 14,
-  csv: {
-    showTable: false,
-    copy: undefined as (() => Promise<boolean>) | undefined,
-    undo: undefined as (() => void) | undefined,
-    redo: undefined as (() => void) | undefined,
-    requestShowTable: undefined as ((show: boolean) => void | Promise<void>) | undefined
-  },
+  csv: { showTable: false },
   markdown: { showPreview: true },
   loader: { visible: false, message: '', subMessage: '', progress: -1 },
   findReplace: {
