@@ -1,6 +1,10 @@
 // suggest_name_for_file and the sample it reads.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,9 +68,35 @@ TEST_F(NameSample, NeverFollowsLinksOrWaitsOnSpecialFiles) {
     EXPECT_EQ(commands::read_file_sample(root_ / "missing"), "");
 }
 
+// Drops the capabilities that let a process pass over file permissions (root's included), for good.
+bool drop_permission_override() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        auto& set = data[CAP_TO_INDEX(cap)];
+        set.effective &= ~CAP_TO_MASK(cap);
+        set.permitted &= ~CAP_TO_MASK(cap);
+        set.inheritable &= ~CAP_TO_MASK(cap);
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// The sample is read in a child that cannot pass over the file's permissions, so that the refused
+// open is what is tested, as root too.
 TEST_F(NameSample, AnUnreadableFileGivesAnEmptySample) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     fs::path locked = write("locked.txt", "# Hidden\n");
     fs::permissions(locked, fs::perms::none);
-    EXPECT_EQ(commands::read_file_sample(locked), "");
+    enum Outcome { empty = 0, sampled, still_readable, no_drop };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!drop_permission_override()) ::_exit(no_drop);
+        if (const int fd = ::open(locked.c_str(), O_RDONLY); fd >= 0) ::_exit(still_readable);
+        ::_exit(commands::read_file_sample(locked).empty() ? empty : sampled);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), empty) << "sampled 1, still readable 2, capabilities kept 3";
 }

@@ -1,6 +1,10 @@
 // Saves that must be refused or that fail: each answers one sentence, writes nothing wrong, and
 // leaves the text unsaved so the page can try again.
+#include <sched.h>
 #include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "unit/support/autosave_harness.h"
 #include "storage/settings.h"
@@ -72,15 +76,19 @@ TEST_F(BadInputTest, UnparsableFormatsLeaveTheEntryAsItWas) {
     EXPECT_EQ(registry_->entry("main")->latest_generation, 0u);
 }
 
-// The notes folder on a small tmpfs, so that a write runs out of space.
+// The notes folder on a small tmpfs, so that a write runs out of space. The tmpfs is mounted in a
+// mount namespace of the test process's own, with nothing propagated back: the rest of the machine
+// never sees it, and it goes with the process however that ends.
 class FullDiskTest : public BadInputTest {
 protected:
     void SetUp() override {
+        // Before the fixture starts a thread: a thread stays in the namespace it was started in.
+        const bool private_mounts =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         BadInputTest::SetUp();
+        if (!private_mounts) GTEST_SKIP() << "cannot make a mount namespace here (needs root)";
         std::filesystem::create_directories(notes());
-        if (::mount("tmpfs", notes().c_str(), "tmpfs", 0, "size=64k") != 0) {
-            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-        }
+        ASSERT_EQ(::mount("tmpfs", notes().c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
         mounted_ = true;
     }
     void TearDown() override {
