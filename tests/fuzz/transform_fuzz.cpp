@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "actions/gzip_codec.h"
+#include "actions/html_entities.h"
 #include "transform/actions/base64.h"
-#include "transform/actions/gzip_codec.h"
-#include "transform/actions/html_entities.h"
 #include "transform/catalogue.h"
-#include "transform/indent.h"
 #include "transform/contract.h"
+#include "transform/indent.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "action_cases.h"
-#include "transform/actions/case_conversion.h"
+#include "actions/case_conversion.h"
 
 namespace vornalith::transform {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "action_cases.h"
+#include "actions/gzip_codec.h"
+#include "actions/html_entities.h"
 #include "transform/actions/base64.h"
-#include "transform/actions/gzip_codec.h"
-#include "transform/actions/html_entities.h"
 
 namespace vornalith::transform {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "action_cases.h"
-#include "transform/actions/percent_encoding.h"
+#include "actions/percent_encoding.h"
 
 namespace vornalith::transform {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "action_cases.h"
-#include "transform/actions/json_typescript.h"
+#include "actions/json_typescript.h"
 
 namespace vornalith::transform::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "action_cases.h"
-#include "transform/actions/json_layout.h"
+#include "actions/json_layout.h"
 
 namespace vornalith::transform::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "action_cases.h"
-#include "transform/actions/json_model.h"
+#include "actions/json_model.h"
 
 namespace vornalith::transform::testing {
 namespace {

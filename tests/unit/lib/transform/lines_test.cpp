@@ -4,7 +4,7 @@
 #include <string>
 
 #include "action_cases.h"
-#include "transform/actions/lines.h"
+#include "actions/lines.h"
 
 namespace vornalith::transform {
 namespace {
