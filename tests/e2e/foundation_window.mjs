@@ -48,9 +48,9 @@ try {
           const { x, y, width, height } = await page.getWindowRect();
           return [x, y, width, height].join() === '60,40,900,700';
         }, { message: 'the window at 60, 40 and 900 x 700' });
-        await page.executeScript(
-          `window.webkit.messageHandlers.vornalith.postMessage({ cmd: 'plugin:window|close', args: '{}' });`
-        );
+        // Asked after the script has answered: a program that ends first leaves the answer unparsed.
+        await page.executeScript(`setTimeout(() => window.webkit.messageHandlers.vornalith.postMessage(
+          { cmd: 'plugin:window|close', args: '{}' }), 0);`);
         // The session loses its browser once the process is gone.
         await waitFor(async () => page.getUrl().then(() => false, () => true), { message: 'the program to end' });
         assert.ok(existsSync(stateFile));
