@@ -1,8 +1,6 @@
 import { Text } from '@codemirror/state';
-import { cancelFindBridge } from '$lib/find/findBridge';
 import type { EditorView } from '@codemirror/view';
-import { detectByFilename, errorMessage, invokeCommand, listenAppEvent, type Unlisten } from '$lib/bridge';
-import { goToEditorLine } from '$lib/editor-dialogs/goToEditorLine';
+import { listenAppEvent, type Unlisten } from '$lib/bridge';
 import {
   createEditorSession,
   createEditorState,
@@ -15,59 +13,18 @@ import {
 } from '$lib/editor/session';
 import { docOf, stringOf } from '$lib/editor/docText';
 import { resetColorSwatchCache } from '$lib/editor/swatches';
-import { appToast } from '$lib/notices/appToast';
 import { editorState } from '$lib/state/editorState.svelte';
-import { hideLoader, stopProgressLoader } from '$lib/state/loader.svelte';
-import { closePopup } from '$lib/state/popups.svelte';
-import {
-  getDefaultEncoding,
-  getDefaultLineEnding,
-  loadSettings,
-  setLastActiveDocument,
-  settingsStore,
-  type DocumentEncoding,
-  type LineEnding
-} from '$lib/state/settings.svelte';
+import { settingsStore, type DocumentEncoding, type LineEnding } from '$lib/state/settings.svelte';
 import { AutosaveClient } from './autosaveClient';
-import { documentSave, documentState } from './documentState.svelte';
+import { listenToDocumentEvents, openAtStartup } from './documentEvents';
+import { documentSave } from './documentState.svelte';
 import { ExternalOpenDrain } from './externalOpen';
 import { LanguageChoice } from './languageChoice.svelte';
-import { clearPendingOpen, libraryOpen } from './libraryOpen.svelte';
-import { releaseMemoryAfterShrink } from './memoryPressure';
+import { DocumentOpener, newUntitledSession, type OpenOptions } from './opener';
+import { resetPageForNextDocument } from './pageReset';
 import { DocumentReader } from './reader.svelte';
 import { SaveQueue } from './saveQueue';
-import { fileNameOf, openFailureNotice } from './text';
-import {
-  sessionKey,
-  type DocumentDescriptor,
-  type DocumentSession,
-  type OpenDocument,
-  type SaveRequest,
-  type SavedSession,
-  type UntitledSession
-} from './types';
-import { unsavedChangesGuard } from './unsavedGuard';
-
-interface OpenOptions {
-  forceReload?: boolean;
-  encoding?: DocumentEncoding;
-  silent?: boolean;
-}
-
-const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
-
-export function newUntitledSession(): UntitledSession {
-  const createdAt = Date.now();
-  return {
-    kind: 'untitled',
-    key: `untitled:${createdAt}`,
-    createdAt,
-    lastSavedDoc: Text.empty,
-    lastSavedEol: getDefaultLineEnding(),
-    lastSavedEncoding: getDefaultEncoding(),
-    source: 'jottas'
-  };
-}
+import { sessionKey, type DocumentDescriptor, type DocumentSession, type OpenDocument, type SaveRequest, type SavedSession } from './types';
 
 /**
  * The window's one open document: its text and settings, and the wiring of the flows that read,
@@ -102,15 +59,17 @@ export class DocumentController implements OpenDocument {
   readonly reader = new DocumentReader();
   readonly autosave = new AutosaveClient(this);
   readonly languages = new LanguageChoice(this, (language) => this.autosave.setLanguageHint(language));
-  private readonly saves = new SaveQueue(this, () => this.hasUnsavedChanges());
-  private readonly externalOpen = new ExternalOpenDrain({
+  readonly opener = new DocumentOpener(this);
+  readonly externalOpen = new ExternalOpenDrain({
     isCurrentDocument: (document) => this.isCurrentDocument(document),
-    openDocument: (document) => this.openDocument(document)
+    openDocument: (document) => this.opener.open(document)
   });
+  private readonly saves = new SaveQueue(this, () => this.hasUnsavedChanges());
   private lastSeenDoc: Text = Text.empty;
   private unlisteners: Unlisten[] = [];
   private releaseSave: (() => void) | undefined;
-  private gone = false;
+  /** Stopped: the page is going, and flows still running drop what they would show. */
+  gone = false;
 
   indentConfig: IndentConfig = $derived(
     this.indentSelection.indentMode === 'default'
@@ -175,6 +134,15 @@ export class DocumentController implements OpenDocument {
     flushPendingValuePush(this.editorSession);
   }
 
+  adoptFormat(eol: LineEnding, encoding: DocumentEncoding): void {
+    this.eol = this.session.lastSavedEol = eol;
+    this.encoding = this.session.lastSavedEncoding = encoding;
+  }
+
+  isEmpty(): boolean {
+    return this.currentDoc().length === 0;
+  }
+
   adoptSavedLanguage(path: string, guessed?: string | null): void {
     this.languages.adoptGuess(guessed);
     const key = this.key;
@@ -236,18 +204,12 @@ export class DocumentController implements OpenDocument {
     }
   }
 
-  private async switchDocument(text: string, next: DocumentSession, language = 'auto', detected = 'text'): Promise<EditorSession> {
+  async switchDocument(text: string, next: DocumentSession, language = 'auto', detected = 'text'): Promise<EditorSession> {
     if (this.session.source === 'jottas') await this.flushBeforeSwitch();
-    closePopup();
+    resetPageForNextDocument();
     this.goToLineOpen = false;
     this.indentPickerOpen = false;
     this.editorView = undefined;
-    editorState.activeView = undefined;
-    const find = editorState.findReplace;
-    find.findText = find.replaceText = find.searchError = '';
-    find.matchCount = find.currentMatch = 0;
-    cancelFindBridge();
-    resetColorSwatchCache();
     this.session.lastSavedDoc = Text.empty;
     const previous = this.editorSession;
     this.languages.reset(language, detected);
@@ -266,100 +228,16 @@ export class DocumentController implements OpenDocument {
     this.indentSelection = { indentMode: 'default', indentSize: settingsStore.defaultIndentSize };
     this.eol = next.lastSavedEol;
     this.encoding = next.lastSavedEncoding;
-    editorState.csv.showTable = false;
-    editorState.activeSurface = 'editor';
     this.autosave.reset();
     this.lastSeenDoc = next.lastSavedDoc;
     this.autosave.activateUntitled();
     return previous;
   }
 
-  async startUntitledDocument(): Promise<void> {
-    this.reader.cancel();
-    const oldLength = this.documentLength;
-    const previous = await this.switchDocument('', newUntitledSession());
-    setLastActiveDocument(null);
-    await pause(10);
-    resetEditorSession(previous);
-    this.focusEditor();
-    releaseMemoryAfterShrink(oldLength, 0);
-  }
+  startUntitledDocument = (): Promise<void> => this.opener.startUntitled();
 
-  private async newJotta(useGuard: boolean): Promise<void> {
-    try {
-      if (useGuard && !(await unsavedChangesGuard())) return;
-      await this.startUntitledDocument();
-    } catch (error) {
-      appToast.error(errorMessage(error, 'Could not save the current jotta.'));
-    }
-  }
-
-  // ----- opening -----
-
-  async openDocument(descriptor: DocumentDescriptor, lineNumber?: number, options: OpenOptions = {}): Promise<void> {
-    if (!options.forceReload && this.isCurrentDocument(descriptor)) {
-      if (lineNumber !== undefined) goToEditorLine(this.editorSession.view, lineNumber);
-      return;
-    }
-    const ticket = this.reader.begin();
-    try {
-      const read = await this.reader.read(descriptor, ticket, options.encoding);
-      if (!read) return;
-      const language = (await detectByFilename(fileNameOf(descriptor.displayPath)).catch(() => null)) ?? 'text';
-      if (!ticket.current()) return;
-      const oldLength = this.documentLength;
-      const newLength = read.text.length;
-      const previous = await this.switchDocument(
-        read.text,
-        {
-          kind: 'saved',
-          documentId: descriptor.documentId,
-          documentGeneration: descriptor.generation,
-          path: descriptor.displayPath,
-          source: descriptor.source,
-          lastSavedDoc: Text.empty,
-          lastSavedEol: getDefaultLineEnding(),
-          lastSavedEncoding: read.encoding ?? getDefaultEncoding()
-        },
-        language,
-        language
-      );
-      const format = await this.autosave.activateDocument(descriptor, language);
-      if (ticket.current() && this.session.kind === 'saved') {
-        this.eol = this.session.lastSavedEol = format.eol;
-        this.encoding = this.session.lastSavedEncoding = format.encoding;
-      }
-      setLastActiveDocument(descriptor);
-      await pause(10);
-      if (ticket.current()) {
-        if (lineNumber !== undefined) goToEditorLine(this.editorSession.view, lineNumber);
-        this.focusEditor();
-      }
-      resetEditorSession(previous);
-      releaseMemoryAfterShrink(oldLength, newLength);
-    } catch (error) {
-      const message = errorMessage(error, '');
-      if (!ticket.current() || message === 'File read cancelled.') return;
-      if (options.silent) console.warn(`[Startup] Could not reopen last file "${descriptor.displayPath}":`, error);
-      // The same file refused again replaces its visible notice rather than stacking a second one.
-      else appToast.error(openFailureNotice(descriptor.displayPath, message), { id: `open-failed:${descriptor.displayPath}` });
-    } finally {
-      if (ticket.current()) {
-        stopProgressLoader();
-        hideLoader();
-      }
-    }
-  }
-
-  private async openFromPicker(): Promise<void> {
-    try {
-      if (!(await unsavedChangesGuard())) return;
-      const descriptor = await invokeCommand<DocumentDescriptor | null>('pick_document');
-      if (descriptor) await this.openDocument(descriptor);
-    } catch (error) {
-      appToast.error(errorMessage(error, 'Failed to open file.'));
-    }
-  }
+  openDocument = (descriptor: DocumentDescriptor, lineNumber?: number, options?: OpenOptions): Promise<void> =>
+    this.opener.open(descriptor, lineNumber, options);
 
   // ----- saving -----
 
@@ -369,39 +247,14 @@ export class DocumentController implements OpenDocument {
 
   requestSaveCurrent = (): Promise<boolean> => this.requestSave({ kind: 'save' });
 
-  async reloadFromDisk(): Promise<void> {
-    const session = this.session;
-    if (session.kind !== 'saved') return;
-    await this.openDocument(
-      { documentId: session.documentId, generation: session.documentGeneration, displayPath: session.path, source: session.source },
-      undefined,
-      { forceReload: true }
-    );
+  reloadFromDisk(): Promise<void> {
+    return this.opener.reload();
   }
 
   saveWithEncoding = (encoding: DocumentEncoding): Promise<boolean> =>
     this.requestSave({ kind: 'save-with-encoding', targetEncoding: encoding });
 
-  reopenWithEncoding = async (encoding: DocumentEncoding): Promise<boolean> => {
-    const session = this.session;
-    if (session.kind !== 'saved') return false;
-    if (session.source === 'local') {
-      if (this.hasUnsavedChanges()) {
-        closePopup('encoding-picker');
-        if (!(await unsavedChangesGuard({ hasUnsavedLocalChanges: () => this.hasUnsavedChanges() }))) return false;
-      }
-    } else if (this.hasUnsavedChanges() || documentState.saveInProgress) {
-      if (!(await this.requestSave({ kind: 'save' }))) return false;
-    }
-    const now = this.session;
-    if (now.kind !== 'saved') return false;
-    await this.openDocument(
-      { documentId: now.documentId, generation: now.documentGeneration, displayPath: now.path, source: now.source },
-      undefined,
-      { encoding, forceReload: true }
-    );
-    return this.encoding === encoding;
-  };
+  reopenWithEncoding = (encoding: DocumentEncoding): Promise<boolean> => this.opener.reopenWithEncoding(encoding);
 
   onDialogClosed(): void {
     this.externalOpen.onDialogClosed();
@@ -419,50 +272,10 @@ export class DocumentController implements OpenDocument {
   async start(): Promise<void> {
     this.releaseSave = documentSave.lend(this.requestSaveCurrent);
     const on = this.listen;
-    await Promise.all([
-      ...this.externalOpen.listen(on),
-      ...this.autosave.listen(on),
-      on('menu://new-file', () => void this.newJotta(true)),
-      on('menu://open-file', () => void this.openFromPicker()),
-      on('menu://save-file', () => void this.requestSave({ kind: 'save' })),
-      on('menu://save-file-as', () => void this.requestSave({ kind: 'save-as' })),
-      on<{ documentId: string; documentGeneration: number; path: string; source?: 'jottas' | 'local'; lineNumber?: number }>(
-        'files://open-path',
-        (p) => {
-          const pending = libraryOpen.pending?.requestId;
-          void this.openDocument(
-            { documentId: p.documentId, generation: p.documentGeneration, displayPath: p.path, source: p.source ?? 'local' },
-            p.lineNumber
-          ).finally(() => clearPendingOpen(pending));
-        }
-      ),
-      on<DocumentDescriptor>('files://document-renamed', (p) => {
-        const session = this.session;
-        if (session.kind !== 'saved' || session.documentId !== p.documentId) return;
-        session.documentGeneration = p.generation;
-        session.path = p.displayPath;
-        session.source = p.source;
-        setLastActiveDocument(p);
-      }),
-      on('files://reset-to-blank', () => void this.newJotta(false))
-    ]).catch((error) => console.warn('[EditorPage] Failed to listen to an event:', error));
-    const startupFallback = 'Could not process the files opened by the system.';
-    try {
-      const settings = await loadSettings();
-      if (this.session.kind === 'untitled' && this.currentDoc().length === 0) {
-        this.eol = this.session.lastSavedEol = settings.defaultLineEnding;
-        this.encoding = this.session.lastSavedEncoding = settings.defaultEncoding;
-      }
-      this.autosave.activateFirstBuffer();
-      await this.externalOpen.start(startupFallback);
-      if (this.gone || this.externalOpen.seen || settings.startupBehavior !== 'last') return;
-      const last = await invokeCommand<DocumentDescriptor | null>('get_last_active_document');
-      if (last && !this.gone && !this.externalOpen.seen) await this.openDocument(last, undefined, { silent: true });
-    } catch (error) {
-      console.warn('[Startup] Failed to evaluate startup-file behavior:', error);
-      this.autosave.activateFirstBuffer();
-      this.externalOpen.start(startupFallback);
-    }
+    await Promise.all([...this.externalOpen.listen(on), ...this.autosave.listen(on), ...listenToDocumentEvents(on, this)]).catch(
+      (error) => console.warn('[EditorPage] Failed to listen to an event:', error)
+    );
+    await openAtStartup(this);
   }
 
   stop(): void {
