@@ -1,7 +1,8 @@
 // The installed program: `cmake --install` into a temporary prefix lays out the program, its web
-// extension, the desktop entry, metainfo, icons and licence; the desktop's validators accept the
-// entry and the metainfo; the installed program opens its window with the extension loaded; and a
-// copy moved away from its extension refuses to start.
+// extension, the formatter helper, the desktop entry, metainfo, icons and licence; the desktop's
+// validators accept the entry and the metainfo; the installed program opens its window with the
+// extension loaded and formats code through the installed helper; and a copy moved away from its
+// extension refuses to start.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -24,12 +25,9 @@ const pngSize = (file) => {
 };
 
 const failed = await runChecks([
-  ['the prefix holds the program, its extension, entry, metainfo, icons and licence', async () => {
-    const expected = ['bin/vornalith', EXTENSION, `share/applications/${APP_ID}.desktop`,
-      `share/metainfo/${APP_ID}.metainfo.xml`, 'share/doc/vornalith/LICENSE'];
-    // The formatter helper, where the build has one.
-    const helper = 'libexec/vornalith/vornalith-formatter';
-    if (existsSync(join(process.env.VORNALITH_BUILD_DIR, helper))) expected.push(helper);
+  ['the prefix holds the program, its extension, formatter helper, entry, metainfo, icons and licence', async () => {
+    const expected = ['bin/vornalith', EXTENSION, 'libexec/vornalith/vornalith-formatter',
+      `share/applications/${APP_ID}.desktop`, `share/metainfo/${APP_ID}.metainfo.xml`, 'share/doc/vornalith/LICENSE'];
     assert.deepEqual(expected.filter((file) => !existsSync(join(prefix, file))), []);
     for (const size of [32, 128, 256]) {
       assert.deepEqual(pngSize(join(prefix, `share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png`)), [size, size]);
@@ -43,7 +41,7 @@ const failed = await runChecks([
                  { stdio: 'pipe' });
   }],
 
-  ['the installed program opens its window with the web extension and answers get_app_info', async () => {
+  ['the installed program opens its window with the web extension, answers get_app_info and formats through its helper', async () => {
     await withProgram({ binary: program }, async (session) => {
       const info = await invoke(session, 'get_app_info');
       assert.equal(info.appName, 'Vornalith');
@@ -51,8 +49,12 @@ const failed = await runChecks([
       const metainfo = readFileSync(join(prefix, `share/metainfo/${APP_ID}.metainfo.xml`), 'utf8');
       assert.equal(metainfo.match(/<release version="([^"]+)"/)?.[1], info.appVersion);
       assert.equal(await session.evaluate('typeof window.__VORNALITH_IPC_RAW__'), 'function');
-      const rect = await session.getWindowRect();
-      assert.ok(rect.width > 0 && rect.height > 0, JSON.stringify(rect));
+      // Without the helper below its prefix the action answers that the formatters are missing.
+      const formatted = await invoke(session, 'execute_transformation', {
+        request: { actionId: 'css.format', text: 'a{color:red}', requestId: 1 },
+        onEvent: '__CHANNEL__:1'
+      });
+      assert.equal(formatted.message, 'Formatted CSS.');
     });
   }],
 
