@@ -10,12 +10,6 @@ namespace vornalith {
 
 namespace {
 
-template <class T>
-Result<T> adopt(markdown::Outcome<T>&& outcome) {
-    if (!outcome.ok()) return Failure{outcome.error()};
-    return std::move(outcome.value());
-}
-
 Result<GrantSnapshot> authorize_read(const DocumentServices& services, const PreviewDocument& document) {
     return authorize_document_access(services.paths, services.storage, services.documents, document.window,
                                      *document.document_id, *document.generation, GrantOperation::Read);
@@ -29,7 +23,7 @@ Result<std::string> render_markdown_preview(MarkdownPreviewState& state, std::st
         return Failure{markdown::kPreviewTooLarge};
     }
     const auto render = state.begin(window);
-    std::optional<markdown::Outcome<std::string>> html;
+    std::optional<Result<std::string>> html;
     std::string failure;
     try {
         html.emplace(markdown::render_markdown_html(content, *render.cancel));
@@ -38,25 +32,25 @@ Result<std::string> render_markdown_preview(MarkdownPreviewState& state, std::st
     }
     state.finish(window, render.number);
     if (!html) return Failure{"Failed to join markdown render task: " + failure};
-    return adopt(std::move(*html));
+    return std::move(*html);
 }
 
 Result<std::string> read_markdown_preview_asset(const DocumentServices& services, MarkdownPreviewState& state,
                                                 const PreviewDocument& document, std::string_view resource_path) {
     auto grant = authorize_read(services, document);
     if (!grant) return grant.failure();
-    return adopt(markdown::load_markdown_image(grant->path, resource_path, *state.image_budget(document.window)));
+    return markdown::load_markdown_image(grant->path, resource_path, *state.image_budget(document.window));
 }
 
 Result<markdown::MarkdownLinkTarget> resolve_markdown_link(const DocumentServices& services,
                                                            const PreviewDocument& document, std::string_view href) {
-    auto target = adopt(markdown::classify_markdown_link(href));
+    auto target = markdown::classify_markdown_link(href);
     if (!target || target->kind != markdown::MarkdownLinkTarget::Kind::Relative) return target;
     if (!document.document_id) return Failure{"Save the Markdown file before opening a relative link."};
     if (!document.generation) return Failure{"Markdown document authorization is missing."};
     auto grant = authorize_read(services, document);
     if (!grant) return grant.failure();
-    auto path = adopt(markdown::resolve_relative_markdown_link(grant->path, href));
+    auto path = markdown::resolve_relative_markdown_link(grant->path, href);
     if (!path) return path.failure();
     return markdown::MarkdownLinkTarget{markdown::MarkdownLinkTarget::Kind::File, std::move(*path)};
 }

@@ -12,9 +12,9 @@ namespace vornalith::markdown {
 
 namespace fs = std::filesystem;
 
-Outcome<fs::path> canonical_path(const fs::path& path, std::string_view prefix) {
+Result<fs::path> canonical_path(const fs::path& path, std::string_view prefix) {
     std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) return fail(std::string(prefix) + system_error_text(errno));
+    if (!resolved) return Failure{std::string(prefix) + system_error_text(errno)};
     return fs::path(resolved.get());
 }
 

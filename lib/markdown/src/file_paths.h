@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "markdown/outcome.h"
+#include "text/result.h"
 
 namespace vornalith::markdown {
 
 // Every link resolved, "." and ".." removed; the failure is `prefix` and the system's text.
-Outcome<std::filesystem::path> canonical_path(const std::filesystem::path& path, std::string_view prefix);
+Result<std::filesystem::path> canonical_path(const std::filesystem::path& path, std::string_view prefix);
 
 // True when `path` is `dir` or lies below it, compared component by component.
 bool is_within(const std::filesystem::path& dir, const std::filesystem::path& path);

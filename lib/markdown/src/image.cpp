@@ -19,7 +19,7 @@ namespace {
 constexpr std::array<std::string_view, 9> kImageExtensions = {"avif", "bmp", "gif", "ico", "jpeg",
                                                               "jpg",  "png", "svg", "webp"};
 
-Outcome<std::string> read_limited(int fd, std::uint64_t size) {
+Result<std::string> read_limited(int fd, std::uint64_t size) {
     std::string bytes;
     bytes.reserve(size);
     char buffer[64 * 1024];
@@ -27,11 +27,11 @@ Outcome<std::string> read_limited(int fd, std::uint64_t size) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail("Could not read Markdown image: " + system_error_text(errno));
+            return Failure{"Could not read Markdown image: " + system_error_text(errno)};
         }
         if (n == 0) return bytes;
         bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > kImageSizeLimit) return fail("Markdown image exceeded the size limit while reading");
+        if (bytes.size() > kImageSizeLimit) return Failure{"Markdown image exceeded the size limit while reading"};
     }
 }
 
@@ -54,48 +54,51 @@ std::optional<std::string> ImageBudget::admit(dev_t device, ino_t inode, std::ui
     return std::nullopt;
 }
 
-Outcome<std::string> load_markdown_image(const fs::path& document, std::string_view resource, ImageBudget& budget) {
+Result<std::string> load_markdown_image(const fs::path& document, std::string_view resource, ImageBudget& budget) {
     auto canonical_document = canonical_path(document, "Could not resolve Markdown document: ");
-    if (!canonical_document) return fail(canonical_document.error());
+    if (!canonical_document) return canonical_document.failure();
     const fs::path& doc = canonical_document.value();
     struct stat info {};
-    if (::stat(doc.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return fail("Markdown document path is not a file");
+    if (::stat(doc.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Failure{"Markdown document path is not a file"};
 
     const std::string_view reference = resource.substr(0, resource.find_first_of("?#"));
     const std::string decoded = percent_decode(reference);
-    if (!text::is_valid_utf8(decoded)) return fail("Markdown image path contains invalid percent encoding");
+    if (!text::is_valid_utf8(decoded)) return Failure{"Markdown image path contains invalid percent encoding"};
     // A NUL would cut the path short in the system calls; the rest could disguise the name.
-    if (has_unsafe_display_characters(decoded)) return fail("Markdown image path contains unsafe characters");
-    if (decoded.empty() || decoded[0] == '/') return fail("Markdown image path must be relative to the document");
+    if (has_unsafe_display_characters(decoded)) return Failure{"Markdown image path contains unsafe characters"};
+    if (decoded.empty() || decoded[0] == '/') return Failure{"Markdown image path must be relative to the document"};
 
     const std::string extension = lower_extension(decoded);
-    if (extension.empty()) return fail("Markdown image has no supported extension");
-    if (!is_markdown_image_extension(extension)) return fail("Markdown preview only loads supported image files");
+    if (extension.empty()) return Failure{"Markdown image has no supported extension"};
+    if (!is_markdown_image_extension(extension)) return Failure{"Markdown preview only loads supported image files"};
 
     const fs::path dir = doc.parent_path();
-    if (dir.empty() || dir == doc) return fail("Markdown document has no parent directory");
+    if (dir.empty() || dir == doc) return Failure{"Markdown document has no parent directory"};
     const fs::path joined = dir / decoded;
     auto canonical_image = canonical_path(joined, "Could not resolve Markdown image: ");
-    if (!canonical_image) return fail(canonical_image.error());
+    if (!canonical_image) return canonical_image.failure();
     const fs::path& image = canonical_image.value();
-    if (!is_within(dir, image) || image == dir) return fail("Markdown image escaped the document directory");
+    if (!is_within(dir, image) || image == dir) return Failure{"Markdown image escaped the document directory"};
 
-    if (::lstat(joined.c_str(), &info) != 0) return fail("Could not inspect Markdown image: " + system_error_text(errno));
-    if (S_ISLNK(info.st_mode)) return fail("Markdown image cannot be a symlink");
+    if (::lstat(joined.c_str(), &info) != 0)
+        return Failure{"Could not inspect Markdown image: " + system_error_text(errno)};
+    if (S_ISLNK(info.st_mode)) return Failure{"Markdown image cannot be a symlink"};
     if (!is_markdown_image_extension(lower_extension(image.native()))) {
-        return fail("Markdown preview only loads supported image files");
+        return Failure{"Markdown preview only loads supported image files"};
     }
 
     const FileHandle file = open_beneath(dir, image);
     if (!file.valid()) {
-        if (errno == ELOOP) return fail("Markdown image cannot be a symlink");
-        return fail("Could not open Markdown image: " + system_error_text(errno));
+        if (errno == ELOOP) return Failure{"Markdown image cannot be a symlink"};
+        return Failure{"Could not open Markdown image: " + system_error_text(errno)};
     }
-    if (::fstat(file.get(), &info) != 0) return fail("Could not inspect Markdown image: " + system_error_text(errno));
-    if (!S_ISREG(info.st_mode)) return fail("Markdown image path is not a file");
+    if (::fstat(file.get(), &info) != 0)
+        return Failure{"Could not inspect Markdown image: " + system_error_text(errno)};
+    if (!S_ISREG(info.st_mode)) return Failure{"Markdown image path is not a file"};
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size > kImageSizeLimit) return fail("Markdown images are limited to 25 MB");
-    if (auto refused = budget.admit(info.st_dev, info.st_ino, size)) return fail(std::move(*refused));
+    if (size > kImageSizeLimit) return Failure{"Markdown images are limited to 25 MB"};
+    if (auto refused = budget.admit(info.st_dev, info.st_ino, size)) return Failure{std::move(*refused)};
     return read_limited(file.get(), size);
 }
 

@@ -76,73 +76,74 @@ bool is_host_character(char c) {
 
 // The URL as the dialog shows it and the opener receives it: scheme and host in lower case, an
 // international host in its ASCII form, blanks and other unsafe bytes percent-encoded.
-Outcome<std::string> normalize_url(const std::string& url, const std::string& scheme) {
+Result<std::string> normalize_url(const std::string& url, const std::string& scheme) {
     constexpr auto invalid = "Markdown link URL is invalid.";
     constexpr GUriFlags flags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE);
     std::unique_ptr<GUri, UriDeleter> uri(g_uri_parse(url.c_str(), flags, nullptr));
-    if (!uri) return fail(invalid);
+    if (!uri) return Failure{invalid};
     std::string host = g_uri_get_host(uri.get()) ? g_uri_get_host(uri.get()) : "";
     if (scheme != "mailto") {
-        if (host.empty()) return fail(invalid);
+        if (host.empty()) return Failure{invalid};
         for (char& c : host) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (!is_host_character(c)) return fail(invalid);
+            if (!is_host_character(c)) return Failure{invalid};
         }
     }
     // A percent-escape in the path could spell a control or a bidirectional override.
-    if (has_unsafe_display_characters(percent_decode(g_uri_get_path(uri.get())))) return fail(kUnsafeCharacters);
+    if (has_unsafe_display_characters(percent_decode(g_uri_get_path(uri.get())))) return Failure{kUnsafeCharacters};
     std::unique_ptr<GUri, UriDeleter> rebuilt(g_uri_build(
         flags, scheme.c_str(), g_uri_get_userinfo(uri.get()), host.empty() ? nullptr : host.c_str(),
         g_uri_get_port(uri.get()), g_uri_get_path(uri.get()), g_uri_get_query(uri.get()), g_uri_get_fragment(uri.get())));
     std::unique_ptr<char, GFreeDeleter> text(g_uri_to_string(rebuilt.get()));
-    if (has_unsafe_display_characters(text.get())) return fail(kUnsafeCharacters);
+    if (has_unsafe_display_characters(text.get())) return Failure{kUnsafeCharacters};
     return std::string(text.get());
 }
 
 }  // namespace
 
-Outcome<MarkdownLinkTarget> classify_markdown_link(std::string_view href) {
-    if (href.empty() || href.size() > kLinkLengthLimit) return fail("Markdown link is empty or too long.");
-    if (has_unsafe_display_characters(href)) return fail(kUnsafeCharacters);
+Result<MarkdownLinkTarget> classify_markdown_link(std::string_view href) {
+    if (href.empty() || href.size() > kLinkLengthLimit) return Failure{"Markdown link is empty or too long."};
+    if (has_unsafe_display_characters(href)) return Failure{kUnsafeCharacters};
     std::string link(trim_unicode(href));
     if (link.substr(0, 2) == "//") link.insert(0, "https:");
     const auto scheme = url_scheme(clean_url(link));
     if (!scheme) return MarkdownLinkTarget{MarkdownLinkTarget::Kind::Relative, std::string(href)};
     if (*scheme != "http" && *scheme != "https" && *scheme != "mailto") {
-        return fail("This Markdown link type is not supported.");
+        return Failure{"This Markdown link type is not supported."};
     }
     auto url = normalize_url(link, *scheme);
-    if (!url) return fail(url.error());
+    if (!url) return url.failure();
     return MarkdownLinkTarget{MarkdownLinkTarget::Kind::Url, std::move(url.value())};
 }
 
-Outcome<std::string> resolve_relative_markdown_link(const fs::path& document, std::string_view href) {
+Result<std::string> resolve_relative_markdown_link(const fs::path& document, std::string_view href) {
     const std::string_view reference = trim_unicode(href.substr(0, href.find_first_of("?#")));
-    if (reference.empty()) return fail("The relative Markdown link is empty.");
+    if (reference.empty()) return Failure{"The relative Markdown link is empty."};
     std::string decoded = percent_decode(reference);
-    if (!text::is_valid_utf8(decoded)) return fail("The relative Markdown link has invalid encoding.");
-    if (has_unsafe_display_characters(decoded)) return fail(kUnsafeCharacters);
+    if (!text::is_valid_utf8(decoded)) return Failure{"The relative Markdown link has invalid encoding."};
+    if (has_unsafe_display_characters(decoded)) return Failure{kUnsafeCharacters};
     for (char& c : decoded) {
         if (c == '\\') c = '/';
     }
-    if (decoded[0] == '/') return fail("Markdown file links must be relative to the current document.");
+    if (decoded[0] == '/') return Failure{"Markdown file links must be relative to the current document."};
 
     auto canonical_document = canonical_path(document, "Cannot resolve linked file: ");
-    if (!canonical_document) return fail(canonical_document.error());
+    if (!canonical_document) return canonical_document.failure();
     const fs::path dir = canonical_document.value().parent_path();
-    if (dir.empty() || dir == canonical_document.value()) return fail("The Markdown document has no parent directory.");
+    if (dir.empty() || dir == canonical_document.value())
+        return Failure{"The Markdown document has no parent directory."};
 
     const fs::path joined = dir / decoded;
     struct stat info {};
-    if (::lstat(joined.c_str(), &info) != 0) return fail("Cannot inspect linked file: " + system_error_text(errno));
-    if (!S_ISREG(info.st_mode)) return fail("Markdown links may open only regular, non-symlink files.");
+    if (::lstat(joined.c_str(), &info) != 0) return Failure{"Cannot inspect linked file: " + system_error_text(errno)};
+    if (!S_ISREG(info.st_mode)) return Failure{"Markdown links may open only regular, non-symlink files."};
     auto canonical = canonical_path(joined, "Cannot resolve linked file: ");
-    if (!canonical) return fail(canonical.error());
+    if (!canonical) return canonical.failure();
     const fs::path& path = canonical.value();
-    if (!is_within(dir, path)) return fail("Markdown file links may not leave the document's folder.");
-    if (is_program(path, info)) return fail(kProgram);
-    if (!text::is_valid_utf8(path.native())) return fail("The linked file path is not valid UTF-8.");
-    if (has_unsafe_display_characters(path.native())) return fail(kUnsafeCharacters);
+    if (!is_within(dir, path)) return Failure{"Markdown file links may not leave the document's folder."};
+    if (is_program(path, info)) return Failure{kProgram};
+    if (!text::is_valid_utf8(path.native())) return Failure{"The linked file path is not valid UTF-8."};
+    if (has_unsafe_display_characters(path.native())) return Failure{kUnsafeCharacters};
     return path.native();
 }
 

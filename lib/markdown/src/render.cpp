@@ -558,16 +558,16 @@ bool walk(cmark_node* document, HtmlWriter& writer, const std::atomic<bool>& can
     return false;
 }
 
-Outcome<std::string> write_form(std::string_view text, const std::atomic<bool>& cancel, bool may_finish) {
+Result<std::string> write_form(std::string_view text, const std::atomic<bool>& cancel, bool may_finish) {
     if (text.empty()) return std::string();
-    if (cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
+    if (cancel.load(std::memory_order_relaxed)) return Failure{kCancelled};
     const Document document = parse(text);
     unsigned events = 0;
     bool cancelled = false;
     if (may_finish && text::is_valid_utf8(text)) {
         HtmlWriter writer(text, Form::Final);
         const bool raw = walk(document.get(), writer, cancel, events, cancelled);
-        if (cancelled || cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
+        if (cancelled || cancel.load(std::memory_order_relaxed)) return Failure{kCancelled};
         // cmark writes some character references (&#xFFFE;) as bytes that are not UTF-8; how the HTML
         // parser replaces those is its own affair, so such output goes through it.
         if (!raw) {
@@ -577,18 +577,18 @@ Outcome<std::string> write_form(std::string_view text, const std::atomic<bool>& 
     }
     HtmlWriter writer(text, Form::ForSanitiser);
     walk(document.get(), writer, cancel, events, cancelled);
-    if (cancelled || cancel.load(std::memory_order_relaxed)) return fail(kCancelled);
+    if (cancelled || cancel.load(std::memory_order_relaxed)) return Failure{kCancelled};
     std::string html = writer.take();
     return may_finish ? sanitize_markdown_html(html) : html;
 }
 
 }  // namespace
 
-Outcome<std::string> write_markdown_html(std::string_view text, const std::atomic<bool>& cancel) {
+Result<std::string> write_markdown_html(std::string_view text, const std::atomic<bool>& cancel) {
     return write_form(text, cancel, false);
 }
 
-Outcome<std::string> render_markdown_html(std::string_view text, const std::atomic<bool>& cancel) {
+Result<std::string> render_markdown_html(std::string_view text, const std::atomic<bool>& cancel) {
     return write_form(text, cancel, true);
 }
 

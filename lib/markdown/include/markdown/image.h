@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "markdown/outcome.h"
+#include "text/result.h"
 
 namespace vornalith::markdown {
 
@@ -41,7 +41,7 @@ private:
 // a query or fragment) names beside `document`. Symbolic links, paths leaving the document's folder
 // and non-image files are refused; the file is opened without following links and checked after
 // opening, so that a swap after the checks cannot change what is read.
-Outcome<std::string> load_markdown_image(const std::filesystem::path& document, std::string_view resource,
-                                         ImageBudget& budget);
+Result<std::string> load_markdown_image(const std::filesystem::path& document, std::string_view resource,
+                                        ImageBudget& budget);
 
 }  // namespace vornalith::markdown

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "markdown/outcome.h"
+#include "text/result.h"
 
 namespace vornalith::markdown {
 
@@ -22,11 +22,11 @@ struct MarkdownLinkTarget {
 
 // Checks the href as the page sent it: length, unsafe characters, scheme. Web and mail links come back
 // as Url with their normalised text; relative references as Relative.
-Outcome<MarkdownLinkTarget> classify_markdown_link(std::string_view href);
+Result<MarkdownLinkTarget> classify_markdown_link(std::string_view href);
 
 // The canonical path of the regular file that a relative href names beside `document`. The file must
 // stay inside the document's folder and must not be a link, a program, a launcher or a script.
-Outcome<std::string> resolve_relative_markdown_link(const std::filesystem::path& document, std::string_view href);
+Result<std::string> resolve_relative_markdown_link(const std::filesystem::path& document, std::string_view href);
 
 // Run right before opening: the path still names the same kind of file it named when resolved.
 std::optional<std::string> revalidate_linked_file(const std::string& path);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "markdown/outcome.h"
+#include "text/result.h"
 
 namespace vornalith::markdown {
 
@@ -25,9 +25,9 @@ inline constexpr std::size_t kMaxTableColumns = 128;
 
 // Parses with cmark-gfm (tables, strikethrough, task lists), writes HTML with data-line and sanitises
 // it. The flag is read before parsing, every 5,000 parser events and after the last one.
-Outcome<std::string> render_markdown_html(std::string_view text, const std::atomic<bool>& cancel);
+Result<std::string> render_markdown_html(std::string_view text, const std::atomic<bool>& cancel);
 
 // The writer alone, before sanitising: what the sanitiser receives.
-Outcome<std::string> write_markdown_html(std::string_view text, const std::atomic<bool>& cancel);
+Result<std::string> write_markdown_html(std::string_view text, const std::atomic<bool>& cancel);
 
 }  // namespace vornalith::markdown

@@ -7,7 +7,6 @@ namespace vornalith::transform {
 namespace {
 
 using actions::CaseStyle;
-using actions::Result;
 
 TransformOutcome finish(TransformContext& context, Result<std::string> result, std::string_view success,
                         std::string_view unchanged) {

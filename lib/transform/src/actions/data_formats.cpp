@@ -16,9 +16,7 @@ namespace vornalith::transform {
 
 namespace {
 
-using actions::Failure;
 using actions::JsonValue;
-using actions::Result;
 
 TransformOutcome too_large() { return TransformOutcome::failure(std::string(kOutputTooLargeMessage)); }
 

@@ -17,9 +17,6 @@ namespace vornalith::transform {
 
 namespace {
 
-using actions::Failure;
-using actions::Result;
-
 constexpr std::size_t kBytesPerCheck = 4096;
 constexpr std::size_t kItemsPerCheck = 512;
 

@@ -33,7 +33,7 @@ std::optional<std::string> parse_json_input(const TransformContext& context,
     return actions::json_reading_failure("Invalid JSON: ", result.error());
 }
 
-actions::Result<JsonValue> read_strict(std::string_view text, const actions::CancelCheck& cancelled) {
+Result<JsonValue> read_strict(std::string_view text, const actions::CancelCheck& cancelled) {
     return actions::read_json(text, JsonReadOptions{JsonReading::strict, true, false, nullptr, &cancelled});
 }
 

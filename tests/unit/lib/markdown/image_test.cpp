@@ -26,7 +26,7 @@ protected:
         folder.write("outside.png", "outside");
     }
 
-    Outcome<std::string> load(std::string_view reference) {
+    Result<std::string> load(std::string_view reference) {
         ImageBudget budget;
         return load_markdown_image(folder.document(), reference, budget);
     }

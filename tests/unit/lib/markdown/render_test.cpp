@@ -11,7 +11,7 @@
 namespace vornalith::markdown {
 namespace {
 
-Outcome<std::string> render(std::string_view text) {
+Result<std::string> render(std::string_view text) {
     std::atomic<bool> cancel{false};
     return render_markdown_html(text, cancel);
 }

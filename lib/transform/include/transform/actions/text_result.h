@@ -1,33 +1,14 @@
-// The value a pure algorithm of the actions gives back, or the one sentence saying why there is none.
+// What the pure algorithms of the actions answer: a Result (text/result.h), failed with the cancel
+// message when their check says the request was cancelled.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <utility>
-#include <variant>
 
+#include "text/result.h"
 #include "transform/contract.h"
 
 namespace vornalith::transform::actions {
-
-struct Failure {
-    std::string message;
-};
-
-template <class T>
-class Result {
-public:
-    Result(T value) : value_(std::move(value)) {}
-    Result(Failure failure) : value_(std::move(failure)) {}
-
-    bool ok() const { return value_.index() == 0; }
-    T& value() { return std::get<0>(value_); }
-    const T& value() const { return std::get<0>(value_); }
-    const std::string& error() const { return std::get<1>(value_).message; }
-
-private:
-    std::variant<T, Failure> value_;
-};
 
 inline Failure cancelled_failure() { return Failure{std::string(kCancelledMessage)}; }
 
