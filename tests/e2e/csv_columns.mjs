@@ -3,7 +3,7 @@
 import { runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
 import { waitForPage } from './shell_support/support.mjs';
 import { waitForEditor } from './editor_support/editor.mjs';
-import { clipboardText, hasClipboardTool, homeWithJotta, titleIs } from './csv_support/table.mjs';
+import { clipboardText, homeWithJotta, requireClipboardTool, titleIs } from './csv_support/table.mjs';
 
 const header = 'id;"full ""name""";c3;c4;c5;c6;c7;c8;c9;c10;c11';
 const text = [header, '1;Ada;x;x;x;x;x;x;x;x;eleven', '2;Grace;y;y;y;y;y;y;y;y;z'].join('\n');
@@ -39,7 +39,7 @@ const failed = await withProgram({ home, args: [file] }, async (session) => {
     ['resting on a field names its column, and a click copies the name', async () => {
       await hover(session, '.cm-line:nth-child(3) .csv-col-1');
       await waitForPage(session, `document.querySelector('.cm-csv-header-tooltip')?.textContent === 'Col 2: full "name"'`, 'the column tooltip');
-      if (!hasClipboardTool()) return console.log('SKIP: xclip is missing, the copied name is not read');
+      requireClipboardTool();
       await session.evaluate(`(document.querySelector('.cm-csv-header-tooltip').click(), true)`);
       await waitFor(() => {
         try {

@@ -8,9 +8,9 @@ import { waitForEditor } from './editor_support/editor.mjs';
 import {
   cellText,
   csvText,
-  hasClipboardTool,
   homeWithJotta,
   openTable,
+  requireClipboardTool,
   titleIs,
   waitForClipboard,
   waitForRows
@@ -67,7 +67,7 @@ let failed = await withProgram({ home, args: [file] }, async (session) => {
     }],
 
     ['a copied range reaches the system clipboard as tab-separated text', async () => {
-      if (!hasClipboardTool()) return console.log('SKIP: xclip is missing (scripts/setup installs it)');
+      requireClipboardTool();
       const cell = await findElement(session, '[data-testid="csv-table"] [role="gridcell"][data-row-index="0"][data-col-index="0"]');
       await session.click(cell);
       await pressKeys(session, [SHIFT, ARROW_DOWN]);
@@ -94,7 +94,7 @@ let failed = await withProgram({ home, args: [file] }, async (session) => {
     ['back to text, the editor holds the table\'s text', async () => {
       await click(session, '[data-testid="action-plain-csv"]');
       await waitForPage(session, `document.querySelector('[data-testid="editor"] .cm-content') !== null && document.querySelector('[data-testid="csv-table"]') === null`, 'the editor again', 20000);
-      if (!hasClipboardTool()) return console.log('SKIP: xclip is missing, the editor text is not read');
+      requireClipboardTool();
       const content = await findElement(session, '[data-testid="editor"] .cm-content');
       await session.click(content);
       await pressKeys(session, [CONTROL, 'a']);

@@ -50,12 +50,12 @@ export const cellText = (session, row, col) =>
     `document.querySelector('[data-testid="csv-table"] [role="gridcell"][data-row-index="${row}"][data-col-index="${col}"]')?.textContent.trim() ?? null`
   );
 
-export function hasClipboardTool() {
+/** Fails the check when xclip, which reads the system clipboard, is missing (scripts/setup installs it). */
+export function requireClipboardTool() {
   try {
     execFileSync('xclip', ['-version'], { stdio: 'ignore' });
-    return true;
   } catch {
-    return false;
+    throw new Error('xclip is missing (scripts/setup installs it)');
   }
 }
 
