@@ -45,7 +45,6 @@ std::uint64_t default_memory_ceiling_mib() {
 }
 
 std::filesystem::path find_helper() {
-    if (const char* path = std::getenv("VORNALITH_FORMATTER_HELPER"); path && *path) return path;
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};

@@ -89,8 +89,7 @@ private:
 // The program's runner.
 FormatterRunner& shared_formatter();
 
-// The helper executable: $VORNALITH_FORMATTER_HELPER when set, else libexec/vornalith/vornalith-formatter
-// in the running program's folder or one of its first few parents (the installed layout has it in
+// The helper executable: libexec/vornalith/vornalith-formatter in the running program's folder or one of its first few parents (the installed layout has it in
 // <prefix>/libexec beside <prefix>/bin; the build tree in <build>/libexec). Empty when none is there.
 std::filesystem::path find_helper();
 

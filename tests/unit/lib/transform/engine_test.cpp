@@ -70,18 +70,11 @@ TEST(TransformCatalogue, UnknownIdentifierNamesItAndListsEveryAcceptedOne) {
     }
 }
 
-TEST(TransformDispatch, ActionsWithoutHandlerAnswerNotAvailableAndChangeNothing) {
+TEST(TransformDispatch, EveryCataloguedActionHasAHandler) {
+    // An action left without one would answer "not available yet" to the palette that lists it.
     for (std::size_t i = 0; i < kTransformActionCount; ++i) {
-        const auto action = static_cast<TransformAction>(i);
-        if (is_transform_action_available(action)) continue;
-        TestContext context("input");
-        const TransformOutcome outcome = context.run(action);
-        EXPECT_TRUE(outcome.is_failed());
-        EXPECT_EQ(outcome.message,
-                  "Transformation " + std::string(kTransformActionIds[i]) + " is not available yet.");
-        EXPECT_TRUE(outcome.text.empty());
+        EXPECT_TRUE(is_transform_action_available(static_cast<TransformAction>(i))) << kTransformActionIds[i];
     }
-    EXPECT_TRUE(is_transform_action_available(TransformAction::hash_sha_256));
 }
 
 TEST(TransformFinish, ChoosesMessageByByteEquality) {

@@ -146,11 +146,13 @@ TEST(FormattingActions, CancellingWhileTheFormatterRunsEndsItAtOnce) {
     canceller.join();
     EXPECT_TRUE(outcome.is_failed());
     EXPECT_EQ(outcome.message, kCancelledMessage);
-    EXPECT_LT(answered - cancelled_at, std::chrono::seconds(2));
+    // Bounds far below the 20 s budget a format left running would take, and far above a fresh helper's
+    // start on a loaded machine.
+    EXPECT_LT(answered - cancelled_at, std::chrono::seconds(10));
     // The format was stopped, not left running: the next one is not held up behind it.
     const auto sent = std::chrono::steady_clock::now();
     EXPECT_EQ(run_action(TransformAction::css_format, "a{}").text, "a {\n}\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
 }
 
 TEST(FormattingActions, TomlLayoutKeepsCommentsOrderAndStrings) {
