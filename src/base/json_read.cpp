@@ -42,25 +42,25 @@ struct KeyFrame {
     std::unordered_set<std::string_view> index;
 };
 
-// Feeds the reader's events to the JSON library's own document builder, so the value is the one
-// that library's reader would build (unsigned for non-negative integers), refusing what it would
-// let through: a lone surrogate escape and a key given twice in one object.
+// Builds the value from the reader's events as the JSON library's own reader would (unsigned for
+// non-negative integers), refusing what it would let through: a lone surrogate escape and a key given
+// twice in one object. Each string is copied once, out of the text into its value (the library's
+// own document builder copies it twice, and a request's string can be a whole document).
 class DocumentBuilder {
 public:
-    DocumentBuilder(Json& out, std::optional<DuplicateKey>* duplicate) : dom_(out, false), duplicate_(duplicate) {}
+    DocumentBuilder(Json& out, std::optional<DuplicateKey>* duplicate) : root_(out), duplicate_(duplicate) {}
 
-    bool Null() { return dom_.null(); }
-    bool Bool(bool value) { return dom_.boolean(value); }
-    bool Int(int value) { return dom_.number_integer(value); }
-    bool Uint(unsigned value) { return dom_.number_unsigned(value); }
-    bool Int64(std::int64_t value) { return dom_.number_integer(value); }
-    bool Uint64(std::uint64_t value) { return dom_.number_unsigned(value); }
-    bool Double(double value) { return dom_.number_float(value, {}); }
+    bool Null() { return put(nullptr); }
+    bool Bool(bool value) { return put(value); }
+    bool Int(int value) { return put(std::int64_t{value}); }
+    bool Uint(unsigned value) { return put(std::uint64_t{value}); }
+    bool Int64(std::int64_t value) { return put(value); }
+    bool Uint64(std::uint64_t value) { return put(value); }
+    bool Double(double value) { return put(value); }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType length, bool) {
         if (holds_surrogate(std::string_view(text, length))) return false;
-        std::string value(text, length);
-        return dom_.string(value);
+        return put(std::string(text, length));
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         const std::string_view name(text, length);
@@ -70,32 +70,65 @@ public:
             if (duplicate_) *duplicate_ = DuplicateKey{std::string(member_), std::string(name)};
             return false;
         }
-        std::string key(name);
-        return dom_.key(key);
+        // The key is new (checked above), so it is appended without the map's search of every key.
+        auto& object = *open_.back()->get_ptr<Json::object_t*>();
+        if (object.size() == object.capacity()) grow(object);
+        slot_ = &object.emplace_back(std::string(name), nullptr).second;
+        return true;
     }
     bool StartObject() {
         if (!enter()) return false;
         if (frames_.size() == objects_) frames_.emplace_back();
         frames_[objects_++].clear();
-        return dom_.start_object(static_cast<std::size_t>(-1));
+        open_.push_back(&place(Json::value_t::object));
+        return true;
     }
     bool EndObject(rapidjson::SizeType) {
         --objects_;
-        return leave() && dom_.end_object();
+        return leave();
     }
-    bool StartArray() { return enter() && dom_.start_array(static_cast<std::size_t>(-1)); }
-    bool EndArray(rapidjson::SizeType) { return leave() && dom_.end_array(); }
+    bool StartArray() {
+        if (!enter()) return false;
+        open_.push_back(&place(Json::value_t::array));
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType) { return leave(); }
 
 private:
+    // Puts the value where the reader is: the root, the end of the open array or the open object's
+    // last key. The open containers only ever grow at their end, so their addresses stay valid.
+    template <typename Value>
+    Json& place(Value&& value) {
+        if (open_.empty()) return root_ = Json(std::forward<Value>(value));
+        if (open_.back()->is_array()) return open_.back()->get_ptr<Json::array_t*>()->emplace_back(std::forward<Value>(value));
+        return *slot_ = Json(std::forward<Value>(value));
+    }
+    // Moves the members of a full object to a larger one. Left to itself the vector would copy
+    // them, values included, as their keys are const: the whole text of a request, each time the
+    // object holding it grows.
+    static void grow(Json::object_t& object) {
+        Json::object_t::Container larger;
+        larger.reserve(std::max<std::size_t>(4, object.size() * 2));
+        for (auto& [key, value] : object) larger.emplace_back(key, std::move(value));
+        static_cast<Json::object_t::Container&>(object).swap(larger);
+    }
+    template <typename Value>
+    bool put(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
+    }
     // The value is later copied, compared and written out by recursive code.
     bool enter() { return ++depth_ <= kMaxJsonDepth; }
     bool leave() {
         --depth_;
+        open_.pop_back();
         return true;
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    Json& root_;
     std::optional<DuplicateKey>* duplicate_;
+    std::vector<Json*> open_;  // the open arrays and objects, innermost last
+    Json* slot_ = nullptr;     // the value of the open object's last key
     std::size_t depth_ = 0;
     std::vector<KeyFrame> frames_;  // one per open object, kept for the next object at that depth
     std::size_t objects_ = 0;

@@ -11,7 +11,11 @@ namespace {
 Json read(std::string text) { return read_json_in_place(text); }
 
 TEST(ReadJsonInPlace, BuildsWhatTheJsonLibraryBuilds) {
+    std::string many_keys = "{";  // past the keys an object's duplicate check searches in order
+    for (int i = 40; i > 0; --i) many_keys += "\"k" + std::to_string(i) + "\":[" + std::to_string(i) + ",{\"x\":\"v\"}],";
+    many_keys.back() = '}';
     const std::string texts[] = {
+        many_keys,
         R"({"cmd":"x","args":{"text":"a\"b\\c\n\t\u00e9\ud83d\ude00","n":-5,"u":18446744073709551615,"f":1.5e3}})",
         R"([null,true,false,0,-0,123456789012345678901234567890,[],{},""])",
         R"({"order":[3,2,1],"a":{"b":{"c":[{"d":null}]}},"b":{"d":1},"c":[{"d":1},{"d":2}]})",
