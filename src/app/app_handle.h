@@ -67,9 +67,10 @@ public:
 
     // Events to the page of one window or of every window, and whether a window is there, come from
     // `EventSink`.
-    // One message of a command's channel; `seq` counts from 0 per command.
+    // One message of a command's channel; `seq` counts from 0 per command. The message is handed
+    // over: a transformation's chunks are large.
     virtual void send_channel_message(std::string_view window, std::uint64_t channel, std::uint64_t seq,
-                                      const Json& message) = 0;
+                                      Json message) = 0;
 
     // Windows, by label.
     virtual void destroy_window(std::string_view label) = 0;

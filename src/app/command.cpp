@@ -2,10 +2,10 @@
 
 namespace vornalith {
 
-void CommandChannel::send(const Json& message) {
+void CommandChannel::send(Json message) {
     // The page reorders by sequence number and resolves the answer once it has them all.
     const std::uint64_t seq = sent_->fetch_add(1);
-    app_->send_channel_message(window_, id_, seq, message);
+    app_->send_channel_message(window_, id_, seq, std::move(message));
 }
 
 std::string type_mismatch(const Json& value, std::string_view expected) {
@@ -31,12 +31,12 @@ std::string duplicate_key_error(std::string_view command, const DuplicateKey& du
            echoed_value(duplicate.key) + "`";
 }
 
-const Json* CommandCall::member(std::string_view key, bool required) const {
+Json* CommandCall::member(std::string_view key, bool required) const {
     if (std::holds_alternative<RawRequest>(request_.payload)) {
         invalid(key, "command " + name() + " expected a value for key " + std::string(key) +
                          " but the IPC call used a bytes payload");
     }
-    const Json& payload = std::get<Json>(request_.payload);
+    Json& payload = std::get<Json>(request_.payload);
     if (payload.is_object()) {
         auto it = payload.find(key);
         if (it != payload.end()) return &*it;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "app/state_registry.h"
@@ -82,7 +83,7 @@ class CommandChannel {
 public:
     CommandChannel(AppHandle* app, std::string window, std::uint64_t id, std::shared_ptr<std::atomic<std::uint64_t>> sent)
         : app_(app), window_(std::move(window)), id_(id), sent_(std::move(sent)) {}
-    void send(const Json& message);
+    void send(Json message);
     std::uint64_t id() const { return id_; }
 
 private:
@@ -109,13 +110,19 @@ public:
     // Required JSON argument: std::string, std::uint64_t, std::int64_t, bool or Json (a record).
     template <class T>
     T arg(std::string_view key) const {
-        auto value = opt<T>(key, true);
-        return std::move(*value);
+        return std::move(*opt<T>(key, true, false));
+    }
+    // A required std::string or Json moved out of the request instead of copied, for an argument
+    // read once that can hold a whole document; the request keeps an empty value in its place.
+    template <class T>
+    T take(std::string_view key) {
+        static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, Json>, "only a text or a record is worth moving");
+        return std::move(*opt<T>(key, true, true));
     }
     // Optional JSON argument: absent when the key is missing or null.
     template <class T>
     std::optional<T> opt(std::string_view key) const {
-        return opt<T>(key, false);
+        return opt<T>(key, false, false);
     }
     // A required text that must be one of `values`.
     std::string arg_one_of(std::string_view key, std::initializer_list<std::string_view> values) const;
@@ -129,10 +136,11 @@ public:
     std::uint64_t channel_messages() const { return sent_ ? sent_->load() : 0; }
 
 private:
+    // `move`: the value is moved out of the request.
     template <class T>
-    std::optional<T> opt(std::string_view key, bool required) const;
+    std::optional<T> opt(std::string_view key, bool required, bool move) const;
     // The payload member for `key`, or null; throws when the payload is a raw body or a required key is missing.
-    const Json* member(std::string_view key, bool required) const;
+    Json* member(std::string_view key, bool required) const;
     [[noreturn]] void invalid(std::string_view key, const std::string& reason) const;
 
     CommandRequest& request_;
@@ -161,14 +169,15 @@ std::shared_ptr<T> CommandCall::state(std::string_view key) const {
 }
 
 template <class T>
-std::optional<T> CommandCall::opt(std::string_view key, bool required) const {
-    const Json* value = member(key, required);
+std::optional<T> CommandCall::opt(std::string_view key, bool required, bool move) const {
+    Json* value = member(key, required);
     if (!value || value->is_null()) {
         if (required) invalid(key, type_mismatch(value ? *value : Json(), "a value"));
         return std::nullopt;
     }
     if constexpr (std::is_same_v<T, std::string>) {
         if (!value->is_string()) invalid(key, type_mismatch(*value, "a string"));
+        if (move) return std::move(value->template get_ref<std::string&>());
         return value->template get<std::string>();
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!value->is_boolean()) invalid(key, type_mismatch(*value, "a boolean"));
@@ -187,6 +196,7 @@ std::optional<T> CommandCall::opt(std::string_view key, bool required) const {
         return value->template get<std::int64_t>();
     } else if constexpr (std::is_same_v<T, Json>) {
         if (!value->is_object()) invalid(key, type_mismatch(*value, "a map"));
+        if (move) return std::move(*value);
         return *value;
     } else {
         static_assert(sizeof(T) == 0, "unsupported argument type");

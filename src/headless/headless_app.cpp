@@ -85,9 +85,12 @@ void HeadlessApp::emit_all(std::string_view event, const Json& payload) {
     if (sink) sink("", std::string(event), payload);
 }
 
-void HeadlessApp::send_channel_message(std::string_view window, std::uint64_t channel, std::uint64_t seq,
-                                       const Json& message) {
-    emit_to(window, "channel:" + std::to_string(channel), Json{{"seq", seq}, {"message", message}});
+void HeadlessApp::send_channel_message(std::string_view window, std::uint64_t channel, std::uint64_t seq, Json message) {
+    // Built member by member: a braced list would copy the message.
+    Json payload = Json::object();
+    payload["seq"] = seq;
+    payload["message"] = std::move(message);
+    emit_to(window, "channel:" + std::to_string(channel), payload);
 }
 
 bool HeadlessApp::has_window(std::string_view label) {

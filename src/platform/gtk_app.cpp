@@ -288,8 +288,7 @@ void GtkApp::emit_all(std::string_view event, const Json& payload) {
     });
 }
 
-void GtkApp::send_channel_message(std::string_view label, std::uint64_t channel, std::uint64_t seq,
-                                  const Json& message) {
+void GtkApp::send_channel_message(std::string_view label, std::uint64_t channel, std::uint64_t seq, Json message) {
     post_to_main([this, label = std::string(label), script = channel_script(channel, seq, message)] {
         if (WebWindow* target = window(label)) target->evaluate(script);
     });

@@ -45,7 +45,7 @@ public:
     void emit_to(std::string_view window, std::string_view event, const Json& payload) override;
     void emit_all(std::string_view event, const Json& payload) override;
     void send_channel_message(std::string_view window, std::uint64_t channel, std::uint64_t seq,
-                              const Json& message) override;
+                              Json message) override;
     bool has_window(std::string_view label) override;
     void destroy_window(std::string_view label) override;
     void focus_window(std::string_view label) override;

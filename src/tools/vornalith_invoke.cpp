@@ -33,9 +33,10 @@ constexpr std::string_view kChannelEvent = "channel:";
 // Events come from worker threads too: every line is written whole.
 std::mutex output_mutex;
 
-void write_line(std::ostream& stream, const std::string& line) {
+template <typename... Parts>
+void write_line(std::ostream& stream, const Parts&... parts) {
     std::lock_guard lock(output_mutex);
-    stream << line << std::endl;
+    (stream << ... << parts) << std::endl;
 }
 
 // Text that is not UTF-8 (a path of the file system, say) is written with replacement characters
@@ -79,11 +80,12 @@ bool print_answer_line(const HeadlessApp::Answer& answer) {
     return true;
 }
 
-// Channel messages arrive as events "channel:ID" carrying {seq, message}.
+// Channel messages arrive as events "channel:ID" carrying {seq, message}. The message (a chunk of a
+// transformation's result, say) is written straight from the payload, not copied into a line's value.
 void print_event(bool line_mode, const std::string& event, const Json& payload) {
     if (event.starts_with(kChannelEvent)) {
         if (!line_mode) {
-            write_line(std::cerr, "channel " + dump(payload.at("message")));
+            write_line(std::cerr, "channel ", dump(payload.at("message")));
             return;
         }
         const std::string id = event.substr(kChannelEvent.size());
@@ -93,13 +95,13 @@ void print_event(bool line_mode, const std::string& event, const Json& payload) 
         } catch (const std::exception&) {
             // not a number: kept as its text
         }
-        write_line(std::cout, dump(Json{{"channel", channel}, {"message", payload.at("message")}}));
+        write_line(std::cout, R"({"channel":)", dump(channel), R"(,"message":)", dump(payload.at("message")), "}");
         return;
     }
     if (line_mode) {
         write_line(std::cout, dump(Json{{"event", event}, {"payload", payload}}));
     } else {
-        write_line(std::cerr, "event " + event + " " + dump(payload));
+        write_line(std::cerr, "event ", event, " ", dump(payload));
     }
 }
 

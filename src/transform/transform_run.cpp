@@ -17,7 +17,7 @@ Result<transform::TransformOutcome> run_request(const TransformRequest& request,
         message["current"] = current;
         message["total"] = total;
         try {
-            send(message);
+            send(std::move(message));
         } catch (const std::exception&) {
             // A page that stopped listening still gets the answer, or its failure, at the end.
         }
@@ -62,7 +62,7 @@ Result<Json> execute_transformation_request(TransformRegistry& registry, const s
         chunk["index"] = index;
         chunk["text"] = std::string_view(outcome.text).substr(ranges[index].begin, ranges[index].end - ranges[index].begin);
         try {
-            send(chunk);
+            send(std::move(chunk));
         } catch (const std::exception& error) {
             return Failure{"Failed to deliver transformation result chunk " + std::to_string(index + 1) +
                            " to the UI: " + error.what()};

@@ -21,7 +21,7 @@ struct TransformRequest {
 };
 
 // Sends one message on the request's channel; throws when the page can no longer receive it.
-using TransformChannelSend = std::function<void(const Json& message)>;
+using TransformChannelSend = std::function<void(Json message)>;
 
 // The answer {"kind": "show-message", ...} or {"kind": "replace-text", "chunkCount": n, ...}, or
 // the one sentence the command fails with. The registry entry is gone when this returns.

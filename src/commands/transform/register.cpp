@@ -78,7 +78,7 @@ TransformRequest read_transform_request(Json& request) {
 
 Outcome execute_transformation(CommandCall& call) {
     auto registry = call.state<TransformRegistry>("registry");
-    Json request_json = call.arg<Json>("request");
+    Json request_json = call.take<Json>("request");
     CommandChannel channel = call.channel();
     TransformRequest request;
     try {
@@ -87,7 +87,7 @@ Outcome execute_transformation(CommandCall& call) {
         return Outcome::fail("invalid args `request` for command `execute_transformation`: " + error.message);
     }
     auto answer = execute_transformation_request(*registry, call.window(), std::move(request),
-                                                 [&channel](const Json& message) { channel.send(message); });
+                                                 [&channel](Json message) { channel.send(std::move(message)); });
     return answer ? Outcome::json(std::move(*answer)) : Outcome::fail(answer.error());
 }
 

@@ -116,6 +116,35 @@ TEST(Dispatcher, UnsignedArgumentsRefuseNegativesAndFractions) {
     }
 }
 
+TEST(Dispatcher, TakenArgumentsAreMovedOutAndCheckedLikeCopiedOnes) {
+    HeadlessApp app;
+    const std::string text(1 << 20, 't');
+    auto request = probe_request(app, Json{{"request", {{"text", text}}}, {"content", text}, {"n", 1}});
+    const char* content = std::get<Json>(request.payload)["content"].get_ref<const std::string&>().data();
+    const char* nested = std::get<Json>(request.payload)["request"]["text"].get_ref<const std::string&>().data();
+    CommandCall call(request);
+
+    const std::string taken = call.take<std::string>("content");
+    EXPECT_EQ(taken.data(), content);  // the same buffer: not copied
+    const Json record = call.take<Json>("request");
+    EXPECT_EQ(record["text"].get_ref<const std::string&>().data(), nested);
+    EXPECT_TRUE(std::get<Json>(request.payload)["request"].is_null());
+
+    const std::pair<const char*, std::string> refused[] = {
+        {"n", "invalid args `n` for command `probe`: invalid type: integer `1`, expected a map"},
+        {"missing", "invalid args `missing` for command `probe`: command probe missing required key missing"},
+        {"request", "invalid args `request` for command `probe`: invalid type: null, expected a value"},
+    };
+    for (const auto& [key, error] : refused) {
+        try {
+            call.take<Json>(key);
+            ADD_FAILURE() << key;
+        } catch (const CommandError& thrown) {
+            EXPECT_EQ(thrown.value, error) << key;
+        }
+    }
+}
+
 TEST(Dispatcher, ChannelReferencesMustHaveThePrefixAndDigits) {
     HeadlessApp app;
     for (const std::string text : {"__CHANNEL__:", "__CHANNEL__:12a", "channel:3", "__CHANNEL__:-1"}) {
