@@ -81,10 +81,11 @@ Result<nlohmann::ordered_json> search_sidebar_files(const AppStorage& storage, c
     if (!found) return Failure{found.error};
 
     auto rows = nlohmann::ordered_json::array();
+    const auto notes_root = ensure_notes_root(storage, paths, false);
     for (const auto& row : *found.value) {
         const auto source = source_of(row.source);
         if (!source) continue;
-        auto classified = classify_document_path(storage, paths, row.disk_path);
+        auto classified = classify_document_path(notes_root, row.disk_path);
         if (!classified || classified->second != *source) continue;
         // Read only: opening a result for editing goes through the open path and its grant.
         auto grant = documents.authorize_document_path_for_reading(window, classified->first, *source);

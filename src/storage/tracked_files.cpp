@@ -227,11 +227,15 @@ Result<DocumentSource> parse_tracked_source(std::string_view text) {
 Result<std::pair<std::filesystem::path, DocumentSource>> classify_document_path(const AppStorage& storage,
                                                                                const AppPaths& paths,
                                                                                const std::filesystem::path& path) {
+    return classify_document_path(ensure_notes_root(storage, paths, false), path);
+}
+
+Result<std::pair<std::filesystem::path, DocumentSource>> classify_document_path(
+    const Result<std::filesystem::path>& notes_root, const std::filesystem::path& path) {
     auto canonical = validate_document_path(path);
     if (!canonical) return canonical.failure();
-    auto root = ensure_notes_root(storage, paths, false);
-    if (!root) return std::pair{std::move(*canonical), DocumentSource::Local};
-    auto inside = is_inside_root(*canonical, *root);
+    if (!notes_root) return std::pair{std::move(*canonical), DocumentSource::Local};
+    auto inside = is_inside_root(*canonical, *notes_root);
     if (!inside) return inside.failure();
     return std::pair{std::move(*canonical), *inside ? DocumentSource::Jottas : DocumentSource::Local};
 }

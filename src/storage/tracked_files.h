@@ -79,5 +79,9 @@ Result<DocumentSource> parse_tracked_source(std::string_view text);
 Result<std::pair<std::filesystem::path, DocumentSource>> classify_document_path(const AppStorage& storage,
                                                                                const AppPaths& paths,
                                                                                const std::filesystem::path& path);
+// The same against the notes folder as `ensure_notes_root` answered it, for many paths at once:
+// finding the folder reads the settings database.
+Result<std::pair<std::filesystem::path, DocumentSource>> classify_document_path(
+    const Result<std::filesystem::path>& notes_root, const std::filesystem::path& path);
 
 }  // namespace vornalith

@@ -168,8 +168,9 @@ void reconcile_jottas(const AppStorage& storage, const AppPaths& paths) {
 Status refresh_rows(const AppStorage& storage, const AppPaths& paths) {
     auto rows = list_tracked_files(storage);
     if (!rows) return rows.error();
+    const auto notes_root = ensure_notes_root(storage, paths, false);
     for (const auto& row : *rows) {
-        auto classified = classify_document_path(storage, paths, row.disk_path());
+        auto classified = classify_document_path(notes_root, row.disk_path());
         if (!classified) continue;
         const auto& [canonical, source] = *classified;
         auto probe = probe_tracked_file(canonical);
