@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "formatter/runner.h"
@@ -42,9 +44,28 @@ globalThis.vornalithFormat = function (kind, text, options) {
 };
 )JS";
 
-// A file of this test process's own (ctest runs the tests of this program side by side).
+// A folder of this test process's own (ctest runs the tests of this program side by side), removed
+// with everything in it when the process ends.
+class TestFolder {
+public:
+    TestFolder() {
+        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "formatter-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 std::filesystem::path test_file(const std::string& name) {
-    return std::filesystem::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
+    static const TestFolder folder;
+    return folder.path() / name;
 }
 
 std::filesystem::path write_file(const std::string& name, const std::string& content, bool executable = false) {
