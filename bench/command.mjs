@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // The whole command through vornalith-invoke beside the standard tool, round by round in the same
-// run: Base64 encoding of 100 MiB against `base64 -w0`, sorting 1,000,000 lines against
+// run: Base64 encoding of 100 MiB against `base64 -w0`, its SHA-256 digest against `sha256sum` (a
+// small answer: the request's reading alone), sorting 1,000,000 lines against
 // `LC_ALL=C sort`, the Markdown preview of 5 MiB against the `cmark-gfm` command, and the sidebar's
 // first search over the 10,000-note library against `rg -i -c`. The inputs are the engine
 // benchmarks' own (bench_transform_text's notes-like lines, bench_markdown's document, the library
@@ -9,8 +10,8 @@
 // and the standard tool's output go to /dev/null. The tool runs with its own home and data folder.
 //   node bench/command.mjs [build folder] [rounds] [library folder]
 // (defaults: build, 5, $TMPDIR/vornalith-search-fixture, made when missing); build the target
-// vornalith-invoke first. BENCH_ONLY=base64,
-// sort, markdown, markdown-library (5 MiB of the library's notes) or search runs one case.
+// vornalith-invoke first. BENCH_ONLY names the cases to run, separated by commas: base64, sha256,
+// sort, markdown, markdown-library (5 MiB of the library's notes) and search.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
@@ -162,7 +163,7 @@ function transformResult(requests) {
   return lines.filter((line) => line.message?.type === 'chunk').map((line) => line.message.text).join('');
 }
 
-const wanted = (name) => !only || only === name;
+const wanted = (name) => !only || only.split(',').includes(name);
 // One table row, printed as soon as its case is done.
 function report({ name, toolName, tool, ours, oursAll, load: loads }) {
   const all = oursAll.map((ms) => ms.toFixed(0)).join(', ');
@@ -182,15 +183,36 @@ function compare(name, toolName, tool, ours, check) {
   report({ name, toolName, tool: median(toolMs), ours: median(oursMs), oursAll: oursMs, load: `${before} / ${load()}` });
 }
 
+// bench_transform_text's notes-like text, its first 100 MiB, in a file and as a string.
+let notesText;
+function notes() {
+  if (!notesText) {
+    const text = makeLines(100 * MiB, Infinity, false);
+    const file = join(dir, 'text.txt');
+    writeFileSync(file, text);
+    notesText = { file, text: text.toString() };
+  }
+  return notesText;
+}
+
 function base64Case() {
   if (!wanted('base64')) return;
-  const text = makeLines(100 * MiB, Infinity, false);
-  const file = join(dir, 'text.txt');
-  writeFileSync(file, text);
-  const requests = writeRequests('base64.jsonl', [transformRequest('encoding.base64-encode', text.toString())]);
+  const { file, text } = notes();
+  const requests = writeRequests('base64.jsonl', [transformRequest('encoding.base64-encode', text)]);
   compare('base64', 'base64 -w0', () => timeMs('base64', ['-w0', file]), () => timeMs(invoke, [], requests), () => {
     if (transformResult(requests) !== execFileSync('base64', ['-w0', file], { maxBuffer: 2 ** 31 - 1 }).toString()) {
       throw new Error('the Base64 texts differ');
+    }
+  });
+}
+
+function sha256Case() {
+  if (!wanted('sha256')) return;
+  const { file, text } = notes();
+  const requests = writeRequests('sha256.jsonl', [transformRequest('hash.sha-256', text)]);
+  compare('sha256', 'sha256sum', () => timeMs('sha256sum', [file]), () => timeMs(invoke, [], requests), () => {
+    if (transformResult(requests) !== execFileSync('sha256sum', [file]).toString().split(' ')[0]) {
+      throw new Error('the SHA-256 digests differ');
     }
   });
 }
@@ -296,6 +318,8 @@ try {
     execFileSync(join(root, 'scripts/make-search-fixture'), [library], { stdio: 'inherit' });
   }
   base64Case();
+  sha256Case();
+  notesText = undefined;
   sortCase();
   markdownCase('markdown', () => makeDocument(5 * MiB));
   markdownCase('markdown-library', () => libraryNotes(5 * MiB));
