@@ -72,7 +72,10 @@ try {
           timeout: 20000,
           message: 'the long note in the preview'
         });
-        await sleep(300);
+        // The middle of the editor is taken from its height: both panes first settle at the new window size.
+        await session.steady(`[${scroller}.scrollHeight, ${scroller}.clientHeight, ${preview}.scrollHeight, ${preview}.clientHeight]`, {
+          message: 'the panes to settle at the window size'
+        });
         await moveTo(session, '[data-testid="editor"] .cm-scroller');
         await session.evaluate(`${scroller}.scrollTop = (${scroller}.scrollHeight - ${scroller}.clientHeight) / 2`);
         const half = await waitFor(
@@ -138,12 +141,17 @@ try {
         if (!wasDark) await click(session, '[data-testid="theme-toggle"]');
         await waitFor(isDark, { message: 'the dark theme' });
         try {
+          // The pointer over the preview makes it lead the scroll sync, so the editor's place no longer
+          // steers it back; the box is read once it rests.
+          await moveTo(session, '[data-testid="markdown-preview"]');
           await session.evaluate(`${preview}.querySelector('input[type=checkbox]:not(:checked)').scrollIntoView({ block: 'center' }), true`);
-          await sleep(300);
-          const box = await session.evaluate(`(() => {
-            const r = ${preview}.querySelector('input[type=checkbox]:not(:checked)').getBoundingClientRect();
-            return { left: r.left, top: r.top, width: r.width, height: r.height };
-          })()`);
+          const box = await session.steady(
+            `(() => {
+              const r = ${preview}.querySelector('input[type=checkbox]:not(:checked)').getBoundingClientRect();
+              return { left: r.left, top: r.top, width: r.width, height: r.height };
+            })()`,
+            { message: 'the task box to stop moving' }
+          );
           const win = await session.getWindowRect();
           // From the display: WebDriver's snapshot leaves the preview's scrolling layer out.
           const png = decodePng(execFileSync('import', ['-window', 'root', 'png:-'], { maxBuffer: 64 << 20 }));

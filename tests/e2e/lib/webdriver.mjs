@@ -210,6 +210,27 @@ export class Session {
     return this.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
   }
 
+  /**
+   * Answers the value of `expression` (JSON-able, read once a frame) once two reads in successive
+   * frames agree: what was moving or growing has come to rest. Throws after `timeout` ms.
+   */
+  async steady(expression, { timeout = 10000, message = 'the page to come to rest' } = {}) {
+    const outcome = await this.evaluate(`new Promise((done) => {
+      const deadline = performance.now() + ${timeout};
+      const read = () => { const value = (${expression}); return { value, key: JSON.stringify(value) }; };
+      let last = read();
+      const next = () => requestAnimationFrame(() => {
+        const now = read();
+        if (now.key === last.key) done({ value: now.value });
+        else if (performance.now() > deadline) done({ moving: [last.key, now.key] });
+        else { last = now; next(); }
+      });
+      next();
+    })`);
+    if (outcome.moving) throw new Error(`timed out waiting for ${message}: still changing (${outcome.moving.join(' then ')})`);
+    return outcome.value;
+  }
+
   /** A PNG of the page as a Buffer. */
   async screenshot() {
     return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
