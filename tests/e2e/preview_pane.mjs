@@ -213,7 +213,8 @@ try {
         await rightClickAt(session, quote.x, quote.y);
         await click(session, '[data-testid="markdown-context-copy"]');
         await waitFor(() => clipboard() === 'Block quotes keep the muted colour of the theme.', { message: 'the clipboard to hold the quote' });
-        assert.equal(await session.evaluate(`document.querySelector('[data-testid="markdown-context-menu"]') === null`), true);
+        // The menu closes once the page hears the copy succeeded, which may be after the clipboard holds it.
+        await waitFor(() => session.evaluate(`document.querySelector('[data-testid="markdown-context-menu"]') === null`), { message: 'the menu to close after Copy' });
       }]
     ]);
   });
