@@ -28,7 +28,12 @@ const failed = await withProgram({ home }, async (session) => {
     ['at its default width in an 800x600 window the header paints nothing up to the edge and the placeholder shows whole', async () => {
       await session.setWindowRect({ width: 800, height: 600 });
       await openSidebar(session);
-      await session.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
+      // The window takes its new size a little later: wait until the sidebar rests at its width for 800 px.
+      let width;
+      await waitFor(async () => {
+        width = await session.steady(`document.querySelector('[data-testid="sidebar-pane"]').getBoundingClientRect().width`);
+        return width >= 155 && width <= 165;
+      }, { message: 'the sidebar to be 155 to 165 px wide' }).catch((error) => assert.fail(`${error.message}; it is ${width} px wide`));
       // Where to look; what is painted there is read from the screenshot.
       const at = await session.evaluate(`(() => {
         const box = (css) => document.querySelector(css).getBoundingClientRect().toJSON();
@@ -42,7 +47,6 @@ const failed = await withProgram({ home }, async (session) => {
           textWidth: context.measureText(input.placeholder).width
         };
       })()`);
-      assert.ok(at.pane.width >= 155 && at.pane.width <= 165, `sidebar ${at.pane.width} px wide`);
       const shot = decodePng(await session.screenshot());
       const background = shot.colour(Math.round(at.pane.right) - 3, Math.round(at.pane.top) + 3);
       for (let y = Math.round(at.pane.top) + 1; y < Math.round(at.list.top) - 1; y += 1) {
