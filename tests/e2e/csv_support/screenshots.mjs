@@ -5,9 +5,9 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node tests/e2e/csv_support/screenshots.mjs [set...]
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { makeHome, sleep, waitFor, withProgram } from '../lib/webdriver.mjs';
+import { sleep, waitFor } from '../lib/webdriver.mjs';
 import { click, pressKeys } from '../shell_support/support.mjs';
-import { waitForEditor } from '../editor_support/editor.mjs';
+import { withOpenFile } from '../editor_support/editor.mjs';
 import { openTable } from './table.mjs';
 
 const out = resolve(new URL('../../../docs/screenshots', import.meta.url).pathname);
@@ -57,25 +57,8 @@ async function setTheme(session, dark) {
   await sleep(400);
 }
 
-/** Starts the program at 1280x800 on `name` holding `content`, and runs `body`. */
-async function withCsvFile(name, content, body) {
-  const home = makeHome();
-  const file = join(home.home, name);
-  writeFileSync(file, content);
-  await withProgram({ home, args: [file] }, async (session) => {
-    await session.setWindowRect({ width: 1280, height: 800 });
-    await waitForEditor(session);
-    await waitFor(() => session.evaluate(`document.querySelector('[data-testid="title-file-name"]').textContent.includes(${JSON.stringify(name)})`), {
-      timeout: 20000,
-      message: `${name} to open`
-    });
-    await body(session);
-  });
-  home.remove();
-}
-
 if (wanted('columns-and-table')) {
-  await withCsvFile('cities.csv', text, async (session) => {
+  await withOpenFile('cities.csv', text, async (session) => {
     await waitFor(() => session.evaluate(`document.querySelector('.csv-col-3') !== null`), { message: 'the column colours' });
     for (const dark of [true, false]) {
       await setTheme(session, dark);
@@ -98,7 +81,7 @@ if (wanted('columns-and-table')) {
 }
 
 if (wanted('multiline')) {
-  await withCsvFile('cities-notes.csv', multilineText, async (session) => {
+  await withOpenFile('cities-notes.csv', multilineText, async (session) => {
     await openTable(session, 400);
     // The note of Tromsø (row 1) focused: its first line, the mark, and the whole text on hover.
     await session.evaluate(`document.querySelector('[role="gridcell"][data-row-index="1"][data-col-index="2"]').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0 })), true`);

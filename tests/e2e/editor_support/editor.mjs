@@ -1,9 +1,9 @@
-// Helpers of the editor's gui tests: waiting for the editor page, typing into the editor, and
-// reading what the page shows.
-import { readdirSync, readFileSync } from 'node:fs';
+// Helpers of the editor's gui tests: waiting for the editor page, starting on a file, typing into
+// the editor, and reading what the page shows.
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ENTER, findElement, waitForPage, waitForShell } from '../shell_support/support.mjs';
-import { waitFor } from '../lib/webdriver.mjs';
+import { makeHome, waitFor, withProgram } from '../lib/webdriver.mjs';
 
 /** Waits until the editor page has mounted its surface and the status bar. */
 export async function waitForEditor(session) {
@@ -14,6 +14,23 @@ export async function waitForEditor(session) {
     'the editor to mount',
     20000
   );
+}
+
+/** Starts the program in a fresh home at 1280x800 on the file `name` holding `text`, and runs `body` once it is open. */
+export async function withOpenFile(name, text, body) {
+  const home = makeHome();
+  try {
+    const file = join(home.home, name);
+    writeFileSync(file, text);
+    await withProgram({ home, args: [file] }, async (session) => {
+      await session.setWindowRect({ width: 1280, height: 800 });
+      await waitForEditor(session);
+      await waitForPage(session, `document.querySelector('[data-testid="title-file-name"]').textContent.includes(${JSON.stringify(name)})`, `${name} to open`, 20000);
+      await body(session);
+    });
+  } finally {
+    home.remove();
+  }
 }
 
 /** Types lines into the editor; each line break is sent as the Enter key. */

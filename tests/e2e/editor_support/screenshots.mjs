@@ -3,9 +3,9 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node tests/e2e/editor_support/screenshots.mjs
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { makeHome, sleep, waitFor, withProgram } from '../lib/webdriver.mjs';
+import { sleep, waitFor } from '../lib/webdriver.mjs';
 import { CONTROL, SHIFT, click, findElement, pressKeys } from '../shell_support/support.mjs';
-import { waitForEditor } from './editor.mjs';
+import { withOpenFile } from './editor.mjs';
 
 const out = resolve(new URL('../../../docs/screenshots', import.meta.url).pathname);
 
@@ -92,16 +92,7 @@ async function foldJson(session, text, keys) {
 }
 
 for (const [language, [name, text]] of Object.entries(samples)) {
-  const home = makeHome();
-  const file = join(home.home, name);
-  writeFileSync(file, text);
-  await withProgram({ home, args: [file] }, async (session) => {
-    await session.setWindowRect({ width: 1280, height: 800 });
-    await waitForEditor(session);
-    await waitFor(() => session.evaluate(`document.querySelector('[data-testid="title-file-name"]').textContent.includes(${JSON.stringify(name)})`), {
-      timeout: 20000,
-      message: `${name} to open`
-    });
+  await withOpenFile(name, text, async (session) => {
     if (language === 'json') await foldJson(session, text, ['checks', 'theme', 'maintainers']);
     for (const dark of [true, false]) {
       await setTheme(session, dark);
@@ -110,6 +101,5 @@ for (const [language, [name, text]] of Object.entries(samples)) {
       writeFileSync(join(out, `editor-${language}-${dark ? 'dark' : 'light'}.png`), await session.screenshot());
     }
   });
-  home.remove();
 }
 console.log(`screenshots written to ${out}`);
