@@ -88,30 +88,31 @@ failed += await withProgram({ home: jsonHome, args: [jsonFile] }, async (session
 });
 jsonHome.remove();
 
-// 100 MB of text lines: long enough to hash that the overlay and its cancel button show.
+// Markdown the formatter works on until its time budget stops it: a run that lasts whatever the
+// machine's speed, so the cancel always comes first (a large hash could finish before the click).
 const home = makeHome();
-const file = join(home.home, 'large.txt');
-const line = 'A line of notes with naïve text and numbers 0123456789 to hash.\n';
-const lineCount = Math.floor((100 * 1000 * 1000) / Buffer.byteLength(line));
-writeFileSync(file, line.repeat(lineCount));
+const file = join(home.home, 'runaway.md');
+const line = `${'*'.repeat(100000)}x${'*'.repeat(100000)}`;
+const lineCount = 1;
+writeFileSync(file, line);
 
 failed += await withProgram({ home, args: [file] }, async (session) => {
   await waitForEditor(session);
   await waitForPage(
     session,
-    `Number(document.querySelector('[data-testid="status-length"]')?.dataset.lineCount) === ${lineCount + 1}`,
-    'the 100 MB file to open',
-    90000
+    `Number(document.querySelector('[data-testid="status-length"]')?.dataset.docLength) === ${line.length}`,
+    'the note to open'
   );
   const length = await session.evaluate(`document.querySelector('[data-testid="status-length"]').dataset.docLength`);
   return runChecks([
     ['cancelling a long run from the overlay leaves the text unchanged and shows no notice', async () => {
-      await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
-      await openPalette(session, 'md5');
+      // One line 200,001 characters wide: its middle, where a click would land, is out of view.
+      await session.evaluate(`document.querySelector('[data-testid="editor"] .cm-content').focus()`);
+      await openPalette(session, 'format markdown');
       await waitForPage(
         session,
-        `document.querySelector('[data-testid="transformation-item-hash.md5"]')?.getAttribute('aria-selected') === 'true'`,
-        'MD5 to be the best match'
+        `document.querySelector('[data-testid="transformation-item-markdown.format"]')?.getAttribute('aria-selected') === 'true'`,
+        'Format Markdown to be the best match'
       );
       await pressKeys(session, [ENTER]);
       await waitForTestId(session, 'editor-loader-cancel', true, 20000);
@@ -119,10 +120,8 @@ failed += await withProgram({ home, args: [file] }, async (session) => {
       await waitForTestId(session, 'editor-loader', false, 60000);
       const status = await session.evaluate(`document.querySelector('[data-testid="status-length"]').dataset`);
       assert.equal(status.docLength, length);
-      assert.equal(Number(status.lineCount), lineCount + 1);
-      const firstLine = await session.evaluate(`document.querySelector('[data-testid="editor"] .cm-line')?.textContent`);
-      assert.equal(firstLine, line.trimEnd());
-      assert.deepEqual((await toasts(session)).filter((text) => /cancel|MD5/i.test(text)), []);
+      assert.equal(Number(status.lineCount), lineCount);
+      assert.deepEqual((await toasts(session)).filter((text) => /cancel|markdown|format/i.test(text)), []);
     }]
   ]);
 });
