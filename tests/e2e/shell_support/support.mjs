@@ -141,15 +141,19 @@ export function waitForSetting(home, key, expected, timeout = 5000) {
 
 /** A small window manager on the test's display, so minimize and maximize mean something. */
 export async function startWindowManager() {
-  const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: process.env });
-  let ended = false;
-  wm.on('exit', () => (ended = true));
-  // A window manager names its check window on the root once it manages the screen.
-  await waitFor(() => {
-    if (ended) throw new Error('openbox ended before it managed the screen');
-    return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).toString().includes('window id');
-  }, { message: 'openbox to manage the screen' });
-  return () => wm.kill('SIGTERM');
+  // openbox has been seen to end at once on a loaded machine; a second start takes over the screen.
+  for (let attempt = 1; ; attempt++) {
+    const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: process.env });
+    let ended = false;
+    wm.on('exit', () => (ended = true));
+    // A window manager names its check window on the root once it manages the screen.
+    const managed = await waitFor(() => {
+      if (ended) return 'ended';
+      return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']).toString().includes('window id');
+    }, { message: 'openbox to manage the screen' });
+    if (managed !== 'ended') return () => wm.kill('SIGTERM');
+    if (attempt === 3) throw new Error('openbox ended three times before it managed the screen');
+  }
 }
 
 /** Runs xdotool and answers what it printed. */
