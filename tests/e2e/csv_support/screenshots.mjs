@@ -6,8 +6,8 @@
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { sleep, waitFor } from '../lib/webdriver.mjs';
-import { click, pressKeys } from '../shell_support/support.mjs';
-import { withOpenFile } from '../editor_support/editor.mjs';
+import { pressKeys } from '../shell_support/support.mjs';
+import { setTheme, withOpenFile } from '../editor_support/editor.mjs';
 import { openTable } from './table.mjs';
 
 const out = resolve(new URL('../../../docs/screenshots', import.meta.url).pathname);
@@ -49,13 +49,6 @@ const multilineText = [
     return [i + 1, city, longNotes[city] ?? note, country, people].map(String).map(field).join(',');
   })
 ].join('\n');
-
-async function setTheme(session, dark) {
-  const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
-  if ((await isDark()) !== dark) await click(session, '[data-testid="theme-toggle"]');
-  await waitFor(async () => (await isDark()) === dark, { message: 'the theme to switch' });
-  await sleep(400);
-}
 
 if (wanted('columns-and-table')) {
   await withOpenFile('cities.csv', text, async (session) => {

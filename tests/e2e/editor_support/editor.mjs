@@ -2,8 +2,8 @@
 // the editor, and reading what the page shows.
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ENTER, findElement, waitForPage, waitForShell } from '../shell_support/support.mjs';
-import { makeHome, waitFor, withProgram } from '../lib/webdriver.mjs';
+import { ENTER, click, findElement, waitForPage, waitForShell } from '../shell_support/support.mjs';
+import { makeHome, sleep, waitFor, withProgram } from '../lib/webdriver.mjs';
 
 /** Waits until the editor page has mounted its surface and the status bar. */
 export async function waitForEditor(session) {
@@ -73,3 +73,11 @@ export const waitForTestId = (session, testid, present = true, timeout = 10000) 
     `${testid} to ${present ? 'show' : 'go'}`,
     timeout
   );
+
+/** Switches the page to the dark or the light theme and lets the switch's transition end. */
+export async function setTheme(session, dark) {
+  const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
+  if ((await isDark()) !== dark) await click(session, '[data-testid="theme-toggle"]');
+  await waitFor(async () => (await isDark()) === dark, { message: 'the theme to switch' });
+  await sleep(400);
+}

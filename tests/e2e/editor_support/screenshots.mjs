@@ -3,9 +3,9 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node tests/e2e/editor_support/screenshots.mjs
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { sleep, waitFor } from '../lib/webdriver.mjs';
+import { sleep } from '../lib/webdriver.mjs';
 import { CONTROL, SHIFT, click, findElement, pressKeys } from '../shell_support/support.mjs';
-import { withOpenFile } from './editor.mjs';
+import { setTheme, withOpenFile } from './editor.mjs';
 
 const out = resolve(new URL('../../../docs/screenshots', import.meta.url).pathname);
 
@@ -71,13 +71,6 @@ See [the changelog](https://example.org/changelog) for details.
 `
   ]
 };
-
-async function setTheme(session, dark) {
-  const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
-  if ((await isDark()) !== dark) await click(session, '[data-testid="theme-toggle"]');
-  await waitFor(async () => (await isDark()) === dark, { message: 'the theme to switch' });
-  await sleep(400);
-}
 
 /** Folds the lines that open the given keys (last first, so earlier lines keep their places). */
 async function foldJson(session, text, keys) {

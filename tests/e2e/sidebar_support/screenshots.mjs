@@ -5,9 +5,9 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node tests/e2e/sidebar_support/screenshots.mjs [set...]
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { makeHome, sleep, waitFor, withProgram } from '../lib/webdriver.mjs';
+import { makeHome, waitFor, withProgram } from '../lib/webdriver.mjs';
 import { CONTROL, click, findElement, invokeTool, pressKeys, typeInto } from '../shell_support/support.mjs';
-import { waitForEditor, waitForTestId } from '../editor_support/editor.mjs';
+import { setTheme, waitForEditor, waitForTestId } from '../editor_support/editor.mjs';
 import { cards, openSidebar, writeNotes } from './sidebar.mjs';
 
 const out = resolve(new URL('../../../docs/screenshots', import.meta.url).pathname);
@@ -24,13 +24,6 @@ const notes = {
     i % 4 === 1 ? `12:${String(i).padStart(2, '0')} migration ${i} applied to staging in ${40 + i} ms` : `12:${String(i).padStart(2, '0')} worker ${i % 3} heartbeat ok`
   ).join('\n')
 };
-
-async function setTheme(session, dark) {
-  const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
-  if ((await isDark()) !== dark) await click(session, '[data-testid="theme-toggle"]');
-  await waitFor(async () => (await isDark()) === dark, { message: 'the theme to switch' });
-  await sleep(400);
-}
 
 const frame = (session) => session.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
 

@@ -8,17 +8,11 @@ import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { makeHome, sleep, waitFor, withProgram } from '../lib/webdriver.mjs';
 import { CONTROL, click, findElement, pressKeys, typeInto } from '../shell_support/support.mjs';
-import { editorText, typeLines, waitForEditor, waitForTestId } from '../editor_support/editor.mjs';
+import { editorText, setTheme, typeLines, waitForEditor, waitForTestId } from '../editor_support/editor.mjs';
 
 const out = resolve(new URL('../../../docs/screenshots', import.meta.url).pathname);
 const sets = process.argv.slice(2);
 const wanted = (set) => sets.length === 0 || sets.includes(set);
-
-async function setTheme(session, dark) {
-  const isDark = () => session.evaluate(`document.documentElement.classList.contains('dark')`);
-  if ((await isDark()) !== dark) await click(session, '[data-testid="theme-toggle"]');
-  await waitFor(async () => (await isDark()) === dark, { message: 'the theme to switch' });
-}
 
 // The pointer off the list, so no row shows its hover colour.
 async function parkPointer(session, x, y) {
