@@ -76,9 +76,9 @@ void run(const std::vector<std::string>& argv) {
 
 LibraryStore store_for(const std::string& root) {
     return {
-        [] { return Outcome<std::vector<TrackedFile>>::ok({}); },
-        [root] { return Outcome<std::string>::ok(root); },
-        [](const std::string& p) { return Outcome<std::string>::ok(p); },
+        [] { return std::vector<TrackedFile>{}; },
+        [root] { return root; },
+        [](const std::string& p) { return p; },
         [] { return std::int64_t{1'800'000'000'000}; },
     };
 }
@@ -90,10 +90,10 @@ std::size_t sidebar(const LibraryStore& store, const std::string& query, FileTex
     request.cache = cache;
     auto out = search_library(request, store, SearchCancelToken{});
     if (!out) {
-        std::fprintf(stderr, "bench_search: %s\n", out.error.c_str());
+        std::fprintf(stderr, "bench_search: %s\n", out.error().c_str());
         std::exit(1);
     }
-    return out.value->size();
+    return out->size();
 }
 
 std::string document_of(const std::string& root, std::size_t size) {
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
         r.case_sensitive = case_sensitive;
         r.use_regex = use_regex;
         auto out = scan_editor_find(r, SearchCancelToken{});
-        return out ? out.value->cache.match_count : 0;
+        return out ? out->cache.match_count : 0;
     };
     struct FindCase {
         const char* label;

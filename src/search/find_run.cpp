@@ -1,6 +1,7 @@
 #include "search/find_run.h"
 
 #include <exception>
+#include <optional>
 
 namespace vornalith {
 
@@ -16,16 +17,16 @@ nlohmann::ordered_json find_answer_json(std::uint64_t request_id, const FindAnsw
 Result<nlohmann::ordered_json> run_editor_find_scan(EditorFindState& state, std::string_view window,
                                                     const search::FindScanRequest& request, std::uint64_t request_id) {
     const auto token = state.begin(window, request_id);
-    search::Outcome<search::FindScanResult> scanned;
+    std::optional<Result<search::FindScanResult>> scanned;
     try {
-        scanned = search::scan_editor_find(request, token);
+        scanned.emplace(search::scan_editor_find(request, token));
     } catch (const std::exception& error) {
         return Failure{std::string("Failed to join find scan task: ") + error.what()};
     }
-    if (!scanned) return Failure{scanned.error};
-    const FindAnswer answer{scanned.value->cache.match_count, scanned.value->current_match,
-                            scanned.value->cache.approximate};
-    state.complete(window, request_id, std::move(scanned.value->cache));
+    if (!*scanned) return scanned->failure();
+    search::FindScanResult& found = **scanned;
+    const FindAnswer answer{found.cache.match_count, found.current_match, found.cache.approximate};
+    state.complete(window, request_id, std::move(found.cache));
     return find_answer_json(request_id, answer);
 }
 

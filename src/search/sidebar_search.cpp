@@ -15,12 +15,11 @@ namespace vornalith {
 namespace {
 
 search::LibraryStore library_store(const AppStorage& storage, const AppPaths& paths) {
-    using search::Outcome;
     using search::TrackedFile;
     return {
-        [&storage] {
+        [&storage]() -> Result<std::vector<TrackedFile>> {
             auto rows = list_tracked_files(storage);
-            if (!rows) return Outcome<std::vector<TrackedFile>>::fail(rows.error());
+            if (!rows) return rows.failure();
             std::vector<TrackedFile> out;
             out.reserve(rows->size());
             for (auto& row : *rows) {
@@ -31,18 +30,14 @@ search::LibraryStore library_store(const AppStorage& storage, const AppPaths& pa
                 out.push_back({std::move(row.path), std::move(row.source), size, row.file_modified_app_at,
                                row.file_modified_disk_at, std::move(disk_path)});
             }
-            return Outcome<std::vector<TrackedFile>>::ok(std::move(out));
+            return out;
         },
-        [&storage, &paths] {
+        [&storage, &paths]() -> Result<std::string> {
             auto root = configured_notes_root(storage, paths);
-            if (!root) return Outcome<std::string>::fail(root.error());
-            return Outcome<std::string>::ok(root->string());
+            if (!root) return root.failure();
+            return root->string();
         },
-        [](const std::string& path) {
-            auto key = make_path_key(path);
-            if (!key) return Outcome<std::string>::fail(key.error());
-            return Outcome<std::string>::ok(std::move(*key));
-        },
+        [](const std::string& path) { return make_path_key(path); },
         [] { return now_millis(); },
     };
 }
@@ -70,19 +65,19 @@ Result<nlohmann::ordered_json> search_sidebar_files(const AppStorage& storage, c
     library.cache = &state.text_cache();
 
     const auto token = state.begin(window, request.request_id);
-    search::Outcome<std::vector<search::SearchResultRow>> found;
+    std::optional<Result<std::vector<search::SearchResultRow>>> found;
     try {
-        found = search::search_library(library, library_store(storage, paths), token);
+        found.emplace(search::search_library(library, library_store(storage, paths), token));
     } catch (const std::exception& error) {
         // The entry stays: the search did not end normally.
         return Failure{std::string("Failed to join sidebar search task: ") + error.what()};
     }
     state.finish(window, request.request_id);
-    if (!found) return Failure{found.error};
+    if (!*found) return found->failure();
 
     auto rows = nlohmann::ordered_json::array();
     const auto notes_root = ensure_notes_root(storage, paths, false);
-    for (const auto& row : *found.value) {
+    for (const auto& row : **found) {
         const auto source = source_of(row.source);
         if (!source) continue;
         auto classified = classify_document_path(notes_root, row.disk_path);

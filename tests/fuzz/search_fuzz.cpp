@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.budget = std::chrono::milliseconds(200);
     auto scanned = scan_editor_find(request, SearchCancelToken{}, limits);
     if (!scanned) return 0;
-    const auto& ranges = scanned.value->cache.ranges;
+    const auto& ranges = scanned->cache.ranges;
     std::uint64_t units = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = vornalith::text::next_code_point(text, i);
@@ -80,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(ranges[i].first <= ranges[i].second && ranges[i].second <= units);
         if (i > 0) CHECK(ranges[i - 1].second <= ranges[i].first);
     }
-    if (!qf.use_regex && is_ascii(typed) && !scanned.value->cache.approximate) {
+    if (!qf.use_regex && is_ascii(typed) && !scanned->cache.approximate) {
         const std::string escaped = escape_regex(typed);
         request.search = escaped;
         request.use_regex = true;
         // The engine wraps whole words itself only when asked, as the literal scan does.
         auto engine = scan_editor_find(request, SearchCancelToken{}, limits);
-        if (engine && !engine.value->cache.approximate) CHECK(engine.value->cache.ranges == ranges);
+        if (engine && !engine->cache.approximate) CHECK(engine->cache.ranges == ranges);
     }
     return 0;
 }

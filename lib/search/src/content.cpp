@@ -60,7 +60,7 @@ std::string escape_regex(std::string_view text) {
     return out;
 }
 
-Outcome<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query) {
+Result<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query) {
     std::vector<TermMatcher> out;
     text::RegexOptions options;
     options.case_insensitive = !query.case_sensitive;
@@ -74,12 +74,11 @@ Outcome<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query
         std::string error;
         auto re = text::Regex::compile(pattern, options, &error);
         if (!re) {
-            return Outcome<std::vector<TermMatcher>>::fail(
-                (query.use_regex ? "Invalid regex pattern: " : "Failed to build search matcher: ") + error);
+            return Failure{(query.use_regex ? "Invalid regex pattern: " : "Failed to build search matcher: ") + error};
         }
         out.push_back({term, std::move(*re)});
     }
-    return Outcome<std::vector<TermMatcher>>::ok(std::move(out));
+    return out;
 }
 
 FileFacts facts_of(const struct ::stat& st) {
@@ -359,9 +358,9 @@ bool PathFeed::closed() {
     return closed_;
 }
 
-Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
-                                            const SearchCancelToken& cancel, const PathKeyFn& path_key,
-                                            const ContentPassOptions& options) {
+Result<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
+                                           const SearchCancelToken& cancel, const PathKeyFn& path_key,
+                                           const ContentPassOptions& options) {
     PathFeed feed(paths);
     return search_file_contents(feed, query, cancel, path_key, options);
 }
@@ -419,8 +418,7 @@ public:
     }
 
     // The searched files' hits by path key, with the pass-wide document frequencies.
-    Outcome<ContentHitMap> merge(PathFeed& feed, const PathKeyFn& path_key) {
-        using Result = Outcome<ContentHitMap>;
+    Result<ContentHitMap> merge(PathFeed& feed, const PathKeyFn& path_key) {
         std::sort(found_.begin(), found_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         if (options_.facts) {
             options_.facts->assign(feed.size(), std::nullopt);
@@ -431,21 +429,16 @@ public:
         std::string path;
         for (auto& [i, r] : found_) {
             if (!r.searched) continue;
-            Outcome<std::string> key = Outcome<std::string>::ok({});
-            if (options_.keys) {
-                key.value = (*options_.keys)[i];
-            } else {
-                feed.wait_for(i, path);
-                key = path_key(path);
-            }
-            if (!key) return Result::fail(key.error);
+            if (!options_.keys) feed.wait_for(i, path);
+            const Result<std::string> key = options_.keys ? Result<std::string>((*options_.keys)[i]) : path_key(path);
+            if (!key) return key.failure();
             for (std::size_t t = 0; t < terms_.size(); ++t) {
                 if (r.term_totals[t] > 0) ++document_frequencies[terms_[t].term];
             }
-            if (r.hits.match_count > 0) merge_hits(hits[*key.value], r.hits);
+            if (r.hits.match_count > 0) merge_hits(hits[*key], r.hits);
         }
         for (auto& [key, h] : hits) h.document_frequencies = document_frequencies;
-        return Result::ok(std::move(hits));
+        return hits;
     }
 
 private:
@@ -543,12 +536,12 @@ private:
 
 }  // namespace
 
-Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& query, const SearchCancelToken& cancel,
-                                            const PathKeyFn& path_key, const ContentPassOptions& options) {
+Result<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& query, const SearchCancelToken& cancel,
+                                           const PathKeyFn& path_key, const ContentPassOptions& options) {
     auto matchers = build_search_matchers(query);
-    if (!matchers) return Outcome<ContentHitMap>::fail(matchers.error);
-    ContentPass pass(query, *matchers.value, cancel, options);
-    if (!pass.run(feed)) return Outcome<ContentHitMap>::fail(std::string(kSearchCancelled));
+    if (!matchers) return matchers.failure();
+    ContentPass pass(query, *matchers, cancel, options);
+    if (!pass.run(feed)) return Failure{std::string(kSearchCancelled)};
     return pass.merge(feed, path_key);
 }
 

@@ -174,11 +174,10 @@ Walk::Step scan_regex(std::string_view text, const text::Regex& re, std::size_t 
 
 }  // namespace
 
-Outcome<FindScanResult> scan_editor_find(const FindScanRequest& r, const SearchCancelToken& cancel,
-                                         const FindScanLimits& limits) {
-    using Result = Outcome<FindScanResult>;
-    if (cancel.is_cancelled()) return Result::fail(std::string(kFindCancelled));
-    if (r.search.empty()) return Result::fail("Empty search string");
+Result<FindScanResult> scan_editor_find(const FindScanRequest& r, const SearchCancelToken& cancel,
+                                        const FindScanLimits& limits) {
+    if (cancel.is_cancelled()) return Failure{std::string(kFindCancelled)};
+    if (r.search.empty()) return Failure{"Empty search string"};
 
     Walk walk(r.text, cancel, limits);
     walk.cache.ranges.reserve(std::min(limits.max_ranges, r.text.size() / r.search.size() + 1));
@@ -193,15 +192,15 @@ Outcome<FindScanResult> scan_editor_find(const FindScanRequest& r, const SearchC
         options.bounded_starts = true;
         std::string error;
         auto re = text::Regex::compile(pattern, options, &error);
-        if (!re) return Result::fail("Invalid regex: " + error);
+        if (!re) return Failure{"Invalid regex: " + error};
         step = scan_regex(r.text, *re, std::max<std::size_t>(limits.check_every_bytes, 1), r.use_regex, walk);
     }
-    if (step == Walk::Step::Cancelled || cancel.is_cancelled()) return Result::fail(std::string(kFindCancelled));
+    if (step == Walk::Step::Cancelled || cancel.is_cancelled()) return Failure{std::string(kFindCancelled)};
 
     FindScanResult out;
     out.cache = std::move(walk.cache);
     out.current_match = out.cache.approximate ? 0 : cached_current_match(out.cache, r.selection_from, r.selection_to);
-    return Result::ok(std::move(out));
+    return out;
 }
 
 std::uint64_t current_match_index(const std::vector<FindRange>& ranges, std::uint64_t from, std::uint64_t to) {

@@ -52,23 +52,23 @@ struct Tracked {
     }
 };
 
-Outcome<Tracked> read_tracked(const LibraryStore& store) {
+Result<Tracked> read_tracked(const LibraryStore& store) {
     auto listed = store.list_tracked_files();
-    if (!listed) return Outcome<Tracked>::fail(listed.error);
+    if (!listed) return listed.failure();
     Tracked tracked;
-    tracked.rows = std::move(*listed.value);
+    tracked.rows = std::move(*listed);
     for (std::size_t i = 0; i < tracked.rows.size(); ++i) {
         auto key = store.make_path_key(tracked.rows[i].on_disk());
-        if (!key) return Outcome<Tracked>::fail(key.error);
-        tracked.by_key[*key.value] = i;
-        tracked.keys.push_back(std::move(*key.value));
+        if (!key) return key.failure();
+        tracked.by_key[*key] = i;
+        tracked.keys.push_back(std::move(*key));
     }
-    return Outcome<Tracked>::ok(std::move(tracked));
+    return tracked;
 }
 
 // The filter mode picks the walked folder and the local files whose contents are searched.
-Outcome<CandidateSources> candidate_sources(const std::string& mode, const Tracked& tracked,
-                                            const LibraryStore& store) {
+Result<CandidateSources> candidate_sources(const std::string& mode, const Tracked& tracked,
+                                           const LibraryStore& store) {
     CandidateSources sources;
     if (mode == "local" || mode == "unified") {
         for (const auto& row : tracked.rows) {
@@ -77,40 +77,45 @@ Outcome<CandidateSources> candidate_sources(const std::string& mode, const Track
     }
     if (mode == "jottas" || mode == "unified") {
         auto root = store.configured_notes_root();
-        if (!root) return Outcome<CandidateSources>::fail(root.error);
+        if (!root) return root.failure();
         struct stat st {};
-        if (::stat(root.value->c_str(), &st) == 0) sources.notes_root = *root.value;
+        if (::stat(root->c_str(), &st) == 0) sources.notes_root = *root;
     }
-    return Outcome<CandidateSources>::ok(std::move(sources));
+    return sources;
 }
 
 // The listed paths with their keys, and the counts of the content pass over them.
 struct Listing {
-    Outcome<std::vector<std::string>> paths;
-    std::vector<Outcome<std::string>> made;  // a key per listed path
-    std::vector<std::string> keys;           // the same, "" for a key that failed
-    Outcome<ContentHitMap> hits = Outcome<ContentHitMap>::ok({});
+    std::vector<std::string> paths;
+    std::vector<std::string> keys;  // per listed path
+    Result<ContentHitMap> hits = ContentHitMap{};
     std::vector<std::optional<FileFacts>> read_facts;  // per listed path, of the files the pass read
 };
 
 // The walk runs beside the content pass, which reads each file as soon as it is found; the walk's
 // thread also makes the keys, which the pass needs only at its end. A glob query has no content pass.
-Listing list_and_count(const CandidateSources& sources, const SearchQuery& query, const LibraryRequest& request,
-                       const LibraryStore& store, const SearchCancelToken& cancel) {
+// Fails with the walk's error, or else with that of the first listed path whose key could not be made.
+Result<Listing> list_and_count(const CandidateSources& sources, const SearchQuery& query, const LibraryRequest& request,
+                               const LibraryStore& store, const SearchCancelToken& cancel) {
     Listing out;
+    std::optional<Failure> failed;
     PathFeed feed;
     std::thread walker([&] {
-        out.paths = list_notes_files(sources, cancel, request.walk, [&](const std::string& path) { feed.push(path); });
-        if (out.paths) {
-            const auto& found = *out.paths.value;
-            out.made.resize(found.size());
-            parallel_for(found.size(), 2048, [&](std::size_t i) {
-                out.made[i] = store.make_path_key(found[i]);
+        auto walked = list_notes_files(sources, cancel, request.walk, [&](const std::string& p) { feed.push(p); });
+        if (walked) {
+            out.paths = std::move(*walked);
+            std::vector<std::optional<Result<std::string>>> made(out.paths.size());
+            parallel_for(made.size(), 2048, [&](std::size_t i) {
+                made[i].emplace(store.make_path_key(out.paths[i]));
                 return true;
             });
-            out.keys.reserve(found.size());
-            for (auto& key : out.made) out.keys.push_back(key ? *key.value : std::string());
+            out.keys.reserve(made.size());
+            for (auto& key : made) {
+                if (!*key && !failed) failed = key->failure();
+                out.keys.push_back(*key ? std::move(**key) : std::string());
+            }
         } else {
+            failed = walked.failure();
             out.keys.assign(feed.size(), std::string());  // the pass's result is dropped with the walk's error
         }
         feed.close();
@@ -123,6 +128,7 @@ Listing list_and_count(const CandidateSources& sources, const SearchQuery& query
         feed.close();
     }
     walker.join();
+    if (failed) return *failed;
     return out;
 }
 
@@ -147,22 +153,18 @@ private:
 };
 
 // Listed paths, then tracked files, then files with content hits (none new in practice).
-Outcome<CandidateKeys> candidate_keys(const Listing& listing, const Tracked& tracked, const ContentHitMap& hits) {
+CandidateKeys candidate_keys(const Listing& listing, const Tracked& tracked, const ContentHitMap& hits) {
     CandidateKeys out;
-    for (std::size_t i = 0; i < listing.keys.size(); ++i) {
-        if (!listing.made[i]) return Outcome<CandidateKeys>::fail(listing.made[i].error);
-        out.add(listing.keys[i], i);
-    }
+    for (std::size_t i = 0; i < listing.keys.size(); ++i) out.add(listing.keys[i], i);
     for (const auto& key : tracked.keys) out.add(key, std::string::npos);
     for (const auto& [key, h] : hits) out.add(key, std::string::npos);
-    return Outcome<CandidateKeys>::ok(std::move(out));
+    return out;
 }
 
 // Names and tracked values of every candidate; a file's name is matched as the sidebar shows it,
 // with U+FFFD for bytes that are not UTF-8.
-Outcome<std::vector<SearchCandidate>> build_candidates(const CandidateKeys& keys, const Tracked& tracked,
-                                                       ContentHitMap& hits) {
-    using Result = Outcome<std::vector<SearchCandidate>>;
+Result<std::vector<SearchCandidate>> build_candidates(const CandidateKeys& keys, const Tracked& tracked,
+                                                      ContentHitMap& hits) {
     std::vector<SearchCandidate> candidates;
     candidates.reserve(keys.keys.size());
     for (const auto& key : keys.keys) {
@@ -175,7 +177,7 @@ Outcome<std::vector<SearchCandidate>> build_candidates(const CandidateKeys& keys
             c.path = key;
             c.disk_path = key;
         } else {
-            return Result::fail("Failed to resolve search result path: " + key);
+            return Failure{"Failed to resolve search result path: " + key};
         }
         if (!is_valid_utf8_fast(c.path)) c.path = text::to_valid_utf8(c.path);
         if (row) {
@@ -193,18 +195,17 @@ Outcome<std::vector<SearchCandidate>> build_candidates(const CandidateKeys& keys
         }
         candidates.push_back(std::move(c));
     }
-    return Result::ok(std::move(candidates));
+    return candidates;
 }
 
 // The disk's size and time win over the row's; files the content pass read are known already.
 void read_disk_facts(std::vector<SearchCandidate>& candidates, const CandidateKeys& keys, const Listing& listing) {
-    const std::vector<std::string>& paths = *listing.paths.value;
     parallel_for(candidates.size(), 4096, [&](std::size_t i) {
         SearchCandidate& c = candidates[i];
         std::optional<FileFacts> disk;
         const std::size_t listed_at = keys.first_listed[i];
         if (listed_at < listing.read_facts.size() && listing.read_facts[listed_at] &&
-            paths[listed_at] == c.disk_path) {
+            listing.paths[listed_at] == c.disk_path) {
             disk = listing.read_facts[listed_at];
         } else {
             disk = disk_facts(c.disk_path);
@@ -248,24 +249,24 @@ Ranking rank_candidates(const std::vector<SearchCandidate>& candidates, const Se
 }
 
 // The shown rows, highlighted; their files are searched again, keeping lines this time.
-Outcome<Rows> shown_rows(Ranking& ranking, std::vector<SearchCandidate>& candidates, const CandidateKeys& keys,
-                         const Listing& listing, const SearchQuery& query, const Scorer& scorer,
-                         const LibraryRequest& request, const LibraryStore& store, const SearchCancelToken& cancel) {
+Result<Rows> shown_rows(Ranking& ranking, std::vector<SearchCandidate>& candidates, const CandidateKeys& keys,
+                        const Listing& listing, const SearchQuery& query, const Scorer& scorer,
+                        const LibraryRequest& request, const LibraryStore& store, const SearchCancelToken& cancel) {
     const std::size_t shown = ranking.order.size();
     std::vector<std::string> line_paths;
     std::vector<std::string> line_keys;
     for (std::size_t k = 0; k < shown; ++k) {
         const std::size_t c = ranking.candidate[ranking.order[k]];
         if (candidates[c].match_count == 0 || keys.first_listed[c] == std::string::npos) continue;
-        line_paths.push_back((*listing.paths.value)[keys.first_listed[c]]);
+        line_paths.push_back(listing.paths[keys.first_listed[c]]);
         line_keys.push_back(keys.keys[c]);
     }
     ContentHitMap lines;
     if (!line_paths.empty()) {
         auto pass = search_file_contents(line_paths, query, cancel, store.make_path_key,
                                          {.keys = &line_keys, .cache = request.cache});
-        if (!pass) return Outcome<Rows>::fail(pass.error);
-        lines = std::move(*pass.value);
+        if (!pass) return pass.failure();
+        lines = std::move(*pass);
     }
     Rows out(shown);
     parallel_for(shown, 16, [&](std::size_t k) {
@@ -277,35 +278,34 @@ Outcome<Rows> shown_rows(Ranking& ranking, std::vector<SearchCandidate>& candida
         scorer.highlight(out[k], candidates[c]);
         return true;
     });
-    return Outcome<Rows>::ok(std::move(out));
+    return out;
 }
 
 }  // namespace
 
-Outcome<Rows> search_library(const LibraryRequest& request, const LibraryStore& store,
-                             const SearchCancelToken& cancel) {
+Result<Rows> search_library(const LibraryRequest& request, const LibraryStore& store,
+                            const SearchCancelToken& cancel) {
     const SearchQuery query = build_search_query(request.query, request.flags);
-    if (query.terms.empty()) return Outcome<Rows>::ok({});
+    if (query.terms.empty()) return Rows{};
     auto tracked = read_tracked(store);
-    if (!tracked) return Outcome<Rows>::fail(tracked.error);
-    auto sources = candidate_sources(request.filter_mode, *tracked.value, store);
-    if (!sources) return Outcome<Rows>::fail(sources.error);
+    if (!tracked) return tracked.failure();
+    auto sources = candidate_sources(request.filter_mode, *tracked, store);
+    if (!sources) return sources.failure();
 
-    Listing listing = list_and_count(*sources.value, query, request, store, cancel);
-    if (!listing.paths) return Outcome<Rows>::fail(listing.paths.error);
+    auto listing = list_and_count(*sources, query, request, store, cancel);
+    if (!listing) return listing.failure();
     // The content pass's error counts only when there is a candidate at all.
     ContentHitMap no_hits;
-    auto keys = candidate_keys(listing, *tracked.value, listing.hits ? *listing.hits.value : no_hits);
-    if (!keys) return Outcome<Rows>::fail(keys.error);
-    if (keys.value->keys.empty()) return Outcome<Rows>::ok({});
-    if (!listing.hits) return Outcome<Rows>::fail(listing.hits.error);
+    const CandidateKeys keys = candidate_keys(*listing, *tracked, listing->hits ? *listing->hits : no_hits);
+    if (keys.keys.empty()) return Rows{};
+    if (!listing->hits) return listing->hits.failure();
 
-    auto candidates = build_candidates(*keys.value, *tracked.value, *listing.hits.value);
-    if (!candidates) return Outcome<Rows>::fail(candidates.error);
-    read_disk_facts(*candidates.value, *keys.value, listing);
+    auto candidates = build_candidates(keys, *tracked, *listing->hits);
+    if (!candidates) return candidates.failure();
+    read_disk_facts(*candidates, keys, *listing);
     const Scorer scorer(query);
-    Ranking ranking = rank_candidates(*candidates.value, query, scorer, store.now_millis(), request.limit);
-    return shown_rows(ranking, *candidates.value, *keys.value, listing, query, scorer, request, store, cancel);
+    Ranking ranking = rank_candidates(*candidates, query, scorer, store.now_millis(), request.limit);
+    return shown_rows(ranking, *candidates, keys, *listing, query, scorer, request, store, cancel);
 }
 
 }  // namespace vornalith::search

@@ -222,22 +222,21 @@ private:
 
 }  // namespace
 
-Outcome<std::vector<std::string>> list_notes_files(const CandidateSources& sources, const SearchCancelToken& cancel,
-                                                   const WalkLimits& limits,
-                                                   const std::function<void(const std::string&)>& on_path) {
-    using Result = Outcome<std::vector<std::string>>;
+Result<std::vector<std::string>> list_notes_files(const CandidateSources& sources, const SearchCancelToken& cancel,
+                                                  const WalkLimits& limits,
+                                                  const std::function<void(const std::string&)>& on_path) {
     std::vector<std::string> out;
     if (sources.notes_root && is_dir(*sources.notes_root)) {
-        if (auto err = check_search_cancelled(cancel)) return Result::fail(*err);
+        if (auto err = check_search_cancelled(cancel)) return Failure{*err};
         std::string root = *sources.notes_root;
         while (root.size() > 1 && root.back() == '/') root.pop_back();
-        if (auto err = Walker(cancel, limits, out, on_path).run(root)) return Result::fail(*err);
+        if (auto err = Walker(cancel, limits, out, on_path).run(root)) return Failure{*err};
     }
     for (const auto& path : sources.local_paths) {
         if (on_path) on_path(path);
         out.push_back(path);
     }
-    return Result::ok(std::move(out));
+    return out;
 }
 
 }  // namespace vornalith::search

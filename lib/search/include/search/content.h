@@ -17,6 +17,7 @@
 #include "search/file_cache.h"
 #include "search/records.h"
 #include "text/regex.h"
+#include "text/result.h"
 
 namespace vornalith::search {
 
@@ -31,7 +32,7 @@ struct FileContentHits {
     std::uint64_t match_count = 0;
 };
 
-using PathKeyFn = std::function<Outcome<std::string>(const std::string& path)>;
+using PathKeyFn = std::function<Result<std::string>(const std::string& path)>;
 using ContentHitMap = std::unordered_map<std::string, FileContentHits>;
 
 struct TermMatcher {
@@ -40,7 +41,7 @@ struct TermMatcher {
 };
 
 // One matcher per term, in term order; fails with the first pattern that does not compile.
-Outcome<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query);
+Result<std::vector<TermMatcher>> build_search_matchers(const SearchQuery& query);
 
 // A regular-expression pattern that matches `text` literally.
 std::string escape_regex(std::string_view text);
@@ -119,11 +120,11 @@ struct ContentPassOptions {
 
 // The pass over `paths` in order (a path listed twice is searched twice). Files are searched on
 // several threads; results merge in list order, so the answer does not depend on the threads.
-Outcome<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
-                                            const SearchCancelToken& cancel, const PathKeyFn& path_key,
-                                            const ContentPassOptions& options = {});
+Result<ContentHitMap> search_file_contents(const std::vector<std::string>& paths, const SearchQuery& query,
+                                           const SearchCancelToken& cancel, const PathKeyFn& path_key,
+                                           const ContentPassOptions& options = {});
 // The same over paths that are still arriving; returns once the feed is closed and searched.
-Outcome<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& query, const SearchCancelToken& cancel,
-                                            const PathKeyFn& path_key, const ContentPassOptions& options = {});
+Result<ContentHitMap> search_file_contents(PathFeed& feed, const SearchQuery& query, const SearchCancelToken& cancel,
+                                           const PathKeyFn& path_key, const ContentPassOptions& options = {});
 
 }  // namespace vornalith::search

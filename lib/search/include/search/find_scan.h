@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/records.h"
+#include "text/result.h"
 
 namespace vornalith::search {
 
@@ -45,8 +46,8 @@ struct FindScanLimits {
     std::size_t check_every_bytes = 4u << 20;
 };
 
-Outcome<FindScanResult> scan_editor_find(const FindScanRequest& request, const SearchCancelToken& cancel,
-                                         const FindScanLimits& limits = {});
+Result<FindScanResult> scan_editor_find(const FindScanRequest& request, const SearchCancelToken& cancel,
+                                        const FindScanLimits& limits = {});
 
 // 1-based index of the match under or after the selection, wrapping to the first; 0 without ranges.
 std::uint64_t current_match_index(const std::vector<FindRange>& ranges, std::uint64_t from, std::uint64_t to);

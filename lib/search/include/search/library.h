@@ -13,6 +13,7 @@
 #include "search/query.h"
 #include "search/records.h"
 #include "search/walk.h"
+#include "text/result.h"
 
 namespace vornalith::search {
 
@@ -30,9 +31,9 @@ struct TrackedFile {
 
 struct LibraryStore {
     // Every tracked row, newest first.
-    std::function<Outcome<std::vector<TrackedFile>>()> list_tracked_files;
+    std::function<Result<std::vector<TrackedFile>>()> list_tracked_files;
     // The notes folder setting (not checked for existence).
-    std::function<Outcome<std::string>()> configured_notes_root;
+    std::function<Result<std::string>()> configured_notes_root;
     PathKeyFn make_path_key;
     std::function<std::int64_t()> now_millis;
 };
@@ -48,8 +49,8 @@ struct LibraryRequest {
 };
 
 // The ordered rows, at most `limit`, without read grants; or one error sentence.
-Outcome<std::vector<SearchResultRow>> search_library(const LibraryRequest& request, const LibraryStore& store,
-                                                     const SearchCancelToken& cancel);
+Result<std::vector<SearchResultRow>> search_library(const LibraryRequest& request, const LibraryStore& store,
+                                                    const SearchCancelToken& cancel);
 
 // The extension of a file name: the text after its last "." (a leading "." does not count).
 std::optional<std::string> file_extension(std::string_view file_name);

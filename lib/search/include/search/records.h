@@ -31,17 +31,6 @@ private:
 
 inline constexpr std::string_view kSearchCancelled = "Search cancelled.";
 
-// Either a value or one error sentence.
-template <class T>
-struct Outcome {
-    std::optional<T> value;
-    std::string error;
-
-    static Outcome ok(T v) { return Outcome{std::move(v), {}}; }
-    static Outcome fail(std::string e) { return Outcome{std::nullopt, std::move(e)}; }
-    explicit operator bool() const { return value.has_value(); }
-};
-
 // Answers the cancellation error when the token is set.
 std::optional<std::string> check_search_cancelled(const SearchCancelToken& token);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/records.h"
+#include "text/result.h"
 
 namespace vornalith::search {
 
@@ -27,8 +28,8 @@ struct WalkLimits {
 // inside a repository (a folder holding ".git" or ".jj", or below one) the git ignore rules too.
 // Links are not followed; only regular files are listed, in the order the folders are read.
 // `on_path`, when given, also receives each path as it is found.
-Outcome<std::vector<std::string>> list_notes_files(const CandidateSources& sources, const SearchCancelToken& cancel,
-                                                   const WalkLimits& limits = {},
-                                                   const std::function<void(const std::string&)>& on_path = {});
+Result<std::vector<std::string>> list_notes_files(const CandidateSources& sources, const SearchCancelToken& cancel,
+                                                  const WalkLimits& limits = {},
+                                                  const std::function<void(const std::string&)>& on_path = {});
 
 }  // namespace vornalith::search

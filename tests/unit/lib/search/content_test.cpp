@@ -12,16 +12,18 @@
 #include "temp_dir.h"
 
 using namespace vornalith::search;
+using vornalith::Failure;
+using vornalith::Result;
 using search_test::TempDir;
 
 namespace {
 
-Outcome<std::string> identity_key(const std::string& p) { return Outcome<std::string>::ok(p); }
+Result<std::string> identity_key(const std::string& p) { return p; }
 
 ContentHitMap search(const std::vector<std::string>& paths, const char* query, QueryFlags flags = {}) {
     auto out = search_file_contents(paths, build_search_query(query, flags), SearchCancelToken{}, identity_key);
-    EXPECT_TRUE(out) << out.error;
-    return out ? *out.value : ContentHitMap{};
+    EXPECT_TRUE(out) << out.error();
+    return out ? *out : ContentHitMap{};
 }
 
 }  // namespace
@@ -135,7 +137,7 @@ TEST(SearchContent, MatchersFailBeforeAnyFileAndCancellationStopsThePass) {
     auto bad = search_file_contents({}, build_search_query("(", {.use_regex = true}), SearchCancelToken{},
                                     identity_key);
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error.rfind("Invalid regex pattern: ", 0), 0u) << bad.error;
+    EXPECT_EQ(bad.error().rfind("Invalid regex pattern: ", 0), 0u) << bad.error();
 
     TempDir dir;
     const auto f = dir.write("a.txt", "x\n");
@@ -143,11 +145,11 @@ TEST(SearchContent, MatchersFailBeforeAnyFileAndCancellationStopsThePass) {
     token.cancel();
     auto cancelled = search_file_contents({f}, build_search_query("x", {}), token, identity_key);
     ASSERT_FALSE(cancelled);
-    EXPECT_EQ(cancelled.error, "Search cancelled.");
+    EXPECT_EQ(cancelled.error(), "Search cancelled.");
 
     auto key_error = search_file_contents({f}, build_search_query("x", {}), SearchCancelToken{},
-                                          [](const std::string&) { return Outcome<std::string>::fail("bad key"); });
-    EXPECT_EQ(key_error.error, "bad key");
+                                          [](const std::string&) { return Failure{"bad key"}; });
+    EXPECT_EQ(key_error.error(), "bad key");
 }
 
 TEST(SearchContent, CatastrophicPatternEndsAsNoMatch) {
@@ -171,10 +173,10 @@ TEST(SearchContent, FileASlowPatternCannotGetThroughIsGivenUpAndTheNextSearched)
     auto out = search_file_contents({slow, quick}, query, SearchCancelToken{}, identity_key,
                                     {.regex_budget = std::chrono::milliseconds(30)});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    ASSERT_TRUE(out) << out.error;
-    EXPECT_FALSE(out.value->count(slow));
-    ASSERT_TRUE(out.value->count(quick));
-    EXPECT_EQ(out.value->at(quick).match_count, 1u);
+    ASSERT_TRUE(out) << out.error();
+    EXPECT_FALSE(out->count(slow));
+    ASSERT_TRUE(out->count(quick));
+    EXPECT_EQ(out->at(quick).match_count, 1u);
 }
 
 TEST(SearchContent, CancelReachesInsideOneSlowMatch) {
@@ -190,6 +192,6 @@ TEST(SearchContent, CancelReachesInsideOneSlowMatch) {
                                     {.regex_budget = std::chrono::minutes(1)});
     const auto took = std::chrono::steady_clock::now() - start;
     canceller.join();
-    EXPECT_EQ(out.error, "Search cancelled.");
+    EXPECT_EQ(out.error(), "Search cancelled.");
     EXPECT_LT(took, std::chrono::seconds(2));
 }

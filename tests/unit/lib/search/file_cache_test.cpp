@@ -14,18 +14,19 @@
 #include "temp_dir.h"
 
 using namespace vornalith::search;
+using vornalith::Result;
 using search_test::TempDir;
 
 namespace {
 
-Outcome<std::string> identity_key(const std::string& p) { return Outcome<std::string>::ok(p); }
+Result<std::string> identity_key(const std::string& p) { return p; }
 
 ContentHitMap search(const std::vector<std::string>& paths, const char* query, FileTextCache* cache,
                      QueryFlags flags = {}, bool keep_lines = true) {
     auto out = search_file_contents(paths, build_search_query(query, flags), SearchCancelToken{}, identity_key,
                                     {.keep_lines = keep_lines, .cache = cache});
-    EXPECT_TRUE(out) << out.error;
-    return out ? *out.value : ContentHitMap{};
+    EXPECT_TRUE(out) << out.error();
+    return out ? *out : ContentHitMap{};
 }
 
 std::uint64_t count(const ContentHitMap& hits, const std::string& path) {

@@ -23,8 +23,8 @@ FindScanRequest request(std::string_view text, std::string_view search, std::uin
 
 FindScanResult scan(const FindScanRequest& r, const FindScanLimits& limits = {}) {
     auto out = scan_editor_find(r, SearchCancelToken{}, limits);
-    EXPECT_TRUE(out) << out.error;
-    return out ? *out.value : FindScanResult{};
+    EXPECT_TRUE(out) << out.error();
+    return out ? *out : FindScanResult{};
 }
 
 }  // namespace
@@ -133,13 +133,13 @@ TEST(FindScan, RegexWindowsLoseNoMatch) {
 }
 
 TEST(FindScan, Failures) {
-    EXPECT_EQ(scan_editor_find(request("abc", ""), SearchCancelToken{}).error, "Empty search string");
+    EXPECT_EQ(scan_editor_find(request("abc", ""), SearchCancelToken{}).error(), "Empty search string");
     auto bad = request("abc", "(");
     bad.use_regex = true;
-    EXPECT_EQ(scan_editor_find(bad, SearchCancelToken{}).error.rfind("Invalid regex: ", 0), 0u);
+    EXPECT_EQ(scan_editor_find(bad, SearchCancelToken{}).error().rfind("Invalid regex: ", 0), 0u);
     SearchCancelToken token;
     token.cancel();
-    EXPECT_EQ(scan_editor_find(request("abc", "a"), token).error, "Cancelled");
+    EXPECT_EQ(scan_editor_find(request("abc", "a"), token).error(), "Cancelled");
 }
 
 TEST(FindScan, CatastrophicPatternEndsAsNoMatchInsteadOfHanging) {
@@ -195,7 +195,7 @@ TEST(FindScan, CancelReachesInsideOneSlowMatch) {
         const auto out = scan_editor_find(req, token, {.budget = std::chrono::minutes(1)});
         const auto took = std::chrono::steady_clock::now() - start;
         canceller.join();
-        EXPECT_EQ(out.error, "Cancelled") << c.search;
+        EXPECT_EQ(out.error(), "Cancelled") << c.search;
         EXPECT_LT(took, std::chrono::seconds(2)) << c.search;
     }
 }

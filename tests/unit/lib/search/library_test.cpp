@@ -5,6 +5,8 @@
 #include "temp_dir.h"
 
 using namespace vornalith::search;
+using vornalith::Failure;
+using vornalith::Result;
 using search_test::TempDir;
 
 namespace {
@@ -12,18 +14,20 @@ namespace {
 struct FakeStore {
     std::vector<TrackedFile> tracked;
     std::string notes_root;
+    std::string unkeyable = {};  // a path whose key cannot be made
     int listings = 0;
 
     LibraryStore store() {
         return {
             [this] {
                 ++listings;
-                return Outcome<std::vector<TrackedFile>>::ok(tracked);
+                return tracked;
             },
-            [this] { return Outcome<std::string>::ok(notes_root); },
-            [](const std::string& p) {
-                if (p.empty() || p.front() != '/') return Outcome<std::string>::fail("Tracked file path must be absolute.");
-                return Outcome<std::string>::ok(p);
+            [this] { return notes_root; },
+            [this](const std::string& p) -> Result<std::string> {
+                if (p.empty() || p.front() != '/') return Failure{"Tracked file path must be absolute."};
+                if (p == unkeyable) return Failure{"No key for " + p};
+                return p;
             },
             [] { return std::int64_t{1'700'000'000'000}; },
         };
@@ -39,11 +43,11 @@ LibraryRequest req(const char* query, const char* mode, std::size_t limit = 80, 
     return r;
 }
 
-std::vector<std::string> names(const Outcome<std::vector<SearchResultRow>>& out) {
-    EXPECT_TRUE(out) << out.error;
+std::vector<std::string> names(const Result<std::vector<SearchResultRow>>& out) {
+    EXPECT_TRUE(out) << out.error();
     std::vector<std::string> n;
     if (out) {
-        for (const auto& r : *out.value) n.push_back(r.file_name + ":" + std::to_string(r.match_count));
+        for (const auto& r : *out) n.push_back(r.file_name + ":" + std::to_string(r.match_count));
     }
     return n;
 }
@@ -85,9 +89,9 @@ TEST(SearchLibrary, CandidatesFromRowsAndDisk) {
     const auto file = dir.write("notes/archive.tar.gz", "");
     FakeStore fake{{{dir.str() + "/gone/report.", "local", 42, 1000, 2000}}, dir.str() + "/notes"};
     auto out = search_library(req("archive report", "unified"), fake.store(), SearchCancelToken{});
-    ASSERT_TRUE(out) << out.error;
-    ASSERT_EQ(out.value->size(), 2u);
-    for (const auto& row : *out.value) {
+    ASSERT_TRUE(out) << out.error();
+    ASSERT_EQ(out->size(), 2u);
+    for (const auto& row : *out) {
         if (row.file_name == "report.") {
             EXPECT_FALSE(row.extension);  // a name ending in a dot has none
             EXPECT_EQ(row.size_bytes, 42u);  // a missing file keeps its row's values
@@ -109,24 +113,32 @@ TEST(SearchLibrary, ErrorsEndTheSearch) {
     TempDir dir;
     dir.write("notes/a.md", "a\n");
     FakeStore fake{{{"relative/path.md", "local", {}, {}, {}}}, dir.str() + "/notes"};
-    EXPECT_EQ(search_library(req("a", "unified"), fake.store(), SearchCancelToken{}).error,
+    EXPECT_EQ(search_library(req("a", "unified"), fake.store(), SearchCancelToken{}).error(),
               "Tracked file path must be absolute.");
     fake.tracked.clear();
+    // A listed file without a key ends it too, whether or not its content matched.
+    fake.unkeyable = dir.str() + "/notes/a.md";
+    for (const char* query : {"a", "zzz", "*.md"}) {
+        EXPECT_EQ(search_library(req(query, "unified"), fake.store(), SearchCancelToken{}).error(),
+                  "No key for " + fake.unkeyable)
+            << query;
+    }
+    fake.unkeyable.clear();
     SearchCancelToken token;
     token.cancel();
-    EXPECT_EQ(search_library(req("a", "unified"), fake.store(), token).error, "Search cancelled.");
+    EXPECT_EQ(search_library(req("a", "unified"), fake.store(), token).error(), "Search cancelled.");
     EXPECT_EQ(search_library(req("(", "unified", 80, {.use_regex = true}), fake.store(), SearchCancelToken{})
-                  .error.rfind("Invalid regex pattern: ", 0),
+                  .error().rfind("Invalid regex pattern: ", 0),
               0u);
     // The walk's bound ends the search while files are being read.
     for (int i = 0; i < 40; ++i) dir.write("notes/n" + std::to_string(i) + ".md", "a\n");
     auto bounded = req("a", "unified");
     bounded.walk.max_files = 20;
-    EXPECT_EQ(search_library(bounded, fake.store(), SearchCancelToken{}).error,
+    EXPECT_EQ(search_library(bounded, fake.store(), SearchCancelToken{}).error(),
               "Search stopped: the notes folder holds more than 20 files.");
     // Without any candidate an invalid pattern is no error.
     FakeStore empty{{}, dir.str() + "/nowhere"};
     auto out = search_library(req("(", "unified", 80, {.use_regex = true}), empty.store(), SearchCancelToken{});
-    ASSERT_TRUE(out) << out.error;
-    EXPECT_TRUE(out.value->empty());
+    ASSERT_TRUE(out) << out.error();
+    EXPECT_TRUE(out->empty());
 }

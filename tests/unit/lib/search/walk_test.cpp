@@ -17,10 +17,10 @@ std::vector<std::string> walked(const TempDir& dir, const std::string& root, Wal
     CandidateSources sources;
     sources.notes_root = root;
     auto out = list_notes_files(sources, SearchCancelToken{}, limits);
-    EXPECT_TRUE(out) << out.error;
+    EXPECT_TRUE(out) << out.error();
     std::vector<std::string> rel;
     if (!out) return rel;
-    for (const auto& p : *out.value) rel.push_back(p.substr(dir.str().size() + 1));
+    for (const auto& p : *out) rel.push_back(p.substr(dir.str().size() + 1));
     std::sort(rel.begin(), rel.end());
     return rel;
 }
@@ -76,11 +76,11 @@ TEST(SearchWalk, LocalPathsFollowWalkedFilesAndMissingRootIsNoWalk) {
     CandidateSources sources{{"/x/local.txt", "/x/local.txt"}, dir.str() + "/notes"};
     auto out = list_notes_files(sources, SearchCancelToken{});
     ASSERT_TRUE(out);
-    EXPECT_EQ(*out.value, (std::vector<std::string>{dir.str() + "/notes/a.md", "/x/local.txt", "/x/local.txt"}));
+    EXPECT_EQ(*out, (std::vector<std::string>{dir.str() + "/notes/a.md", "/x/local.txt", "/x/local.txt"}));
     sources.notes_root = dir.str() + "/gone";
     out = list_notes_files(sources, SearchCancelToken{});
     ASSERT_TRUE(out);
-    EXPECT_EQ(out.value->size(), 2u);
+    EXPECT_EQ(out->size(), 2u);
 }
 
 TEST(SearchWalk, CancellationAndBounds) {
@@ -91,10 +91,10 @@ TEST(SearchWalk, CancellationAndBounds) {
     CandidateSources sources{{}, dir.str() + "/notes"};
     SearchCancelToken token;
     token.cancel();
-    EXPECT_EQ(list_notes_files(sources, token).error, "Search cancelled.");
-    EXPECT_EQ(list_notes_files(sources, SearchCancelToken{}, {.max_files = 2}).error,
+    EXPECT_EQ(list_notes_files(sources, token).error(), "Search cancelled.");
+    EXPECT_EQ(list_notes_files(sources, SearchCancelToken{}, {.max_files = 2}).error(),
               "Search stopped: the notes folder holds more than 2 files.");
-    EXPECT_EQ(list_notes_files(sources, SearchCancelToken{}, {.max_depth = 2}).error,
+    EXPECT_EQ(list_notes_files(sources, SearchCancelToken{}, {.max_depth = 2}).error(),
               "Search stopped: the notes folder is nested more than 2 folders deep.");
     EXPECT_TRUE(list_notes_files(sources, SearchCancelToken{}, {.max_files = 3, .max_depth = 3}));
 }
