@@ -21,7 +21,6 @@ public:
     SearchCancelToken() : flag_(std::make_shared<std::atomic<bool>>(false)) {}
     void cancel() const { flag_->store(true, std::memory_order_relaxed); }
     bool is_cancelled() const { return flag_->load(std::memory_order_relaxed); }
-    bool same_as(const SearchCancelToken& other) const { return flag_ == other.flag_; }
     // For work that watches the flag itself (a regular expression's match).
     const std::atomic<bool>& flag() const { return *flag_; }
 
