@@ -19,13 +19,26 @@ try {
       ['a hung page does not keep the window open', async () => {
         // The page stops answering: its next task loops forever. It has hung once a script gets no answer
         // within a second (that script's request stays open until the program has ended).
-        await session.executeScript('setTimeout(() => { for (;;) {} }, 0); return 1;');
+        // The loop starts a moment after this script has answered: started at once, it could stall the
+        // page before the answer left it, and the test then waited for it for ever.
+        await session.executeScript('setTimeout(() => { for (;;) {} }, 200); return 1;');
         await waitFor(() => Promise.race([session.executeScript('return 1;').then(() => false, () => false),
                                           sleep(1000).then(() => true)]),
                       { message: 'the page to stop answering' });
         const started = Date.now();
         closeFromDesktop();
-        await waitFor(() => Promise.resolve(visibleWindows().length === 0), {
+        // A key the window manager missed (seen once in a dozen runs under load) is pressed again once
+        // the close flush's 3 s are over, so only a close that never ends the program fails.
+        let pressed = started;
+        await waitFor(() => {
+          if (visibleWindows().length === 0) return true;
+          if (Date.now() - pressed > 4000) {
+            console.log('# the window is still open 4 s after Alt+F4: pressing it again');
+            closeFromDesktop();
+            pressed = Date.now();
+          }
+          return false;
+        }, {
           timeout: 15000,
           message: 'the window of the hung page to close'
         });
