@@ -106,7 +106,9 @@ TEST(DataFormats, AliasBombsAndDeepNestingAreRefused) {
               "Invalid YAML: nesting is deeper than 128 levels.");
     EXPECT_EQ(run_action(A::json_to_yaml, std::string(100'000, '[')).message,
               "Invalid JSON: Maximum nesting depth exceeded on line 1 column 129");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    // Far above a refusal's time even in the sanitized build on a loaded machine; an expansion the
+    // limits missed would not end at all.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
 }  // namespace

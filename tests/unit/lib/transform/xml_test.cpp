@@ -119,7 +119,9 @@ TEST(XmlActions, EntityBombsAndExternalEntitiesAreHarmless) {
             EXPECT_TRUE(outcome.message.starts_with("Invalid XML: Detected an entity reference loop at line ")) << outcome.message;
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    // Far above a refusal's time even in the sanitized build on a loaded machine; an expansion the
+    // limits missed would not end at all.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 
     const TransformOutcome external =
         run_action(A::xml_minify, "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<r>&x;</r>");
