@@ -5,6 +5,10 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
+# The Node.js scripts/setup installs when the machine has none new enough comes first, so that the
+# page's build and the tests cannot take an older one.
+export PATH := $(CURDIR)/tools/node/node_modules/.bin:$(PATH)
+
 .PHONY: setup build run test install clean
 
 setup:
