@@ -5,6 +5,8 @@
 #include <regex>
 #include <string>
 
+#include <cmark-gfm.h>
+
 #include "markdown/render.h"
 #include "markdown/sanitize.h"
 
@@ -75,21 +77,43 @@ TEST(RenderMarkdown, DeepInlineNestingIsFlattened) {
     EXPECT_LE(count(html.value(), "<strong>") + count(html.value(), "<em>"), kMaxNesting);
 }
 
+// Whether the parser reads a line holding only `element` as an HTML block that runs on to the element's
+// end tag, past blank lines (newer CommonMark does so for textarea, as for script, pre and style).
+bool parser_runs_block_to_end_tag(const std::string& element) {
+    const std::string text = element + "\n\nx\n";
+    cmark_node* document = cmark_parse_document(text.data(), text.size(), CMARK_OPT_DEFAULT);
+    const bool runs_on = cmark_node_next(cmark_node_first_child(document)) == nullptr;
+    cmark_node_free(document);
+    return runs_on;
+}
+
 // A raw element left open ends with its HTML block, or with the paragraph, heading or cell that holds
-// it inline: what follows still renders as Markdown.
+// it inline: what follows still renders as Markdown. Where the parser's block itself runs on to the
+// element's end tag, the rest of the note is that block's text, and it must stay text; past the end
+// tag, Markdown renders again.
 TEST(RenderMarkdown, RawElementLeftOpenDoesNotTakeTheRestOfTheNote) {
     const std::string rest = "\n\n# after\n\n*emph*\n";
     const std::string rendered_rest = ">after</h1>\n<p data-line=\"LINE\"><em>emph</em></p>\n";
-    for (const char* element : {"<svg>", "<math>", "<textarea>", "<title>", "<xmp>", "<iframe>", "<noembed>",
-                                "<plaintext>", "<select>", "<div title=\"x", "<div><!-- c"}) {
-        for (const std::string& text : {"before\n\n" + std::string(element) + rest,
-                                        "before " + std::string(element) + " x" + rest}) {
+    for (const std::string element : {"<svg>", "<math>", "<textarea>", "<title>", "<xmp>", "<iframe>", "<noembed>",
+                                      "<plaintext>", "<select>", "<div title=\"x", "<div><!-- c"}) {
+        const bool block_runs_on = parser_runs_block_to_end_tag(element);
+        const std::string as_block = "before\n\n" + element + rest;
+        const std::string end_tag = "</" + element.substr(1, element.find_first_of(" >") - 1) + ">";
+        for (const std::string& text : {as_block, "before " + element + " x" + rest,
+                                        "before\n\n" + element + "\n\nin\n\n" + end_tag + rest}) {
             auto html = render(text);
             EXPECT_TRUE(html.ok()) << text;
             if (!html.ok()) continue;
             const std::string out = std::regex_replace(html.value(), std::regex("data-line=\"\\d+\""), "data-line=\"LINE\"");
-            EXPECT_NE(out.find(rendered_rest), std::string::npos) << text << "\n" << out;
             EXPECT_EQ(out.rfind("<p data-line=\"LINE\">before", 0), 0u) << text << "\n" << out;
+            if (text == as_block && block_runs_on) {
+                EXPECT_EQ(out.find("<h1"), std::string::npos) << text << "\n" << out;
+                EXPECT_EQ(out.find("<em>"), std::string::npos) << text << "\n" << out;
+                EXPECT_NE(out.find("# after"), std::string::npos) << text << "\n" << out;
+                EXPECT_EQ(out.find(element), std::string::npos) << text << "\n" << out;
+            } else {
+                EXPECT_NE(out.find(rendered_rest), std::string::npos) << text << "\n" << out;
+            }
         }
     }
     auto cell = render("| a | b |\n|---|---|\n| <textarea> x | *y* |\n\nz");
