@@ -10,6 +10,9 @@
 // per request exactly one answer line (the JSON answer, {"error": VALUE}, or {"bytes": BASE64} for a
 // binary result), and, as they happen, {"event": NAME, "payload": VALUE} and
 // {"channel": ID, "message": VALUE}. The messages a request causes come before its answer.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -123,7 +126,9 @@ HeadlessApp::Answer run(HeadlessApp& app, const std::string& command, std::strin
     return app.invoke(command, std::move(args));
 }
 
-// Reads standard input a line at a time in large blocks (a request line can be hundreds of MB).
+// Reads standard input a line at a time: each read takes what has arrived, up to a large block (a
+// request line can be hundreds of MB), so that a program writing one request and waiting for its
+// answer gets it while its end of the input stays open.
 class LineReader {
 public:
     // The next line without its line ending, or false at the end of the input.
@@ -146,9 +151,14 @@ public:
 
 private:
     bool fill() {
-        start_ = 0;
-        end_ = std::fread(buffer_.data(), 1, buffer_.size(), stdin);
-        return end_ > 0;
+        start_ = end_ = 0;
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer_.data(), buffer_.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            end_ = static_cast<std::size_t>(n);
+            return true;
+        }
     }
 
     std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 20);

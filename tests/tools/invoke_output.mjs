@@ -2,7 +2,8 @@
 // value (one answer per request, events and channel messages as they happen); the one-shot mode
 // prints the bare answer and sends events and channel messages to standard error.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
+import { createInterface } from 'node:readline';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -26,9 +27,9 @@ const sha256 = (requestId, channel) =>
   `execute_transformation {"request":{"actionId":"hash.sha-256","text":"abc","requestId":${requestId}},"onEvent":"__CHANNEL__:${channel}"}`;
 
 let failures = 0;
-function check(name, fn) {
+async function check(name, fn) {
   try {
-    fn();
+    await fn();
     console.log(`ok - ${name}`);
   } catch (error) {
     failures += 1;
@@ -37,7 +38,7 @@ function check(name, fn) {
 }
 
 try {
-  check('line mode: one JSON line per answer, event and channel message', () => {
+  await check('line mode: one JSON line per answer, event and channel message', () => {
     const requests = [
       'get_app_info',
       `render_markdown_preview ${JSON.stringify({ content: markdown })}`,
@@ -72,7 +73,37 @@ try {
     assert.deepEqual(values[saved - 1], { event: 'files://recent-updated', payload: null });
   });
 
-  check('one-shot: the bare answer on standard output, raw bytes unframed', () => {
+  await check('line mode answers each request while the input stays open', async () => {
+    // As a program drives it: one request, then wait for its answer before writing the next.
+    const child = spawn(tool, [], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+    const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+    const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+    const nextAnswer = async (request) => {
+      child.stdin.write(request + '\n');
+      const timeout = new Promise((_, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no answer to ${request.split(' ')[0]} within 15 s`)), 15000);
+        timer.unref();
+      });
+      for (;;) {
+        const line = await Promise.race([lines.next(), timeout]);
+        assert.ok(!line.done, 'the output ended before the answer');
+        const value = JSON.parse(line.value);
+        if (!('event' in value) && !('channel' in value)) return value;
+      }
+    };
+    try {
+      assert.equal((await nextAnswer('get_app_info')).appName, 'Vornalith');
+      const preview = await nextAnswer(`render_markdown_preview ${JSON.stringify({ content: markdown })}`);
+      assert.equal(Buffer.from(preview.bytes, 'base64').toString('utf8'), html);
+      assert.equal((await nextAnswer(sha256(2, 3))).kind, 'replace-text');
+      child.stdin.end();
+      assert.equal(await exited, 0);
+    } finally {
+      child.kill();
+    }
+  });
+
+  await check('one-shot: the bare answer on standard output, raw bytes unframed', () => {
     const json = run(['get_app_info']);
     assert.equal(json.status, 0);
     assert.equal(JSON.parse(json.stdout).appName, 'Vornalith');
@@ -81,7 +112,7 @@ try {
     assert.equal(bytes.stdout, html);
   });
 
-  check('one-shot: failures, events and channel messages on standard error', () => {
+  await check('one-shot: failures, events and channel messages on standard error', () => {
     const failed = run(['no_such_command', '{}']);
     assert.equal(failed.status, 1);
     assert.equal(failed.stdout, '');
@@ -96,7 +127,7 @@ try {
     assert.match(saved.stderr, /^event files:\/\/recent-updated null$/m);
   });
 
-  check('one-shot: a lone surrogate or a key given twice refuses the request', () => {
+  await check('one-shot: a lone surrogate or a key given twice refuses the request', () => {
     const transform = (request) =>
       run(['execute_transformation', `{"request":${request},"onEvent":"__CHANNEL__:1"}`]);
     for (const text of ['\\udc00', '\\ud800', '\\udc00x', 'a\\udfff']) {
