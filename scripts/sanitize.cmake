@@ -10,9 +10,8 @@ add_compile_options(${VORNALITH_SANITIZE_FLAGS})
 add_link_options(${VORNALITH_SANITIZE_FLAGS})
 
 function(vornalith_sanitized_targets)
-  # The formatter helper caps its own heap with RLIMIT_DATA, which AddressSanitizer's allocator (its
-  # heap reserved up front, its own out-of-memory abort) cannot honour; the runner that the tests
-  # link stays sanitized.
+  # The formatter helper holds its own resident memory to a ceiling, which AddressSanitizer's shadow
+  # memory and quarantine would fill; the runner that the tests link stays sanitized.
   if(TARGET vornalith-formatter)
     target_compile_options(vornalith-formatter PRIVATE -fno-sanitize=all)
     target_link_options(vornalith-formatter PRIVATE -fno-sanitize=all)

@@ -14,10 +14,14 @@ namespace vornalith::formatter {
 
 enum class AnswerStatus : char {
     formatted = 'f',
-    failed = 'e',         // the formatter's own message about the text
-    out_of_memory = 'm',  // the script ran out of memory; the helper's heap should be let go
-    unavailable = 'u',    // the script could not be loaded; the message says why
+    failed = 'e',       // the formatter's own message about the text
+    too_long = 'm',     // the engine refused a string or list past its length limit ("Out of memory");
+                        // the helper's heap should be let go
+    unavailable = 'u',  // the script could not be loaded; the message says why
 };
+
+// The helper's exit status when its resident memory passed the ceiling it was given.
+inline constexpr int kMemoryCeilingExit = 86;
 
 inline constexpr std::size_t kRequestFields = 3;
 inline constexpr std::size_t kAnswerFields = 2;

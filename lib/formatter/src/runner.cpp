@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,9 +192,9 @@ private:
             return {FormatAnswer::Status::failed, std::move(text)};
         case AnswerStatus::unavailable:
             return {FormatAnswer::Status::unavailable, std::move(text)};
-        case AnswerStatus::out_of_memory:
+        case AnswerStatus::too_long:
             stop();  // its heap is as large as it may grow; a fresh one starts small
-            return failed(kOutOfMemoryMessage);
+            return failed(kTooLongMessage);
         }
         stop();
         return failed(kUnreadableAnswerMessage);
@@ -206,16 +205,10 @@ private:
     FormatAnswer ended() {
         ::kill(pid_, SIGKILL);  // a helper that only closed its output ends too
         int status = 0;
-        rusage usage{};
-        while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {}
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         forget();
-        if (WIFSIGNALED(status)) {
-            const int signal = WTERMSIG(status);
-            if (signal == SIGXCPU) return failed(kTookTooLongMessage);
-            // The engine aborts when an allocation fails at the memory limit.
-            const std::uint64_t peak_mib = static_cast<std::uint64_t>(usage.ru_maxrss) >> 10;
-            if (signal != SIGKILL && peak_mib * 2 >= options_.memory_ceiling_mib) return failed(kOutOfMemoryMessage);
-        }
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return failed(kTookTooLongMessage);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kMemoryCeilingExit) return failed(kTooMuchMemoryMessage);
         return failed(kStoppedMessage);
     }
 

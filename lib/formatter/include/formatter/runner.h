@@ -3,9 +3,10 @@
 //
 // The helper is started by the first request, kept for the next ones and ended after an idle time.
 // Requests from every thread wait their turn in order. A cancelled request ends the helper at once;
-// so does a format past its processor time or memory ceiling (the kernel's limits, set in the
-// helper), a helper that stops answering, or an answer that cannot be read. That request gets one
-// sentence, and a fresh helper serves the next.
+// so does a format past its processor time (the kernel's limit, set in the helper) or its memory
+// ceiling (resident memory, watched in the helper), a helper that stops answering, or an answer
+// that cannot be read. That request gets one sentence naming the cause, and a fresh helper serves
+// the next.
 #pragma once
 
 #include <sys/types.h>
@@ -51,7 +52,7 @@ struct RunnerOptions {
     // in 4 to 5 s. A helper that does not answer within twice this (stopped, or starved of
     // processor time) is ended too.
     std::chrono::seconds time_budget{20};
-    // Memory the helper may take beyond what it holds once the formatters are loaded.
+    // Resident memory the helper may take beyond what it holds once the formatters are loaded.
     std::uint64_t memory_ceiling_mib = default_memory_ceiling_mib();
     std::chrono::milliseconds idle_time{60000};
 };
@@ -96,7 +97,9 @@ std::filesystem::path find_helper();
 inline constexpr std::string_view kFormattersMissingMessage = "The code formatters are not part of this build.";
 inline constexpr std::string_view kFormattersFailedToStart = "The code formatters failed to start: ";
 inline constexpr std::string_view kTookTooLongMessage = "The formatter took too long and was stopped.";
-inline constexpr std::string_view kOutOfMemoryMessage = "The formatter ran out of memory and was stopped.";
+inline constexpr std::string_view kTooMuchMemoryMessage = "The formatter used too much memory and was stopped.";
+// The script engine refused a string past its length limit: the text, or what it became.
+inline constexpr std::string_view kTooLongMessage = "The text is too long for the formatter.";
 inline constexpr std::string_view kStoppedMessage = "The formatter stopped unexpectedly.";
 inline constexpr std::string_view kUnreadableAnswerMessage = "The formatter gave an answer that could not be read.";
 

@@ -5,13 +5,15 @@
 //   vornalith-formatter [--cpu-seconds N] [--memory-mib N] [--script FILE]
 //
 // --cpu-seconds: processor time one request may take (the kernel ends the process past it);
-// --memory-mib: memory the process may take beyond what it holds once the script is loaded;
+// --memory-mib: resident memory the process may take beyond what it holds once the script is
+//   loaded (past it the process ends with kMemoryCeilingExit);
 // --script: a formatter script to load in place of the embedded bundle.
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "frames.h"
 #include "helper/script_context.h"
@@ -31,7 +34,7 @@ using namespace vornalith::formatter;
 
 struct Settings {
     rlim_t cpu_seconds = 0;  // 0: no limit
-    rlim_t memory_bytes = 0;
+    std::uint64_t memory_bytes = 0;  // 0: no ceiling
     std::optional<std::string> script_file;
 };
 
@@ -42,7 +45,7 @@ bool parse_arguments(int argc, char** argv, Settings& settings) {
         const unsigned long long value = std::strtoull(argv[i + 1], &end, 10);
         const bool number = *argv[i + 1] != '\0' && *end == '\0';
         if (name == "--cpu-seconds" && number) settings.cpu_seconds = value;
-        else if (name == "--memory-mib" && number) settings.memory_bytes = static_cast<rlim_t>(value) << 20;
+        else if (name == "--memory-mib" && number) settings.memory_bytes = value << 20;
         else if (name == "--script") settings.script_file = argv[i + 1];
         else return false;
     }
@@ -56,17 +59,26 @@ std::optional<std::string> read_script(const Settings& settings) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Private writable memory mapped now, in bytes. The engine reserves tens of gigabytes of address
-// space up front, so the ceiling is counted from here, not from zero.
-rlim_t mapped_data() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmData:", 0) == 0) {
-            return static_cast<rlim_t>(std::strtoull(line.c_str() + 7, nullptr, 10)) << 10;
+// Resident memory of the process now, in bytes.
+std::uint64_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The ceiling counts resident memory, what the machine really gives the process: the engine
+// reserves tens of gigabytes of address space up front and touches a fraction of it, so a limit on
+// address space (RLIMIT_DATA, RLIMIT_AS) stops an ordinary format far below the ceiling, and the
+// engine's collector then struggles for minutes against the refusals before it gives up. A watch
+// thread reads the resident size every few milliseconds and ends the process past the ceiling.
+void watch_resident_memory(std::uint64_t ceiling) {
+    std::thread([ceiling] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (resident_bytes() > ceiling) ::_exit(kMemoryCeilingExit);
         }
-    }
-    return 0;
+    }).detach();
 }
 
 void limit(int resource, rlim_t soft) {
@@ -127,7 +139,7 @@ int main(int argc, char** argv) {
     ::dup2(STDERR_FILENO, STDIN_FILENO);
 
     ScriptContext context(read_script(settings));
-    if (settings.memory_bytes > 0) limit(RLIMIT_DATA, mapped_data() + settings.memory_bytes);
+    if (settings.memory_bytes > 0) watch_resident_memory(resident_bytes() + settings.memory_bytes);
 
     std::vector<std::string> request;
     while (read_request(in, request)) {

@@ -24,8 +24,9 @@ std::string exception_text(JSCException* exception) {
     return out.substr(0, out.find('\n'));
 }
 
-// What the engine says when an allocation fails without bringing the process down.
-bool is_out_of_memory(std::string_view error) { return error == "Out of memory"; }
+// What the engine says when a string or list would pass its length limit (a joined result of
+// more than 2^31 characters, say). Memory the machine lacks ends the process instead.
+bool is_past_length_limit(std::string_view error) { return error == "Out of memory"; }
 
 }  // namespace
 
@@ -93,8 +94,8 @@ ScriptAnswer ScriptContext::format(const std::string& kind, const std::string& t
         g_object_unref(settled);
         answer.text = "The formatter did not finish.";
     }
-    if (answer.status == AnswerStatus::failed && is_out_of_memory(answer.text)) {
-        answer.status = AnswerStatus::out_of_memory;
+    if (answer.status == AnswerStatus::failed && is_past_length_limit(answer.text)) {
+        answer.status = AnswerStatus::too_long;
     }
     return answer;
 }

@@ -98,9 +98,31 @@ std::string with_line_ending(std::string_view text, std::string_view ending) {
     return out;
 }
 
+// The formatters' parsers recurse per level of nesting, and their time grows faster than the depth
+// long before their stack gives out, so a text nested deeper than this is refused before it
+// reaches them: past a few thousand levels they use up the whole time budget and then their stack
+// or memory, and the answer would name the wrong cause.
+constexpr std::size_t kMaxNestingDepth = 1000;
+
+TransformOutcome nested_too_deeply(const FormatAction& action) {
+    return TransformOutcome::failure(std::string(action.error_prefix) + std::string(actions::kNestedTooDeeply));
+}
+
+// Parentheses are counted wherever they stand, in strings and comments too: a thousand of them
+// unclosed there is no query anyone formats.
+bool parentheses_nest_too_deeply(std::string_view text) {
+    std::size_t depth = 0;
+    for (const char c : text) {
+        if (c == '(' && ++depth > kMaxNestingDepth) return true;
+        if (c == ')' && depth > 0) --depth;
+    }
+    return false;
+}
+
 TransformOutcome transform_sql_format(TransformContext& context) {
     static constexpr FormatAction kAction{"Invalid SQL: ", "Formatted SQL.", "SQL is already formatted."};
     if (auto cancelled = check_cancelled(context)) return *cancelled;
+    if (parentheses_nest_too_deeply(context.text)) return nested_too_deeply(kAction);
     CodeFormatResult result = actions::run_code_formatter(
         "sql", context.text, actions::sql_options(resolve_indent_style(context.params, context.text)),
         context.cancelled);
@@ -111,17 +133,42 @@ TransformOutcome transform_sql_format(TransformContext& context) {
     return formatted_outcome(context, kAction, std::move(result));
 }
 
-// The Markdown parser takes time quadratic in the depth of nested block quotes before its stack
-// gives out (50 s for 100,000), so such a text is refused before it reaches the formatter.
-constexpr std::size_t kMaxQuoteDepth = 1000;
+// The length of the list marker at the start of `rest` ("-", "+", "*", or up to nine digits and "."
+// or ")", followed by a space or tab), or 0.
+std::size_t list_marker_length(std::string_view rest) {
+    std::size_t n = 0;
+    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+' || rest[0] == '*')) {
+        n = 1;
+    } else {
+        while (n < rest.size() && n < 9 && rest[n] >= '0' && rest[n] <= '9') ++n;
+        if (n == 0 || n >= rest.size() || (rest[n] != '.' && rest[n] != ')')) return 0;
+        ++n;
+    }
+    return n < rest.size() && (rest[n] == ' ' || rest[n] == '\t') ? n : 0;
+}
 
-bool quotes_nest_too_deeply(std::string_view text) {
+// Containers opened on one line: block quotes and list items in any mix ("> - > - x"). The
+// Markdown parser takes time quadratic in their depth before its stack gives out (50 s for 100,000
+// quotes). Nesting by indentation needs text quadratic in the depth, so the text's size bounds it.
+bool containers_nest_too_deeply(std::string_view text) {
     std::size_t depth = 0;
-    for (const char c : text) {
-        if (c == '>') {
-            if (++depth > kMaxQuoteDepth) return true;
-        } else if (c != ' ' && c != '\t') {
+    bool line_start = true;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\n') {
             depth = 0;
+            line_start = true;
+            ++i;
+        } else if (!line_start || c == ' ' || c == '\t') {
+            ++i;
+        } else if (c == '>') {
+            if (++depth > kMaxNestingDepth) return true;
+            ++i;
+        } else if (const std::size_t marker = list_marker_length(text.substr(i)); marker > 0) {
+            if (++depth > kMaxNestingDepth) return true;
+            i += marker;
+        } else {
+            line_start = false;
         }
     }
     return false;
@@ -131,9 +178,7 @@ TransformOutcome transform_markdown_format(TransformContext& context) {
     static constexpr FormatAction kAction{"Invalid Markdown: ", "Formatted Markdown.",
                                           "Markdown is already formatted."};
     if (auto cancelled = check_cancelled(context)) return *cancelled;
-    if (quotes_nest_too_deeply(context.text)) {
-        return TransformOutcome::failure(std::string(kAction.error_prefix) + std::string(actions::kNestedTooDeeply));
-    }
+    if (containers_nest_too_deeply(context.text)) return nested_too_deeply(kAction);
     std::string_view text = context.text;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     // Markdown takes only the line width and ending; code blocks keep their text.

@@ -26,8 +26,10 @@ using Clock = std::chrono::steady_clock;
 using Status = FormatAnswer::Status;
 
 // Answers kind "upper" with the text upper-cased, "throw" by throwing, "reject" through a rejected
-// promise, "recurse" by overflowing the stack, "slow" after a busy loop, "spin" never, and "hog" and
-// "hoard" by taking memory (in arrays of numbers, and in small objects) until there is none.
+// promise, "recurse" by overflowing the stack, "slow" after a busy loop, "spin" never, "hog" and
+// "hoard" by taking memory (in arrays of numbers, and in small objects) until there is none, "hold"
+// by holding as many MiB of numbers as the text says, and "join" by making a string longer than the
+// engine allows.
 constexpr const char* kScript = R"JS(
 globalThis.vornalithFormat = function (kind, text, options) {
   globalThis.vornalithAnswer = undefined;
@@ -37,6 +39,12 @@ globalThis.vornalithFormat = function (kind, text, options) {
   if (kind === 'spin') { for (;;) {} }
   if (kind === 'hog') { const kept = []; for (;;) kept.push(new Array(1e5).fill(kept.length + 0.5)); }
   if (kind === 'hoard') { const kept = []; for (let i = 0; ; i++) kept.push({ i, s: 'x' + i }); }
+  if (kind === 'hold') {
+    const kept = [];
+    for (let i = 0; i < Number(text) * 8; i++) kept.push(new Array(16384).fill(i + 0.5));
+    text = String(kept.length);
+  }
+  if (kind === 'join') { const part = 'x'.repeat(1 << 24); text = new Array(160).fill(part).join(''); }
   Promise.resolve().then(() => {
     if (kind === 'reject') throw new TypeError('refused at line 3, column 4');
     globalThis.vornalithAnswer = { text: text.toUpperCase() + JSON.parse(options).suffix };
@@ -195,8 +203,9 @@ TEST(FormatterRunner, TheNextRequestIsServedWhateverHappenedToTheHelper) {
     };
     const Case cases[] = {
         {"runaway", "spin", Act::none, {}, Status::failed, kTookTooLongMessage},
-        {"memory in arrays", "hog", Act::none, {}, Status::failed, kOutOfMemoryMessage},
-        {"memory in objects", "hoard", Act::none, {}, Status::failed, kOutOfMemoryMessage},
+        {"memory in arrays", "hog", Act::none, {}, Status::failed, kTooMuchMemoryMessage},
+        {"memory in objects", "hoard", Act::none, {}, Status::failed, kTooMuchMemoryMessage},
+        {"string past the engine's length", "join", Act::none, {}, Status::failed, kTooLongMessage},
         {"cancelled while running", "spin", Act::cancel, {}, Status::cancelled, ""},
         {"killed while running", "spin", Act::kill, {}, Status::failed, kStoppedMessage},
         {"garbage answer", "upper", Act::none, stand_in("garbage", "printf 'garbage!garbage!'; exec sleep 30"),
@@ -234,6 +243,17 @@ TEST(FormatterRunner, TheNextRequestIsServedWhateverHappenedToTheHelper) {
         EXPECT_LT(Clock::now() - sent, kWellWithinBudget) << "after " << c.name;
         EXPECT_TRUE(children().size() <= 1) << c.name;
     }
+}
+
+// The ceiling (256 MiB here) counts resident memory: the engine reserves far more address space than
+// it touches, and a format holding well below the ceiling is not stopped.
+TEST(FormatterRunner, TheMemoryCeilingCountsResidentMemory) {
+    FormatterRunner runner(script_options());
+    const FormatAnswer held = runner.format("hold", "160", R"({"suffix":""})");
+    EXPECT_EQ(held.status, Status::formatted) << held.text;
+    EXPECT_EQ(held.text, "1280");
+    EXPECT_EQ(runner.format("hold", "400", R"({"suffix":""})").text, kTooMuchMemoryMessage);
+    EXPECT_EQ(upper(runner, "next").text, "NEXT!");
 }
 
 TEST(FormatterRunner, AHelperKilledWhileIdleIsReplacedUnnoticed) {

@@ -111,9 +111,19 @@ TEST(FormattingActions, SyntaxErrorsCarryThePrefixAndPosition) {
     });
 }
 
+std::string repeat(std::string_view unit, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += unit;
+    return out;
+}
+
 TEST(FormattingActions, DeepNestingAnswersOneSentenceAndTheFormatterGoesOn) {
     const std::string open(100'000, '['), close(100'000, ']');
     const std::pair<TransformAction, std::string> cases[] = {
+        // Left to the formatters, each of these used their whole time budget, or their memory.
+        {TransformAction::sql_format, "SELECT * FROM " + repeat("(SELECT * FROM ", 10'000) + "t" + repeat(") x", 10'000)},
+        {TransformAction::markdown_format, repeat("> - ", 25'000) + "quote"},
+        {TransformAction::markdown_format, "intro\n\n" + repeat("1. > * ", 20'000) + "item\n"},
         {TransformAction::json_format, open + close},
         {TransformAction::typescript_format, "x = " + open + close + ";"},
         {TransformAction::yaml_format, "a: " + open + close},
@@ -130,6 +140,21 @@ TEST(FormattingActions, DeepNestingAnswersOneSentenceAndTheFormatterGoesOn) {
         EXPECT_TRUE(deep.message.ends_with(": The text is nested too deeply to format.")) << deep.message.substr(0, 200);
     }
     EXPECT_EQ(run_action(TransformAction::json_format, "[1]").text, "[1]\n");
+}
+
+TEST(FormattingActions, OnlyContainersCountTowardsMarkdownNesting) {
+    using A = TransformAction;
+    expect_action_cases({
+        {A::markdown_format, "> - > 1. item\n", "> - > 1. item\n", "Markdown is already formatted."},
+        // Not one container: brackets and list-like text within a line.
+        {A::markdown_format, "a " + std::string(2000, '>') + "\n", "a " + std::string(2000, '>') + "\n",
+         "Markdown is already formatted."},
+        {A::markdown_format, "text " + repeat("- ", 1500) + "end\n", "text " + repeat("- ", 1500) + "end\n",
+         "Markdown is already formatted."},
+    });
+    // Parentheses deep, but no deeper than the formatter takes in its stride.
+    const TransformOutcome sql = run_action(A::sql_format, "select " + repeat("(", 40) + "1" + repeat(")", 40));
+    EXPECT_EQ(sql.message, "Formatted SQL.") << sql.message;
 }
 
 TEST(FormattingActions, CancellingWhileTheFormatterRunsEndsItAtOnce) {
