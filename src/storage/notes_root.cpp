@@ -21,6 +21,15 @@ std::optional<std::filesystem::path> canonical_of(const std::filesystem::path& p
     return canonical;
 }
 
+// Every save of a jotta meets this refusal, so it names the folder and the way out.
+std::string not_a_folder_refusal(const std::filesystem::path& root, bool is_link) {
+    const std::string what = is_link ? " is a symbolic link; put the folder it points to in its place (a link may point"
+                                       " the other way)"
+                                     : " is not a folder; move that file away";
+    return "Notes root must be a non-symlink directory: " + lossy_path_text(root) + what +
+           ", or keep the text elsewhere with Save As.";
+}
+
 }  // namespace
 
 Result<std::filesystem::path> default_notes_root(const AppPaths& paths) {
@@ -51,7 +60,7 @@ Result<std::filesystem::path> ensure_notes_root(const AppStorage& storage, const
     if (::lstat(root->c_str(), &info) != 0) {
         return Failure{"Cannot inspect notes directory: " + std::string(std::strerror(errno))};
     }
-    if (!S_ISDIR(info.st_mode)) return Failure{"Notes root must be a non-symlink directory."};
+    if (!S_ISDIR(info.st_mode)) return Failure{not_a_folder_refusal(*root, S_ISLNK(info.st_mode))};
     auto canonical = canonical_of(*root);
     if (!canonical) return Failure{"Cannot resolve notes directory: " + std::string(std::strerror(errno))};
     if (auto refused = check_notes_root_place(*canonical, paths, "Notes root cannot be the user profile directory.")) {

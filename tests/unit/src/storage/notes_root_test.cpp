@@ -50,7 +50,6 @@ TEST_F(NotesRoot, RefusedFolders) {
 
     const std::pair<fs::path, const char*> cases[] = {
         {"notes", "Configured notes root must be an absolute path."},
-        {home_.home() / "linked", "Notes root must be a non-symlink directory."},
         {"/", "Notes root cannot be a filesystem root."},
         {home_.home(), "Notes root cannot be the user profile directory."},
         {home_.home() / "real" / "..", "Notes root cannot be the user profile directory."},
@@ -60,9 +59,26 @@ TEST_F(NotesRoot, RefusedFolders) {
         configure(root);
         EXPECT_EQ(refusal(), message) << root;
     }
+}
+
+// Every save of a jotta meets this refusal: it names the folder and what to do about it.
+TEST_F(NotesRoot, ALinkOrAFileIsRefusedNamingTheFolderAndTheWayOut) {
+    fs::create_directories(home_.home() / "real");
+    fs::create_symlink(home_.home() / "real", home_.home() / "linked");
     home_.write_file("plain-file");
-    configure(home_.home() / "plain-file");
-    EXPECT_EQ(refusal(), "Notes root must be a non-symlink directory.");
+    const std::pair<const char*, const char*> cases[] = {
+        {"linked", " is a symbolic link; put the folder it points to in its place"},
+        {"plain-file", " is not a folder; move that file away"},
+    };
+    for (const auto& [name, what] : cases) {
+        configure(home_.home() / name);
+        for (bool create : {false, true}) {
+            const std::string message = refusal(create);
+            const std::string start = "Notes root must be a non-symlink directory: " + (home_.home() / name).string();
+            EXPECT_TRUE(message.starts_with(start + what)) << message;
+            EXPECT_TRUE(message.ends_with(", or keep the text elsewhere with Save As.")) << message;
+        }
+    }
 }
 
 TEST_F(NotesRoot, ARootBelowALinkedParentIsAnsweredCanonically) {
