@@ -18,19 +18,35 @@ Result<GrantSnapshot> grant_chosen_document(const DocumentServices& s, std::stri
     return s.documents.authorize_document_path(window, path, source, DocumentPermissions::for_source(source));
 }
 
+namespace {
+
+std::optional<std::filesystem::path> existing_folder(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return std::nullopt;
+    return folder;
+}
+
+}  // namespace
+
 Result<SaveAsStart> save_as_start(const DocumentServices& s, std::string_view window,
                                   const std::optional<std::string>& current_document_id,
                                   const std::optional<std::uint64_t>& current_generation,
                                   const std::optional<std::string>& suggested_name) {
     if (current_document_id && current_generation) {
+        auto known = s.documents.find_grant(window, *current_document_id, *current_generation);
+        if (!known) return known.failure();
         auto grant = authorize_document_access(s.paths, s.storage, s.documents, window, *current_document_id,
                                                *current_generation, GrantOperation::Read);
-        if (!grant) return grant.failure();
-        return SaveAsStart{grant->path.parent_path(), lossy_file_name(grant->path)};
+        if (grant) return SaveAsStart{grant->path.parent_path(), lossy_file_name(grant->path)};
+        const auto folder = existing_folder(known->path.parent_path());
+        return SaveAsStart{folder ? folder : existing_folder(s.paths.home), lossy_file_name(known->path)};
     }
-    auto root = ensure_notes_root(s.storage, s.paths, true);
-    if (!root) return root.failure();
-    SaveAsStart start{*root, {}};
+    SaveAsStart start;
+    if (auto root = ensure_notes_root(s.storage, s.paths, true)) {
+        start.folder = std::move(*root);
+    } else {
+        start.folder = existing_folder(s.paths.home);
+    }
     if (suggested_name) {
         auto cleaned = sanitize_file_name(*suggested_name);
         if (!cleaned) return cleaned.failure();

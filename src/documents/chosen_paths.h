@@ -18,12 +18,15 @@ Result<GrantSnapshot> grant_chosen_document(const DocumentServices& services, st
                                             const std::filesystem::path& chosen);
 
 struct SaveAsStart {
-    std::filesystem::path folder;
-    std::string file_name;  // empty: the dialog proposes none
+    std::optional<std::filesystem::path> folder;  // none: the dialog's own choice
+    std::string file_name;                        // empty: the dialog proposes none
 };
 
-// The current document's folder and name when the page names one (read access checked), else the
-// notes folder (created when missing) and the cleaned suggested name.
+// The current document's folder and name when the page names one of the window's grants, else the notes folder (created
+// when missing) and the cleaned suggested name. Save As is the way to keep a text that cannot be
+// saved where it is, so neither a current file that is gone or refused nor a notes folder that
+// cannot be used keeps the dialog from opening: it then starts where the file was (when that folder
+// is still there), else in the home folder.
 Result<SaveAsStart> save_as_start(const DocumentServices& services, std::string_view window,
                                   const std::optional<std::string>& current_document_id,
                                   const std::optional<std::uint64_t>& current_generation,

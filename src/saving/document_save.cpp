@@ -56,6 +56,9 @@ Result<DocumentDescriptor> save_open_document(const SavingServices& s, std::stri
     auto second = authorize();
     if (!second) return second.failure();
     if (!paths_equal(first->path, second->path)) return Failure{"Document path changed while waiting to save."};
+    if (second->file_gone && second->source == DocumentSource::Local && !save.overwrite_external_change) {
+        return Failure{kGoneFromDisk};
+    }
 
     if (second->path_exists) {
         if (auto error = write_over_granted_file(s.documents, window, *second, save.content, line_ending, encoding,

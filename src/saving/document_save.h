@@ -30,8 +30,13 @@ struct OpenDocumentSave {
     bool overwrite_external_change = false;
 };
 
+// "The file was deleted or moved ..." The page recognises it by this text and asks the user.
+inline constexpr const char* kGoneFromDisk =
+    "The file was deleted or moved by another program since it was opened or last saved.";
+
 // Refuses with `kChangedOnDisk` to write over a file that another program changed since this
-// window read or wrote it, unless `overwrite_external_change`.
+// window read or wrote it, and with `kGoneFromDisk` to bring back a local file that is gone,
+// unless `overwrite_external_change`. A jotta that is gone is written again where it was.
 Result<DocumentDescriptor> save_open_document(const SavingServices& services, std::string_view window,
                                               const OpenDocumentSave& save);
 

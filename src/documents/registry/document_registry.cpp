@@ -22,6 +22,11 @@ bool has_permission(const GrantSnapshot& snapshot, GrantOperation operation) {
     return false;
 }
 
+bool nothing_at(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 }  // namespace
 
 GrantSnapshot snapshot_grant(const DocumentGrant& grant) {
@@ -134,21 +139,28 @@ Result<GrantSnapshot> DocumentRegistry::grant_new_document_path(std::string_view
     return grant_document(window, *validated, source, permissions, false);
 }
 
+Result<GrantSnapshot> DocumentRegistry::find_grant(std::string_view window, std::string_view document_id,
+                                                   std::uint64_t generation) const {
+    std::lock_guard lock(mutex_);
+    auto it = grants_.find(std::string(document_id));
+    if (it == grants_.end() || it->second.window_label != window || it->second.generation != generation) {
+        return Failure{expired_authorization_error()};
+    }
+    return snapshot_grant(it->second);
+}
+
 Result<GrantSnapshot> DocumentRegistry::authorize_document(std::string_view window, std::string_view document_id,
                                                            std::uint64_t generation, GrantOperation operation) {
-    GrantSnapshot snapshot;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = grants_.find(std::string(document_id));
-        if (it == grants_.end() || it->second.window_label != window || it->second.generation != generation) {
-            return Failure{expired_authorization_error()};
-        }
-        snapshot = snapshot_grant(it->second);
-    }
+    auto found = find_grant(window, document_id, generation);
+    if (!found) return found;
+    GrantSnapshot snapshot = std::move(*found);
     if (!has_permission(snapshot, operation)) return Failure{operation_not_allowed_error()};
-    auto validated = operation == GrantOperation::Write && !snapshot.path_exists
-                         ? validate_new_document_path(snapshot.path)
-                         : validate_document_path(snapshot.path);
+    const bool writing = operation == GrantOperation::Write;
+    // A file deleted or moved away while open would otherwise refuse every save of its text for
+    // ever; writing it again where it was loses nothing.
+    snapshot.file_gone = writing && snapshot.path_exists && nothing_at(snapshot.path);
+    auto validated = writing && (!snapshot.path_exists || snapshot.file_gone) ? validate_new_document_path(snapshot.path)
+                                                                              : validate_document_path(snapshot.path);
     if (!validated) return validated.failure();
     if (!paths_equal(*validated, snapshot.path)) return Failure{expired_authorization_error()};
     return snapshot;

@@ -67,6 +67,9 @@ struct GrantSnapshot {
     bool path_exists = false;
     // The file as this window last read or wrote it; none before either.
     std::optional<DiskStamp> disk_stamp;
+    // Set by a write authorization only: the file was there and is gone (deleted or moved away);
+    // a write puts it back where it was.
+    bool file_gone = false;
 };
 
 GrantSnapshot snapshot_grant(const DocumentGrant& grant);
@@ -114,10 +117,15 @@ public:
     Result<GrantSnapshot> grant_new_document_path(std::string_view window, const std::filesystem::path& path,
                                                   DocumentSource source, DocumentPermissions permissions);
 
-    // Checks window, generation, permission and that the file is still where it was granted.
+    // Checks window, generation, permission and that the file is still where it was granted. A
+    // write may also find the file gone, so long as its folder is still there and nothing took its
+    // place: the snapshot then says `file_gone`.
     Result<GrantSnapshot> authorize_document(std::string_view window, std::string_view document_id,
                                              std::uint64_t generation, GrantOperation operation);
 
+    // The window's grant as it stands, without looking at the disk.
+    Result<GrantSnapshot> find_grant(std::string_view window, std::string_view document_id,
+                                     std::uint64_t generation) const;
     // After the first write of a granted new path: the file must exist now.
     Result<GrantSnapshot> confirm_document_created(std::string_view window, std::string_view document_id,
                                                    std::uint64_t generation);

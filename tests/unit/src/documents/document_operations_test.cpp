@@ -6,6 +6,7 @@
 #include "documents/chosen_paths.h"
 #include "documents/duplicate.h"
 #include "documents/open_document_read.h"
+#include "storage/settings.h"
 #include "unit/support/command_fixture.h"
 
 namespace vornalith::testing {
@@ -94,6 +95,47 @@ TEST_F(DocumentOperations, SaveAsStartsInTheNotesFolderOrBesideTheCurrentDocumen
     ASSERT_TRUE(start) << start.error();
     EXPECT_EQ(start->folder, current.path.parent_path());
     EXPECT_EQ(start->file_name, "draft.txt");
+}
+
+// Save As is the way to keep a text that cannot be saved where it is: the dialog opens whatever is
+// wrong with the current file or the notes folder; only a grant the window does not hold is refused.
+TEST_F(DocumentOperations, SaveAsStartsSomewhereWhateverIsWrongWithTheFileOrTheNotesFolder) {
+    const auto gone = local("gone.txt");
+    fs::remove(gone.path);
+    auto start = save_as_start(services(), "main", gone.document_id, gone.generation, std::nullopt);
+    ASSERT_TRUE(start) << start.error();
+    EXPECT_EQ(start->folder, gone.path.parent_path());
+    EXPECT_EQ(start->file_name, "gone.txt");
+
+    const auto orphan = jotta("sub/orphan.md");
+    fs::remove_all(orphan.path.parent_path());
+    start = save_as_start(services(), "main", orphan.document_id, orphan.generation, std::nullopt);
+    ASSERT_TRUE(start) << start.error();
+    EXPECT_EQ(start->folder, home_.home());
+    EXPECT_EQ(start->file_name, "orphan.md");
+
+    const auto moved_out = jotta("kept.md");
+    ASSERT_FALSE(write_setting(*storage_, setting_keys::kNotesRoot, (home_.home() / "Other").string()));
+    start = save_as_start(services(), "main", moved_out.document_id, moved_out.generation, std::nullopt);
+    ASSERT_TRUE(start) << start.error();
+    EXPECT_EQ(start->folder, notes_root());
+
+    const fs::path real = home_.home() / "Synced";
+    fs::create_directories(real);
+    fs::create_symlink(real, home_.home() / "Linked");
+    home_.write_file("plain-file");
+    for (const char* root : {"Linked", "plain-file"}) {
+        ASSERT_FALSE(write_setting(*storage_, setting_keys::kNotesRoot, (home_.home() / root).string()));
+        start = save_as_start(services(), "main", std::nullopt, std::nullopt, std::string("note.md"));
+        ASSERT_TRUE(start) << root << ": " << start.error();
+        EXPECT_EQ(start->folder, home_.home()) << root;
+        EXPECT_EQ(start->file_name, "note.md") << root;
+    }
+
+    EXPECT_EQ(save_as_start(services(), "other", gone.document_id, gone.generation, std::nullopt).error(),
+              "Document authorization is invalid or expired.");
+    EXPECT_EQ(save_as_start(services(), "main", gone.document_id, gone.generation + 1, std::nullopt).error(),
+              "Document authorization is invalid or expired.");
 }
 
 TEST_F(DocumentOperations, AChosenSavePathIsGrantedAsItIsOrAsAboutToBeCreated) {

@@ -113,6 +113,34 @@ TEST_F(Registry, NewPathsAreWritableUntilSomethingAppears) {
     EXPECT_EQ(refusal(*granted, GrantOperation::Write), "");
 }
 
+// A file deleted or moved away while open may be written again where it was; reading it may not,
+// and neither may anything else that took its place or lost its folder.
+TEST_F(Registry, AGoneFileMayBeWrittenAgainWhereItWas) {
+    const fs::path file = home_.write_file("notes/a.txt");
+    const GrantSnapshot g = grant(file);
+    fs::remove(file);
+    auto writing = registry_.authorize_document("main", g.document_id, g.generation, GrantOperation::Write);
+    ASSERT_TRUE(writing) << writing.error();
+    EXPECT_TRUE(writing->file_gone);
+    EXPECT_EQ(writing->path, file);
+    EXPECT_EQ(refusal(g, GrantOperation::Read), "Cannot inspect document: No such file or directory");
+
+    home_.write_file("notes/a.txt");
+    writing = registry_.authorize_document("main", g.document_id, g.generation, GrantOperation::Write);
+    ASSERT_TRUE(writing) << writing.error();
+    EXPECT_FALSE(writing->file_gone);
+
+    fs::remove(file);
+    fs::create_symlink(home_.home() / "elsewhere.txt", file);
+    EXPECT_EQ(refusal(g, GrantOperation::Write), "Document must be a regular, non-symlink file.");
+    fs::remove_all(home_.home() / "notes");
+    EXPECT_EQ(refusal(g, GrantOperation::Write).rfind("Cannot resolve document directory: ", 0), 0u);
+    auto found = registry_.find_grant("main", g.document_id, g.generation);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path, file);
+    EXPECT_EQ(registry_.find_grant("other", g.document_id, g.generation).error(), expired_authorization_error());
+}
+
 TEST_F(Registry, NewDocumentPathRules) {
     home_.write_file("file");
     const std::pair<fs::path, std::string> cases[] = {

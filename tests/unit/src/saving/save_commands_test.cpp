@@ -2,6 +2,7 @@
 #include "unit/support/autosave_harness.h"
 #include "documents/file_read_cancellations.h"
 #include "documents/io/disk_stamp.h"
+#include "saving/document_save.h"
 #include "storage/settings.h"
 
 #include <fstream>
@@ -79,6 +80,41 @@ TEST_F(SaveCommandsTest, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUse
     std::ofstream(file, std::ios::trunc) << "theirs once more";
     ASSERT_TRUE(save("mine wins", true).ok);
     EXPECT_EQ(bytes_of(file), "mine wins");
+}
+
+// A local file is the user's: one gone from disk is written again only when the user says so; a
+// jotta is the program's own and comes back with the next save.
+TEST_F(SaveCommandsTest, AFileGoneFromDiskIsWrittenAgainWhereItWas) {
+    const auto file = home_.write_file("elsewhere/gone.txt", "as read");
+    auto local = documents_->authorize_document_path("main", file, DocumentSource::Local,
+                                                     DocumentPermissions::for_source(DocumentSource::Local));
+    ASSERT_TRUE(local.ok());
+    auto save = [&](const GrantSnapshot& grant, const std::string& content, std::optional<bool> overwrite = {}) {
+        Json args = {{"documentId", grant.document_id}, {"documentGeneration", grant.generation}, {"content", content}};
+        if (overwrite) args["overwrite"] = *overwrite;
+        return invoke("write_file_content", args);
+    };
+    std::filesystem::remove(file);
+    auto refused = save(*local, "mine");
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.outcome.value(), kGoneFromDisk);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    auto recreated = save(*local, "mine", true);
+    ASSERT_TRUE(recreated.ok) << recreated.outcome.value().dump();
+    EXPECT_EQ(bytes_of(file), "mine");
+    ASSERT_TRUE(save(*local, "mine, again").ok) << "once back, the file saves as before";
+    EXPECT_EQ(bytes_of(file), "mine, again");
+
+    const auto jotta_path = notes() / "kept.md";
+    std::filesystem::create_directories(notes());
+    std::ofstream(jotta_path) << "jotta";
+    auto jotta = documents_->authorize_document_path("main", jotta_path, DocumentSource::Jottas,
+                                                     DocumentPermissions::for_source(DocumentSource::Jottas));
+    ASSERT_TRUE(jotta.ok());
+    std::filesystem::remove(jotta_path);
+    auto saved = save(*jotta, "jotta, saved again");
+    ASSERT_TRUE(saved.ok) << saved.outcome.value().dump();
+    EXPECT_EQ(bytes_of(jotta_path), "jotta, saved again");
 }
 
 TEST_F(SaveCommandsTest, ADocumentNeverReadTakesTheDefaultsFromTheSettings) {

@@ -4,7 +4,7 @@ import { installCoreCommands, settle } from '../../test/core';
 import { controllerPerTest } from '../../test/document';
 import { appToast } from '$lib/notices/appToast';
 import { documentState } from './documentState.svelte';
-import { CHANGED_ON_DISK } from './externalChange';
+import { CHANGED_ON_DISK, GONE_FROM_DISK } from './externalChange';
 
 describe('save queue', () => {
   const controller = controllerPerTest();
@@ -78,6 +78,35 @@ describe('save queue', () => {
     const reload = vi.spyOn(controller(), 'reloadFromDisk').mockResolvedValue();
     options.cancel.onClick();
     expect(reload).toHaveBeenCalledTimes(1);
+    warning.mockRestore();
+  });
+
+  it('asks before bringing back a file another program deleted, then saves it there again or through Save As', async () => {
+    const warning = vi.spyOn(appToast, 'warning');
+    const calls = installCoreCommands({
+      write_file_content: (args) => {
+        if (!args.overwrite && args.documentId === 'l') throw GONE_FROM_DISK;
+        return { documentId: args.documentId, generation: 1, displayPath: `/${args.documentId}.txt`, source: 'local' };
+      },
+      pick_save_document: () => ({ documentId: 'elsewhere', generation: 1, displayPath: '/elsewhere.txt', source: 'local' })
+    });
+    controller().session = { kind: 'saved', documentId: 'l', documentGeneration: 1, path: '/l.txt', source: 'local', lastSavedDoc: Text.of(['a']), lastSavedEol: 'lf', lastSavedEncoding: 'utf-8' };
+    controller().text = 'mine';
+    expect(await controller().requestSave({ kind: 'save' })).toBe(false);
+    expect(warning).toHaveBeenCalledWith(expect.stringContaining(GONE_FROM_DISK), expect.anything());
+    const options = warning.mock.calls[0][1] as unknown as { action: { onClick: () => void }; cancel: { onClick: () => void } };
+
+    options.action.onClick();
+    await vi.waitFor(() => expect(controller().session.lastSavedDoc.toString()).toBe('mine'));
+    controller().text = 'mine, later';
+    options.cancel.onClick();
+    await vi.waitFor(() => expect(controller().session).toMatchObject({ documentId: 'elsewhere' }));
+    const writes = calls.filter((call) => call.cmd === 'write_file_content');
+    expect(writes.map((call) => [call.args.documentId, call.args.content, call.args.overwrite])).toEqual([
+      ['l', 'mine', false],
+      ['l', 'mine', true],
+      ['elsewhere', 'mine, later', false]
+    ]);
     warning.mockRestore();
   });
 });

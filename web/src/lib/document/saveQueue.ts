@@ -3,7 +3,7 @@ import { errorMessage, invokeCommand } from '$lib/bridge';
 import { appToast } from '$lib/notices/appToast';
 import { setLastActiveDocument, type DocumentEncoding } from '$lib/state/settings.svelte';
 import { documentState } from './documentState.svelte';
-import { askAboutExternalChange, isChangedOnDisk } from './externalChange';
+import { askAboutExternalChange, askAboutGoneFile, isChangedOnDisk, isGoneFromDisk } from './externalChange';
 import { cutAtCodePoint } from './text';
 import type { DocumentDescriptor, OpenDocument, SaveRequest } from './types';
 
@@ -115,6 +115,11 @@ export class SaveQueue {
         askAboutExternalChange({
           overwrite: () => void doc.requestSave({ kind: 'save', overwrite: true }),
           reload: () => void doc.reloadFromDisk()
+        });
+      } else if (isGoneFromDisk(error)) {
+        askAboutGoneFile({
+          saveAgain: () => void doc.requestSave({ kind: 'save', overwrite: true }),
+          saveAs: () => void doc.requestSave({ kind: 'save-as' })
         });
       } else {
         appToast.error(errorMessage(error, fallback));
