@@ -111,15 +111,16 @@ Status submit_autosave_content(const SavingServices& s, std::string_view window,
 }
 
 Status flush_before_switch(const SavingServices& s, std::string_view window, std::string_view content,
-                           std::uint64_t generation) {
+                           std::uint64_t generation, bool discard) {
     const auto first = s.autosave.autosave_entry_snapshot(window);
     if (!first) return std::nullopt;
     auto held = hold_binding(s, window, first->bound_path, [] { return true; });
     if (!held->entry) return std::nullopt;
     const AutosaveSnapshot& entry = *held->entry;
 
-    // A local file is never written here, and a clean entry has nothing to flush.
-    if (entry.source == DocumentSource::Local || !entry.dirty) {
+    // A local file is never written here, and a clean entry has nothing to flush. The entry goes
+    // under the lock, so that no submission that waits for it writes the text left behind.
+    if (discard || entry.source == DocumentSource::Local || !entry.dirty) {
         s.autosave.remove_autosave_entry(window);
         return std::nullopt;
     }

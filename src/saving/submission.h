@@ -17,8 +17,9 @@ namespace vornalith {
 Status submit_autosave_content(const SavingServices& services, std::string_view window, std::uint64_t request_id,
                                std::uint64_t generation, std::string_view content);
 
-// Writes what is unsaved and removes the window's entry; on failure the entry stays.
+// Writes what is unsaved and removes the window's entry; on failure the entry stays. `discard`: the
+// user chose to leave a text that cannot be saved; the entry goes without a write.
 Status flush_before_switch(const SavingServices& services, std::string_view window, std::string_view content,
-                           std::uint64_t generation);
+                           std::uint64_t generation, bool discard);
 
 }  // namespace vornalith

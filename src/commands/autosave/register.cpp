@@ -106,7 +106,8 @@ Outcome autosave_flush_before_switch(CommandCall& call) {
     CallServices services(call, "registry");
     const std::string content = call.arg<std::string>("content");
     const auto generation = call.arg<std::uint64_t>("generation");
-    return Outcome::from_error_text(flush_before_switch(services.get(), call.window(), content, generation));
+    const bool discard = call.opt<bool>("discard").value_or(false);
+    return Outcome::from_error_text(flush_before_switch(services.get(), call.window(), content, generation, discard));
 }
 
 // The close flush, then the entry is removed and the window destroyed.

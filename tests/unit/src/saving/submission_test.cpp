@@ -219,5 +219,40 @@ TEST_F(SubmissionTest, FlushBeforeSwitchWritesAndForgetsTheEntry) {
     EXPECT_EQ(jottas().size(), 1u);
 }
 
+// A jotta deleted while open would otherwise refuse every autosave and every switch for ever.
+TEST_F(SubmissionTest, AJottaDeletedWhileOpenIsWrittenAgainWhereItWas) {
+    const auto path = autosaved_jotta("first");
+    ASSERT_FALSE(path.empty());
+    std::filesystem::remove(path);
+    type("after the deletion");
+    run_worker_for(2000ms);
+    EXPECT_EQ(read(path), "after the deletion");
+    EXPECT_FALSE(registry_->entry("main")->dirty());
+
+    std::filesystem::remove(path);
+    type("switching away");
+    EXPECT_TRUE(invoke("autosave_flush_before_switch", {{"content", "switching away"}, {"generation", 2}}).ok);
+    EXPECT_EQ(read(path), "switching away");
+    EXPECT_EQ(jottas(), std::vector{path});
+}
+
+TEST_F(SubmissionTest, LeavingWithoutSavingForgetsTheEntryAndWritesNothing) {
+    const auto path = autosaved_jotta("kept on disk");
+    ASSERT_FALSE(path.empty());
+    type("never saved");
+    ASSERT_TRUE(invoke("autosave_flush_before_switch",
+                       {{"content", "never saved"}, {"generation", 1}, {"discard", true}})
+                    .ok);
+    EXPECT_FALSE(registry_->entry("main"));
+    EXPECT_EQ(read(path), "kept on disk");
+
+    // The next buffer starts afresh: its text never reaches the jotta left behind.
+    activate_untitled();
+    type("the next buffer");
+    run_worker_for(2000ms);
+    EXPECT_EQ(read(path), "kept on disk");
+    EXPECT_EQ(jottas().size(), 2u);
+}
+
 }  // namespace
 }  // namespace vornalith::testing

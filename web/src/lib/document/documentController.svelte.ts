@@ -1,6 +1,6 @@
 import { Text } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
-import { listenAppEvent, type Unlisten } from '$lib/bridge';
+import { errorMessage, listenAppEvent, type Unlisten } from '$lib/bridge';
 import {
   createEditorSession,
   createEditorState,
@@ -17,12 +17,13 @@ import { editorState } from '$lib/state/editorState.svelte';
 import { settingsStore, type DocumentEncoding, type LineEnding } from '$lib/state/settings.svelte';
 import { AutosaveClient } from './autosaveClient';
 import { listenToDocumentEvents, openAtStartup } from './documentEvents';
-import { documentSave } from './documentState.svelte';
+import { documentSave, documentSaveAs } from './documentState.svelte';
 import { ExternalOpenDrain } from './externalOpen';
 import { LanguageChoice } from './languageChoice.svelte';
 import { DocumentOpener, newUntitledSession, type OpenOptions } from './opener';
 import { resetPageForNextDocument } from './pageReset';
 import { DocumentReader } from './reader.svelte';
+import { wayOutOfRefusedSave } from './refusedSave';
 import { SaveQueue } from './saveQueue';
 import { sessionKey, type DocumentDescriptor, type DocumentSession, type OpenDocument, type SaveRequest, type SavedSession } from './types';
 
@@ -68,6 +69,7 @@ export class DocumentController implements OpenDocument {
   private lastSeenDoc: Text = Text.empty;
   private unlisteners: Unlisten[] = [];
   private releaseSave: (() => void) | undefined;
+  private releaseSaveAs: (() => void) | undefined;
   /** Stopped: the page is going, and flows still running drop what they would show. */
   gone = false;
 
@@ -188,24 +190,37 @@ export class DocumentController implements OpenDocument {
 
   // ----- switching documents -----
 
-  private async flushBeforeSwitch(): Promise<void> {
-    // What is typed after the text is taken would be dropped with the switch, so the text stays
-    // read-only until the flush has answered; a failed flush keeps the document open and editable.
-    const release = holdEditorText(this.editorSession);
-    try {
-      const doc = this.currentDoc();
-      // The editor may hold edits that the change tracking has not seen: autosave must hear of them
-      // first, or it finds the entry clean and writes nothing.
-      await this.trackTextChange(doc);
-      await this.autosave.flushBeforeSwitch(doc);
-    } catch (error) {
-      release();
-      throw error;
+  /** Whether the jotta being left is on disk, kept elsewhere, or left by the user's choice. */
+  private async flushBeforeSwitch(): Promise<boolean> {
+    for (;;) {
+      // What is typed after the text is taken would be dropped with the switch, so the text stays
+      // read-only until the flush has answered; a failed flush keeps the document open and editable.
+      const release = holdEditorText(this.editorSession);
+      try {
+        const doc = this.currentDoc();
+        // The editor may hold edits that the change tracking has not seen: autosave must hear of them
+        // first, or it finds the entry clean and writes nothing.
+        await this.trackTextChange(doc);
+        await this.autosave.flushBeforeSwitch(doc);
+        return true;
+      } catch (error) {
+        release();
+        const way = await wayOutOfRefusedSave(errorMessage(error, 'Could not save the current jotta.'), this.requestSaveAs);
+        if (way !== 'kept') return way === 'left';
+        // Saved elsewhere, the window shows that file now: a jotta is flushed once more before it goes.
+        if (this.session.source !== 'jottas') return true;
+      }
     }
   }
 
-  async switchDocument(text: string, next: DocumentSession, language = 'auto', detected = 'text'): Promise<EditorSession> {
-    if (this.session.source === 'jottas') await this.flushBeforeSwitch();
+  /** Answers the editor session it replaced, or nothing when the user chose to stay. */
+  async switchDocument(
+    text: string,
+    next: DocumentSession,
+    language = 'auto',
+    detected = 'text'
+  ): Promise<EditorSession | undefined> {
+    if (this.session.source === 'jottas' && !(await this.flushBeforeSwitch())) return undefined;
     resetPageForNextDocument();
     this.goToLineOpen = false;
     this.indentPickerOpen = false;
@@ -247,6 +262,8 @@ export class DocumentController implements OpenDocument {
 
   requestSaveCurrent = (): Promise<boolean> => this.requestSave({ kind: 'save' });
 
+  requestSaveAs = (): Promise<boolean> => this.requestSave({ kind: 'save-as' });
+
   reloadFromDisk(): Promise<void> {
     return this.opener.reload();
   }
@@ -271,6 +288,7 @@ export class DocumentController implements OpenDocument {
   /** Installs the listeners, the lent operations and the start-up sequence. */
   async start(): Promise<void> {
     this.releaseSave = documentSave.lend(this.requestSaveCurrent);
+    this.releaseSaveAs = documentSaveAs.lend(this.requestSaveAs);
     const on = this.listen;
     await Promise.all([...this.externalOpen.listen(on), ...this.autosave.listen(on), ...listenToDocumentEvents(on, this)]).catch(
       (error) => console.warn('[EditorPage] Failed to listen to an event:', error)
@@ -284,6 +302,7 @@ export class DocumentController implements OpenDocument {
     this.languages.cancel();
     this.unlisteners.splice(0).forEach((unlisten) => unlisten());
     this.releaseSave?.();
+    this.releaseSaveAs?.();
     resetEditorSession(this.editorSession);
     resetColorSwatchCache();
     this.value = Text.empty;

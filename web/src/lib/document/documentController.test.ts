@@ -4,7 +4,14 @@ import { EditorView } from '@codemirror/view';
 import { answerRawText, emitCoreEvent, installCore, installCoreCommands, settle } from '../../test/core';
 import { applyEditorChange, attachEditorBindings, createEditorState } from '$lib/editor/session';
 import { appToast } from '$lib/notices/appToast';
+import { dialogStore, type RefusedSaveChoice } from '$lib/state/dialogs.svelte';
 import { DocumentController } from './documentController.svelte';
+
+function answerRefusedSave(choice: RefusedSaveChoice) {
+  const active = dialogStore.active;
+  if (active.type !== 'refused-save') throw new Error(`dialog is ${active.type}`);
+  active.resolve(choice);
+}
 
 describe('edits of a large document whose text reaches the page late', () => {
   const big = 'x'.repeat(5_000_000);
@@ -58,10 +65,11 @@ describe('edits of a large document whose text reaches the page late', () => {
         throw 'Disk full.';
       }
     });
-    const error = vi.spyOn(appToast, 'error');
     await controller.start();
     emitCoreEvent('files://reset-to-blank', null);
-    await vi.waitFor(() => expect(error).toHaveBeenCalledWith('Disk full.'));
+    await vi.waitFor(() => expect(dialogStore.active).toMatchObject({ type: 'refused-save', reason: 'Disk full.' }));
+    answerRefusedSave('cancel');
+    await settle();
     expect(readOnlyDuringFlush).toEqual([true]);
     expect(controller.editorSession).toBe(session);
     expect(session.state!.readOnly).toBe(false);
@@ -110,5 +118,64 @@ describe('dirty tracking of a local file', () => {
     controller.changeLineEnding('crlf');
     expect(controller.isDirty).toBe(true);
     controller.stop();
+  });
+});
+
+describe('a jotta whose text cannot be saved before the window leaves it', () => {
+  const jotta = { kind: 'saved', documentId: 'j', documentGeneration: 1, path: '/notes/gone.md', source: 'jottas' } as const;
+  let controller: DocumentController;
+  beforeEach(() => {
+    controller = new DocumentController();
+    controller.session = { ...jotta, lastSavedDoc: Text.of(['old']), lastSavedEol: 'lf', lastSavedEncoding: 'utf-8' };
+    createEditorState(controller.editorSession, 'typed text', 'text');
+    dialogStore.active = { type: 'none' };
+  });
+  afterEach(() => controller.stop());
+
+  // Every flush that would write is refused; leaving (the discard) is not.
+  const refuseFlush = (args: Record<string, unknown>) => {
+    if (args.discard !== true) throw 'Notes root must be a non-symlink directory: /home/u/Documents/Vornalith is a symbolic link.';
+    return null;
+  };
+
+  it('says why at every refused attempt, and the user may stay', async () => {
+    const calls = installCore((cmd, args) => (cmd === 'autosave_flush_before_switch' ? refuseFlush(args) : null));
+    for (let attempt = 0; attempt < 2; attempt += 1) {
+      const switching = controller.startUntitledDocument();
+      await vi.waitFor(() => expect(dialogStore.active).toMatchObject({ type: 'refused-save', reason: expect.stringContaining('symbolic link') }));
+      answerRefusedSave('cancel');
+      await switching;
+      expect(controller.session.kind).toBe('saved');
+      expect(controller.currentText()).toBe('typed text');
+    }
+    expect(calls.filter((call) => call.cmd === 'autosave_flush_before_switch')).toHaveLength(2);
+  });
+
+  it('leaves without saving only when the user confirmed, forgetting the text in the core', async () => {
+    const calls = installCore((cmd, args) => (cmd === 'autosave_flush_before_switch' ? refuseFlush(args) : null));
+    const switching = controller.startUntitledDocument();
+    await vi.waitFor(() => expect(dialogStore.active.type).toBe('refused-save'));
+    answerRefusedSave('leave');
+    await switching;
+    expect(controller.session.kind).toBe('untitled');
+    expect(calls.filter((call) => call.cmd === 'autosave_flush_before_switch').map((call) => call.args.discard)).toEqual([undefined, true]);
+  });
+
+  it('keeps the text with Save As, then switches', async () => {
+    const calls = installCore((cmd, args) => {
+      if (cmd === 'autosave_flush_before_switch') return refuseFlush(args);
+      if (cmd === 'pick_save_document') return { documentId: 'k', generation: 1, displayPath: '/home/u/kept.md', source: 'local' };
+      if (cmd === 'write_file_content') return { documentId: 'k', generation: 1, displayPath: '/home/u/kept.md', source: 'local' };
+      return null;
+    });
+    const switching = controller.startUntitledDocument();
+    await vi.waitFor(() => expect(dialogStore.active.type).toBe('refused-save'));
+    answerRefusedSave('save-as');
+    await switching;
+    const written = calls.find((call) => call.cmd === 'write_file_content');
+    expect(written?.args).toMatchObject({ documentId: 'k', content: 'typed text' });
+    expect(calls.find((call) => call.cmd === 'pick_save_document')?.args).toMatchObject({ currentDocumentId: 'j' });
+    expect(controller.session.kind).toBe('untitled');
+    expect(calls.some((call) => call.args.discard === true)).toBe(false);
   });
 });

@@ -11,3 +11,6 @@ export const documentState = $state({
 
 /** Queues a save of the open document; lent by its controller while it runs. */
 export const documentSave = new Lent<() => Promise<boolean>>('The open document\'s save');
+
+/** Save As of the open document (answers whether it was saved); lent by its controller while it runs. */
+export const documentSaveAs = new Lent<() => Promise<boolean>>("The open document's Save As");

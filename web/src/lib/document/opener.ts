@@ -41,8 +41,8 @@ export interface OpenerHost {
   focusEditor(): void;
   /** The line ending and encoding the core found the saved document's file in. */
   adoptFormat(eol: LineEnding, encoding: DocumentEncoding): void;
-  /** Puts `text` in a new editor session for `next`; answers the session it replaced. */
-  switchDocument(text: string, next: DocumentSession, language?: string, detected?: string): Promise<EditorSession>;
+  /** Puts `text` in a new editor session for `next`; answers the session it replaced, or nothing when the user stayed. */
+  switchDocument(text: string, next: DocumentSession, language?: string, detected?: string): Promise<EditorSession | undefined>;
 }
 
 const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
@@ -103,6 +103,7 @@ export class DocumentOpener {
         language,
         language
       );
+      if (!previous) return;
       const format = await host.autosave.activateDocument(descriptor, language);
       if (ticket.current() && host.session.kind === 'saved') host.adoptFormat(format.eol, format.encoding);
       setLastActiveDocument(descriptor);
@@ -165,6 +166,7 @@ export class DocumentOpener {
     host.reader.cancel();
     const oldLength = host.documentLength;
     const previous = await host.switchDocument('', newUntitledSession());
+    if (!previous) return;
     setLastActiveDocument(null);
     await pause(10);
     resetEditorSession(previous);

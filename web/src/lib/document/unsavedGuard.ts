@@ -1,21 +1,8 @@
-import { closeDialog, dialogStore, openUnsavedChangesDialog, type UnsavedChangesChoice } from '$lib/state/dialogs.svelte';
+import { ask, dialogStore, openUnsavedChangesDialog, type UnsavedChangesChoice } from '$lib/state/dialogs.svelte';
 import { documentSave, documentState } from './documentState.svelte';
 
 /** Asks "Save changes?"; the dialog closes before the choice is passed on, so it settles once. */
-export function askUnsavedChanges(): Promise<UnsavedChangesChoice> {
-  return new Promise((resolve) => {
-    let answered = false;
-    const answer = (choice: UnsavedChangesChoice) => {
-      if (answered) return;
-      answered = true;
-      // A dialog that replaced the question stays open.
-      const active = dialogStore.active;
-      if (active.type === 'unsaved-changes' && active.resolve === answer) closeDialog();
-      resolve(choice);
-    };
-    openUnsavedChangesDialog(answer);
-  });
-}
+export const askUnsavedChanges = (): Promise<UnsavedChangesChoice> => ask(openUnsavedChangesDialog);
 
 async function saveCurrentDocument(): Promise<boolean> {
   const save = documentSave.get();

@@ -5,7 +5,7 @@ vi.mock('$lib/notices/appToast', () => ({ appToast: { error: vi.fn() } }));
 
 const { appToast } = await import('$lib/notices/appToast');
 const { dialogStore, openSettingsDialog } = await import('$lib/state/dialogs.svelte');
-const { documentSave, documentState } = await import('$lib/document/documentState.svelte');
+const { documentSave, documentSaveAs, documentState } = await import('$lib/document/documentState.svelte');
 const { unsavedChangesGuard } = await import('$lib/document/unsavedGuard');
 const { onWindowCloseRequested } = await import('./closeFlow');
 
@@ -15,12 +15,21 @@ function answerDialog(choice: 'save' | 'discard' | 'cancel') {
   active.resolve(choice);
 }
 
+function answerRefusedSave(choice: 'save-as' | 'leave' | 'cancel') {
+  const active = dialogStore.active;
+  if (active.type !== 'refused-save') throw new Error(`dialog is ${active.type}`);
+  active.resolve(choice);
+}
+
 let releaseSave: (() => void) | undefined;
+let releaseSaveAs: (() => void) | undefined;
 
 beforeEach(() => {
   Object.assign(documentState, { isDirty: true, source: 'local', saveInProgress: false });
   releaseSave?.();
   releaseSave = undefined;
+  releaseSaveAs?.();
+  releaseSaveAs = undefined;
   dialogStore.active = { type: 'none' };
   vi.mocked(appToast.error).mockClear();
 });
@@ -100,14 +109,54 @@ describe('window close flow', () => {
   it.each([
     ['a sentence', 'Failed to write notes.txt: disk full', 'Failed to write notes.txt: disk full'],
     ['a record', { code: 'x' }, 'Could not save this jotta. The window was kept open.']
-  ])('shows a failed close preparation (%s) and keeps the window', async (_, error, shown) => {
+  ])('says why a close preparation failed (%s) and keeps the window when the user stays', async (_, error, shown) => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    installCore(() => {
+    const calls = installCore(() => {
       throw error;
     });
     documentState.isDirty = false;
-    await onWindowCloseRequested();
-    expect(appToast.error).toHaveBeenCalledWith(shown);
+    const closing = onWindowCloseRequested();
+    await vi.waitFor(() => expect(dialogStore.active).toMatchObject({ type: 'refused-save', reason: shown }));
+    answerRefusedSave('cancel');
+    await closing;
+    expect(calls.map((call) => call.cmd)).toEqual(['prepare_close']);
     expect(console.error).toHaveBeenCalledWith('Close: prepare_close failed:', error);
+  });
+
+  it.each([
+    ['keeps the text with Save As', 'save-as', ['prepare_close', 'prepare_close']],
+    ['leaves without saving after the confirmation', 'leave', ['prepare_close', 'autosave_flush_before_switch', 'prepare_close']]
+  ] as const)('%s, then closes', async (_, choice, sent) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    let refusals = 1;
+    const calls = installCore((cmd) => {
+      if (cmd === 'prepare_close' && refusals-- > 0) throw 'Autosave authorization no longer matches the active jotta.';
+      return null;
+    });
+    const saveAs = vi.fn(async () => true);
+    releaseSaveAs = documentSaveAs.lend(saveAs);
+    documentState.isDirty = false;
+    const closing = onWindowCloseRequested();
+    await vi.waitFor(() => expect(dialogStore.active.type).toBe('refused-save'));
+    answerRefusedSave(choice);
+    await closing;
+    expect(calls.map((call) => call.cmd)).toEqual(sent);
+    expect(saveAs).toHaveBeenCalledTimes(choice === 'save-as' ? 1 : 0);
+    if (choice === 'leave') expect(calls[1].args).toMatchObject({ discard: true });
+  });
+
+  it('keeps the window open when Save As did not keep the text', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const calls = installCore(() => {
+      throw 'Disk full.';
+    });
+    releaseSaveAs = documentSaveAs.lend(vi.fn(async () => false));
+    documentState.isDirty = false;
+    const closing = onWindowCloseRequested();
+    await vi.waitFor(() => expect(dialogStore.active.type).toBe('refused-save'));
+    answerRefusedSave('save-as');
+    await closing;
+    expect(calls.map((call) => call.cmd)).toEqual(['prepare_close']);
+    expect(dialogStore.active.type).toBe('none');
   });
 });
