@@ -169,6 +169,8 @@ constexpr std::size_t kShortWork = std::size_t{8} << 20;
 // kShortSubject bytes after its last start; a match that would need the text past a piece's end
 // (a partial match) is searched again watched, over the whole subject.
 constexpr std::size_t kPieceStarts = kShortSubject / 2;
+// PCRE2's largest match limit: for a watched search, whose watch ends it long before.
+constexpr std::uint32_t kNoMatchLimit = UINT32_MAX;
 
 }  // namespace
 
@@ -308,7 +310,7 @@ WatchedMatch Regex::find_watched(std::string_view subject, std::size_t start, co
         if (watch.expired()) return {std::nullopt, true};
         int rc = 0;
         auto span = short_run(subject, start, offset_limit, nullptr, 0, rc);
-        if (rc != PCRE2_ERROR_MATCHLIMIT || subject.size() - start <= kShortWork / kMatchLimit) return {span};
+        if (rc > 0 || rc == PCRE2_ERROR_NOMATCH) return {span};
     } else {
         impl_->prepare_watched();
         // The subject before a piece stays in view (look-behind, \b); its end is on a character.
@@ -330,11 +332,19 @@ WatchedMatch Regex::find_watched(std::string_view subject, std::size_t start, co
     }
     if (watch.expired()) return {std::nullopt, true};
     impl_->prepare_watched();
-    if (!impl_->watched) return {impl_->find(subject, start, {.offset_limit = offset_limit})};
+    // Here the watch alone decides when to give up: no step limit of ours. A search the engine
+    // still could not finish (its memory limits, or a pattern without a watched compilation that
+    // hits the step limit) is not known to have no match.
+    int rc = 0;
+    if (!impl_->watched) {
+        auto span = impl_->find(subject, start, {.offset_limit = offset_limit}, nullptr, &rc);
+        return {span, rc <= 0 && rc != PCRE2_ERROR_NOMATCH};
+    }
     Watcher watcher{watch, subject.size() - start > (std::size_t{1} << 20) ? 0u : 31u};
-    auto span = impl_->find(subject, start, {.offset_limit = offset_limit, .watcher = &watcher}, &*impl_->watched);
-    if (watcher.stopped) return {std::nullopt, true};
-    return {span};
+    auto span = impl_->find(subject, start,
+                            {.offset_limit = offset_limit, .match_limit = kNoMatchLimit, .watcher = &watcher},
+                            &*impl_->watched, &rc);
+    return {span, watcher.stopped || (rc <= 0 && rc != PCRE2_ERROR_NOMATCH)};
 }
 
 std::optional<Captures> Regex::captures(std::string_view subject, std::size_t start) const {

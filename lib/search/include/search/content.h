@@ -76,9 +76,10 @@ struct ContentHitSink {
 void record_matched_line(ContentHitSink& sink, std::uint64_t line_number, std::string_view line);
 
 // Searches one decoded text with one matcher, calling record_matched_line for every matching line.
-// A user's pattern is searched under `watch`; false when the watch stopped it before the end.
+// A user's pattern is searched under `watch`, which alone ends a slow one; false when the watch
+// stopped it before the end.
 bool search_text_lines(std::string_view text, const TermMatcher& matcher, ContentHitSink& sink,
-                       const text::MatchWatch& watch = {});
+                       const text::MatchWatch& watch);
 
 // Paths handed to the content pass one by one while the walk still finds them.
 class PathFeed {

@@ -1,9 +1,10 @@
 // Regular expressions for every engine of the program: PCRE2 in UTF mode with Unicode classes
 // (\w \d \s \b follow Unicode), `$` matching only at the very end unless (?m) is given, LF as the
 // only line end, JIT where available, and a match limit. A search that hits the limit counts as no
-// match. The limit counts backtracking steps only, and one step may scan the rest of the subject (a
-// repeat, a back-reference, a look-ahead at every start), so a user's pattern over a long text is
-// searched watched: see find_watched.
+// match, which suits the program's own patterns. The limit counts backtracking steps only, and one
+// step may scan the rest of the subject (a repeat, a back-reference, a look-ahead at every start),
+// so a user's pattern is searched watched: see find_watched, where a time budget, not the step
+// limit, decides.
 #pragma once
 
 #include <atomic>
@@ -68,7 +69,8 @@ private:
     mutable std::uint32_t polls_ = 0;
 };
 
-// The answer of a watched search: a match, none, or stopped by its watch before it knew.
+// The answer of a watched search: a match, none, or stopped before it knew (by its watch, or, in
+// the rare search that needs more memory than the engine allows, by the engine).
 struct WatchedMatch {
     std::optional<Span> span;
     bool stopped = false;
@@ -94,7 +96,7 @@ public:
     // too, so that neither a slow pattern nor a long subject holds the caller past its deadline or
     // its stop flag. Short subjects are searched as find does; a search that needs more steps than
     // a short run allows, or a long subject, is searched by a second compilation of the pattern
-    // with a callout before every item.
+    // with a callout before every item, with no step limit: it ends with the answer or the watch.
     WatchedMatch find_watched(std::string_view subject, std::size_t start, const MatchWatch& watch,
                               std::size_t last_start = SIZE_MAX) const;
     std::optional<Captures> captures(std::string_view subject, std::size_t start = 0) const;
@@ -115,7 +117,7 @@ public:
     std::optional<std::size_t> group_index(std::string_view name) const;
     const std::string& pattern() const;
 
-    // Searches stop after this many backtracking steps and report no match.
+    // Unwatched searches stop after this many backtracking steps and report no match.
     static constexpr std::uint32_t kMatchLimit = 1'000'000;
 
 private:

@@ -152,15 +152,23 @@ TEST(SearchContent, MatchersFailBeforeAnyFileAndCancellationStopsThePass) {
     EXPECT_EQ(key_error.error(), "bad key");
 }
 
-TEST(SearchContent, CatastrophicPatternEndsAsNoMatch) {
+// A line millions of steps past the engine's limit is searched to the budget, and its match found
+// within it (a file the budget cannot get through is given up: see below).
+TEST(SearchContent, CatastrophicPatternIsSearchedToTheBudget) {
     TempDir dir;
-    const auto f = dir.write("a.txt", std::string(5000, 'a') + "\nshort aab\n");
-    auto hits = search({f}, "(a+)+b", {.use_regex = true});
-    // The long line hits the engine's limit and counts as no match; the search goes on.
-    ASSERT_TRUE(hits.count(f));
-    EXPECT_EQ(hits[f].matched_lines.at(0).line_number, 2u);
-    hits = search({f}, "(?=(a+)+$)\\1b", {.use_regex = true});
-    EXPECT_FALSE(hits.count(f));
+    const auto f = dir.write("a.txt", "first\n" + std::string(22, 'x') + "y\nshort aab\n");
+    const auto query = build_search_query("(?:(x+x+)+!|x*y)|(a+)+b", {.use_regex = true});
+    auto out = search_file_contents({f}, query, SearchCancelToken{}, identity_key,
+                                    {.regex_budget = std::chrono::minutes(2)});
+    ASSERT_TRUE(out) << out.error();
+    ASSERT_TRUE(out->count(f));
+    const auto& lines = out->at(f).matched_lines;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].line_number, 2u);
+    EXPECT_EQ(lines[1].line_number, 3u);
+    // Quadratic rather than exponential, and without a match.
+    const auto g = dir.write("g.txt", std::string(5000, 'a') + "\nshort aab\n");
+    EXPECT_FALSE(search({g}, "(?=(a+)+$)\\1b", {.use_regex = true}).count(g));
 }
 
 TEST(SearchContent, FileASlowPatternCannotGetThroughIsGivenUpAndTheNextSearched) {

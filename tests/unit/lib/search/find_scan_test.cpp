@@ -142,11 +142,34 @@ TEST(FindScan, Failures) {
     EXPECT_EQ(scan_editor_find(request("abc", "a"), token).error(), "Cancelled");
 }
 
-TEST(FindScan, CatastrophicPatternEndsAsNoMatchInsteadOfHanging) {
+// A match millions of steps past the engine's limit is found within the budget; one the budget
+// cannot reach makes the scan approximate rather than "no match".
+TEST(FindScan, CatastrophicPatternIsSearchedToTheBudget) {
+    struct Case {
+        const char* search;
+        std::string text;
+        std::uint64_t from, to;
+    };
+    const Case found[] = {
+        {"(?:(x+x+)+!|x*y)", std::string(22, 'x') + "y", 0, 23},
+        {"(?:(a|aa)*!|b)", std::string(28, 'a') + "b", 28, 29},
+    };
+    for (const auto& c : found) {
+        auto r = request(c.text, c.search);
+        r.use_regex = true;
+        const auto out = scan(r, {.budget = std::chrono::minutes(2)});
+        EXPECT_FALSE(out.cache.approximate) << c.search;
+        EXPECT_EQ(out.cache.match_count, 1u) << c.search;
+        EXPECT_EQ(out.cache.ranges, (std::vector<FindRange>{{c.from, c.to}})) << c.search;
+    }
     const std::string text = std::string(30'000, 'a') + "!";  // the request holds a view of it
     auto r = request(text, "(a|aa)+$|(a+)+b\\1");
     r.use_regex = true;
-    EXPECT_EQ(scan(r).cache.match_count, 0u);
+    const auto start = std::chrono::steady_clock::now();
+    const auto out = scan(r, {.budget = std::chrono::milliseconds(50)});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(out.cache.approximate);
+    EXPECT_EQ(out.cache.match_count, 0u);
 }
 
 namespace {

@@ -131,7 +131,9 @@ std::string repeat(std::string_view unit, std::size_t times) {
 }
 
 // Patterns whose single search grows with the square of the subject, which the match limit does
-// not see: a back-reference compared at every step, a look-ahead scanning the rest at every start.
+// not see: a back-reference compared at every step, a look-ahead scanning the rest at every start;
+// and one whose steps grow exponentially with a short subject, where the limit would count as no
+// match were the search not watched.
 struct SlowCase {
     const char* pattern;
     std::string subject;
@@ -142,6 +144,7 @@ std::vector<SlowCase> slow_cases() {
         {"(?i)(\\w+)\\1", std::string(200'000, 'z')},
         {"(?=(\\w+))\\1b", repeat("ab", 40'000)},
         {"(?=\\w*!)", std::string(150'000, 'a')},
+        {"(a+)+$", std::string(40, 'a') + "b"},
     };
 }
 
@@ -163,7 +166,6 @@ TEST(Regex, WatchedSearchAnswersAsFindDoes) {
         {"foo", long_line, 0, 100},  // no start before the last one
         {"a(?=b{3}$)", "xabbb", 0, 1},
         {"^(a|b)*c$", steps, 0, SIZE_MAX},
-        {"(a+)+$", std::string(40, 'a') + "b", 0, SIZE_MAX},  // the match limit still means no match
         {"\\bé", "x é", 1, SIZE_MAX},
     };
     const vornalith::text::MatchWatch watch(nullptr, Clock::now() + std::chrono::minutes(1));
@@ -215,8 +217,55 @@ TEST(Regex, DeadlineReachesInsideOneSlowSearch) {
         const auto found = re.find_watched(c.subject, 0, {nullptr, start + std::chrono::milliseconds(30)});
         const auto took = Clock::now() - start;
         EXPECT_TRUE(found.stopped) << c.pattern;
-        // Unwatched, each of these runs for seconds.
+        // Watched without a deadline, each of these runs for seconds or far longer.
         EXPECT_LT(took, std::chrono::seconds(2)) << c.pattern;
+    }
+}
+
+// A watched search answers what Python's re answers (the expected spans were computed with it),
+// however many steps past the match limit the answer takes; the limit alone decides only
+// unwatched searches, where a hit counts as no match.
+TEST(Regex, WatchedSearchAgreesWithPythonsRe) {
+    struct Case {
+        const char* pattern;
+        std::string subject;
+        std::optional<std::pair<std::size_t, std::size_t>> span;
+        bool past_limit = false;  // an unwatched search gives up on it
+    };
+    using Span = std::pair<std::size_t, std::size_t>;
+    const Case cases[] = {
+        // Catastrophic: millions of steps before the answer.
+        {"(?:(x+x+)+!|x*y)", std::string(22, 'x') + "y", Span{0, 23}, true},
+        {"(?:(a|aa)*!|b)", std::string(28, 'a') + "b", Span{28, 29}, true},
+        {"(?:(a|a)*c|a*b)", std::string(20, 'a') + "b", Span{0, 21}, true},
+        {"^(?:(\\w+\\s?)*!|.*z)$", repeat("word ", 5) + "wordz", Span{0, 30}, true},
+        {"(\\d+)*\\.x|\\d{5}$", "12345678901234567890", Span{15, 20}, true},
+        {"(?:(.*a){10}c|b)", std::string(22, 'a') + "b", Span{22, 23}, true},
+        {"(?:(a|aa)+$)", std::string(27, 'a') + "!", std::nullopt},
+        {"(x+x+)+y", std::string(20, 'x'), std::nullopt},
+        // Ordinary.
+        {"\\d+", "abc 12345 def", Span{4, 9}},
+        {"(?i)HELLO", "say hello", Span{4, 9}},
+        {"\\bfoo\\b", "food foo", Span{5, 8}},
+        {"(\\w+)@(\\w+)\\.com", "mail me at joe@example.com today", Span{11, 26}},
+        {"a.*?b", "xxaxxbxxb", Span{2, 6}},
+        {"(\\w)\\1", "abcdde", Span{3, 5}},
+        {"q(?=u)", "qaqu", Span{2, 3}},
+        {"(?<=\\$)\\d+", "cost $42", Span{6, 8}},
+        {"^$", "x", std::nullopt},
+        {"colou?r", "the color red", Span{4, 9}},
+    };
+    const vornalith::text::MatchWatch watch(nullptr, Clock::now() + std::chrono::minutes(2));
+    for (const auto& c : cases) {
+        const auto re = Regex::must(c.pattern);
+        const auto found = re.find_watched(c.subject, 0, watch);
+        EXPECT_FALSE(found.stopped) << c.pattern;
+        std::optional<Span> got;
+        if (found.span) got = Span{found.span->start, found.span->end};
+        EXPECT_EQ(got, c.span) << c.pattern;
+        if (c.past_limit) {
+            EXPECT_FALSE(re.find(c.subject)) << c.pattern;
+        }
     }
 }
 
