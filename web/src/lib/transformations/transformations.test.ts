@@ -52,10 +52,10 @@ describe('palette filtering', () => {
     ]);
   });
 
-  // The first row is what Enter runs: an action named by the query beats a loose match of the
-  // suggested type.
+  // The first row is what Enter runs: an action named by the query (by its title, identifier or
+  // keywords) beats a loose match of the suggested type, which must come after it (`below`).
   it.each([
-    { query: 'sql', type: 'json', first: 'sql.format' },
+    { query: 'sql', type: 'json', first: 'sql.format', below: 'url.json-to-query' },
     { query: 'toml', type: 'json', first: 'toml.format' },
     { query: 'css', type: 'json', first: 'css.format' },
     { query: 'sort lines', type: 'json', first: 'text.sort-lines' },
@@ -65,10 +65,27 @@ describe('palette filtering', () => {
     { query: 'csv', type: 'json', first: 'json.to-csv' },
     { query: 'format', type: 'json', first: 'json.format' },
     { query: 'sha', type: 'text', first: 'hash.sha-256' },
-    { query: 'guid', type: 'text', first: 'generate.uuid-v4' }
-  ])('highlights $first first for "$query" in a $type document', ({ query, type, first }) => {
+    { query: 'guid', type: 'text', first: 'generate.uuid-v4' },
+    // Named by a keyword only.
+    { query: 'unique', type: 'json', first: 'text.remove-duplicate-lines', below: 'url.json-to-query' },
+    { query: 'escape', type: 'json', first: 'encoding.html-encode', below: 'json.to-typescript' },
+    { query: 'date', type: 'markdown', first: 'time.unix-seconds-to-rfc3339', below: 'text.markdown-quote' },
+    { query: 'entity', type: 'json', first: 'encoding.html-encode', below: 'json.to-typescript' },
+    { query: 'join', type: 'json', first: 'text.collapse-lines', below: 'json.to-typescript' },
+    { query: 'iso', type: 'json', first: 'time.rfc3339-to-unix-seconds' },
+    { query: 'dedup', type: 'markdown', first: 'text.remove-duplicate-lines' },
+    { query: 'flip', type: 'markdown', first: 'text.reverse-lines' },
+    { query: 'percent', type: 'markdown', first: 'url.encode' },
+    { query: 'claims', type: 'markdown', first: 'encoding.jwt-decode' },
+    // Named actions of equal score: the one that takes any text before another file type's.
+    { query: 'sort', type: 'markdown', first: 'text.sort-lines', below: 'json.sort-keys' },
+    { query: 'case', type: 'markdown', first: 'text.uppercase', below: 'json.keys-camel-case' },
+    { query: 'sort', type: 'json', first: 'json.sort-keys', below: 'text.sort-lines' }
+  ])('highlights $first first for "$query" in a $type document', ({ query, type, first, below }) => {
     const { suggested, others } = paletteSections(query, type);
-    expect(ids([...suggested, ...others])[0]).toBe(first);
+    const order = ids([...suggested, ...others]);
+    expect(order[0]).toBe(first);
+    if (below) expect(order.indexOf(below), `${below} listed after ${first}`).toBeGreaterThan(0);
   });
 
   it('moves loose matches of the suggested type below the actions the query names', () => {
