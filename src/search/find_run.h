@@ -2,7 +2,10 @@
 // its result kept as the window's cache for later selection changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +18,23 @@ namespace vornalith {
 // {requestId, matchCount, currentMatch, approximate}
 nlohmann::ordered_json find_answer_json(std::uint64_t request_id, const FindAnswer& answer);
 
+// Scans `text`, which the window's cache then keeps with the query.
 Result<nlohmann::ordered_json> run_editor_find_scan(EditorFindState& state, std::string_view window,
-                                                    const search::FindScanRequest& request, std::uint64_t request_id);
+                                                    std::shared_ptr<const std::string> text,
+                                                    search::FindScanRequest request, std::uint64_t request_id);
+
+// What the editor shows and does with the window's last scan. {requestId, ranges: [[from, to]...]}:
+// the matches that touch from..to, at most kFindMarksLimit of them.
+inline constexpr std::size_t kFindMarksLimit = 10'000;
+nlohmann::ordered_json find_ranges_json(const EditorFindState& state, std::string_view window, std::uint64_t from,
+                                        std::uint64_t to, std::uint64_t request_id);
+// {requestId, range: [from, to] or null}: where find next (previous when `backward`) goes.
+nlohmann::ordered_json find_step_json(const EditorFindState& state, std::string_view window, std::uint64_t from,
+                                      std::uint64_t to, bool backward, std::uint64_t request_id);
+// {requestId, edits: [[from, to, text]...]}: replacing every match when `all`, else the match that is
+// exactly the selection (none when it is not one).
+Result<nlohmann::ordered_json> find_replace_json(const EditorFindState& state, std::string_view window,
+                                                 std::uint64_t from, std::uint64_t to, bool all,
+                                                 std::string_view replacement, std::uint64_t request_id);
 
 }  // namespace vornalith

@@ -94,19 +94,25 @@ search::SearchCancelToken EditorFindState::begin(std::string_view window, std::u
     return register_request(active_, window, request_id);
 }
 
-void EditorFindState::complete(std::string_view window, std::uint64_t request_id, search::FindScanCache cache) {
+void EditorFindState::complete(std::string_view window, std::uint64_t request_id, FindScanned scanned) {
+    auto kept = std::make_shared<const FindScanned>(std::move(scanned));
     std::lock_guard active_lock(active_mutex_);
     std::lock_guard cache_lock(cache_mutex_);
     remove_if_own(active_, window, request_id);
-    cache_[std::string(window)] = std::move(cache);
+    cache_[std::string(window)] = std::move(kept);
 }
 
 FindAnswer EditorFindState::selection(std::string_view window, std::uint64_t from, std::uint64_t to) const {
+    const auto last = scanned(window);
+    if (!last) return {};
+    const auto& cache = last->cache;
+    return {cache.match_count, search::cached_current_match(cache, from, to), cache.approximate};
+}
+
+std::shared_ptr<const FindScanned> EditorFindState::scanned(std::string_view window) const {
     std::lock_guard lock(cache_mutex_);
     auto it = cache_.find(std::string(window));
-    if (it == cache_.end()) return {};
-    const auto& cache = it->second;
-    return {cache.match_count, search::cached_current_match(cache, from, to), cache.approximate};
+    return it == cache_.end() ? nullptr : it->second;
 }
 
 void EditorFindState::cancel(std::string_view window) {

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "search/file_cache.h"
+#include "search/find_marks.h"
 #include "search/find_scan.h"
 #include "search/records.h"
 
@@ -61,13 +62,22 @@ struct FindAnswer {
     bool approximate = false;
 };
 
+// A window's last completed scan: its result, with the text and the query it ran on.
+struct FindScanned {
+    search::FindScanCache cache;
+    std::shared_ptr<const std::string> text;
+    search::FindQuery query;
+};
+
 class EditorFindState {
 public:
     search::SearchCancelToken begin(std::string_view window, std::uint64_t request_id);
     // A completed scan: its entry goes (when still its own) and its result becomes the window's cache.
-    void complete(std::string_view window, std::uint64_t request_id, search::FindScanCache cache);
+    void complete(std::string_view window, std::uint64_t request_id, FindScanned scanned);
     // The current match for a selection, from the window's last completed scan.
     FindAnswer selection(std::string_view window, std::uint64_t from, std::uint64_t to) const;
+    // The window's last completed scan (null when none); it stays valid after a newer one replaces it.
+    std::shared_ptr<const FindScanned> scanned(std::string_view window) const;
     // Cancels the running scan and forgets the cache and the kept text: on request, and when the window
     // closes.
     void cancel(std::string_view window);
@@ -83,7 +93,7 @@ private:
     mutable std::mutex active_mutex_;
     std::unordered_map<std::string, std::pair<search::SearchCancelToken, std::uint64_t>> active_;
     mutable std::mutex cache_mutex_;
-    std::unordered_map<std::string, search::FindScanCache> cache_;
+    std::unordered_map<std::string, std::shared_ptr<const FindScanned>> cache_;
     std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const std::string>>> texts_;
 };
 

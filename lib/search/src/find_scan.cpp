@@ -174,6 +174,20 @@ Walk::Step scan_regex(std::string_view text, const text::Regex& re, std::size_t 
 
 }  // namespace
 
+Result<text::Regex> compile_find_pattern(std::string_view search, bool case_sensitive, bool whole_word, bool use_regex,
+                                         bool anchored) {
+    std::string pattern = use_regex ? std::string(search) : escape_regex(search);
+    if (whole_word) pattern = "\\b(?:" + pattern + ")\\b";
+    if (anchored) pattern = "\\G(?:" + pattern + ")";
+    text::RegexOptions options;
+    options.case_insensitive = !case_sensitive;
+    options.bounded_starts = true;
+    std::string error;
+    auto re = text::Regex::compile(pattern, options, &error);
+    if (!re) return Failure{"Invalid regex: " + error};
+    return std::move(*re);
+}
+
 Result<FindScanResult> scan_editor_find(const FindScanRequest& r, const SearchCancelToken& cancel,
                                         const FindScanLimits& limits) {
     if (cancel.is_cancelled()) return Failure{std::string(kFindCancelled)};
@@ -185,14 +199,8 @@ Result<FindScanResult> scan_editor_find(const FindScanRequest& r, const SearchCa
     if (!r.use_regex && plain_ascii_needle(r.search, r.case_sensitive)) {
         step = scan_literal(r.text, std::string(r.search), r.case_sensitive, r.whole_word, walk);
     } else {
-        std::string pattern = r.use_regex ? std::string(r.search) : escape_regex(r.search);
-        if (r.whole_word) pattern = "\\b(?:" + pattern + ")\\b";
-        text::RegexOptions options;
-        options.case_insensitive = !r.case_sensitive;
-        options.bounded_starts = true;
-        std::string error;
-        auto re = text::Regex::compile(pattern, options, &error);
-        if (!re) return Failure{"Invalid regex: " + error};
+        auto re = compile_find_pattern(r.search, r.case_sensitive, r.whole_word, r.use_regex);
+        if (!re) return re.failure();
         step = scan_regex(r.text, *re, std::max<std::size_t>(limits.check_every_bytes, 1), r.use_regex, walk);
     }
     if (step == Walk::Step::Cancelled || cancel.is_cancelled()) return Failure{std::string(kFindCancelled)};

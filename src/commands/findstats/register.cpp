@@ -1,5 +1,5 @@
-// editor_find_scan, editor_find_selection and cancel_editor_find: the find scan of the editor's
-// text and the current match of later selections, per window.
+// The find scan of the editor's text, per window: the scan, the current match of later selections,
+// the matches the editor marks, steps to and replaces, and the cancel.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,8 +40,7 @@ Outcome editor_find_scan(CommandCall& call) {
     } else {
         return Outcome::fail("The find scan needs the text or the key of a kept text");
     }
-    request.text = *text;
-    auto answer = run_editor_find_scan(*state, call.window(), request, request_id);
+    auto answer = run_editor_find_scan(*state, call.window(), std::move(text), request, request_id);
     return answer ? Outcome::json(std::move(*answer)) : Outcome::fail(answer.error());
 }
 
@@ -51,6 +50,27 @@ Outcome editor_find_selection(CommandCall& call) {
     const auto answer = state->selection(call.window(), call.arg<std::uint64_t>("selectionFrom"),
                                          call.arg<std::uint64_t>("selectionTo"));
     return Outcome::json(find_answer_json(request_id, answer));
+}
+
+Outcome editor_find_ranges(CommandCall& call) {
+    auto state = call.state<EditorFindState>("state");
+    return Outcome::json(find_ranges_json(*state, call.window(), call.arg<std::uint64_t>("from"),
+                                          call.arg<std::uint64_t>("to"), call.arg<std::uint64_t>("requestId")));
+}
+
+Outcome editor_find_step(CommandCall& call) {
+    auto state = call.state<EditorFindState>("state");
+    return Outcome::json(find_step_json(*state, call.window(), call.arg<std::uint64_t>("selectionFrom"),
+                                        call.arg<std::uint64_t>("selectionTo"), call.arg<bool>("backward"),
+                                        call.arg<std::uint64_t>("requestId")));
+}
+
+Outcome editor_find_replace(CommandCall& call) {
+    auto state = call.state<EditorFindState>("state");
+    auto answer = find_replace_json(*state, call.window(), call.arg<std::uint64_t>("selectionFrom"),
+                                    call.arg<std::uint64_t>("selectionTo"), call.arg<bool>("all"),
+                                    call.arg<std::string>("replace"), call.arg<std::uint64_t>("requestId"));
+    return answer ? Outcome::json(std::move(*answer)) : Outcome::fail(answer.error());
 }
 
 Outcome cancel_editor_find(CommandCall& call) {
@@ -63,6 +83,9 @@ Outcome cancel_editor_find(CommandCall& call) {
 void register_findstats_commands(CommandTable& table) {
     table.set(CommandId::editor_find_scan, &editor_find_scan);
     table.set(CommandId::editor_find_selection, &editor_find_selection);
+    table.set(CommandId::editor_find_ranges, &editor_find_ranges);
+    table.set(CommandId::editor_find_step, &editor_find_step);
+    table.set(CommandId::editor_find_replace, &editor_find_replace);
     table.set(CommandId::cancel_editor_find, &cancel_editor_find);
 }
 

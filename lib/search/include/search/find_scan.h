@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/records.h"
+#include "text/regex.h"
 #include "text/result.h"
 
 namespace vornalith::search {
@@ -45,6 +46,12 @@ struct FindScanLimits {
     // A query with few matches in a long text still sees cancel and budget this often.
     std::size_t check_every_bytes = 4u << 20;
 };
+
+// The compiled find query: the search as a pattern (escaped unless `use_regex`), within word bounds
+// when `whole_word`, matching only at the search's start offset when `anchored`; fails with
+// "Invalid regex: " and the engine's message.
+Result<text::Regex> compile_find_pattern(std::string_view search, bool case_sensitive, bool whole_word, bool use_regex,
+                                         bool anchored = false);
 
 Result<FindScanResult> scan_editor_find(const FindScanRequest& request, const SearchCancelToken& cancel,
                                         const FindScanLimits& limits = {});

@@ -213,3 +213,38 @@ TEST_F(SearchCommandTest, FindScanOfAKeptText) {
     keyed["search"] = "ab";
     EXPECT_EQ(value_of("editor_find_scan", keyed)["matchCount"], 1);
 }
+
+TEST_F(SearchCommandTest, FindMarksStepsAndReplacementsComeFromTheLastScan) {
+    const auto ranges = [&](std::uint64_t from, std::uint64_t to, const std::string& window = "main") {
+        return value_of("editor_find_ranges", {{"from", from}, {"to", to}, {"requestId", 5}}, window).dump();
+    };
+    const auto step = [&](std::uint64_t from, std::uint64_t to, bool backward) {
+        return value_of("editor_find_step",
+                        {{"selectionFrom", from}, {"selectionTo", to}, {"backward", backward}, {"requestId", 6}})["range"]
+            .dump();
+    };
+    const auto replace = [&](std::uint64_t from, std::uint64_t to, bool all, const std::string& replacement) {
+        return value_of("editor_find_replace", {{"selectionFrom", from},
+                                                {"selectionTo", to},
+                                                {"all", all},
+                                                {"replace", replacement},
+                                                {"requestId", 7}})["edits"]
+            .dump();
+    };
+    EXPECT_EQ(ranges(0, 100), R"({"requestId":5,"ranges":[]})");
+    EXPECT_EQ(step(0, 0, false), "null");
+    EXPECT_EQ(replace(0, 0, true, "x"), "[]");
+
+    value_of("editor_find_scan", find_args("id=1 key=22", "(\\w+)=(\\d+)", 0, 0, 1, true));
+    EXPECT_EQ(ranges(0, 4), R"({"requestId":5,"ranges":[[0,4]]})");
+    EXPECT_EQ(ranges(0, 100), R"({"requestId":5,"ranges":[[0,4],[5,11]]})");
+    EXPECT_EQ(ranges(0, 100, "second"), R"({"requestId":5,"ranges":[]})");
+    EXPECT_EQ(step(0, 4, false), "[5,11]");
+    EXPECT_EQ(step(0, 4, true), "[5,11]");
+    EXPECT_EQ(replace(5, 11, false, "$2=$1"), R"([[5,11,"22=key"]])");
+    EXPECT_EQ(replace(5, 10, false, "$2=$1"), "[]");  // the selection is not a match
+    EXPECT_EQ(replace(0, 0, true, "<$&>"), R"([[0,4,"<id=1>"],[5,11,"<key=22>"]])");
+
+    value_of("cancel_editor_find");
+    EXPECT_EQ(ranges(0, 100), R"({"requestId":5,"ranges":[]})");
+}

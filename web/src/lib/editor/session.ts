@@ -14,6 +14,7 @@ import {
 } from '@codemirror/state';
 import { EditorView, gutters, keymap, scrollPastEnd, type KeyBinding } from '@codemirror/view';
 import { docOf } from './docText';
+import { findExtension, findStep } from '$lib/find/findBridge';
 import { editorState } from '$lib/state/editorState.svelte';
 import { openFindReplace, openGoToLine } from '$lib/state/popups.svelte';
 import { viewState } from '$lib/state/view.svelte';
@@ -120,8 +121,8 @@ function tabKey(view: EditorView): boolean {
   return true;
 }
 
-// The find panel of the page stands in for the editor's own; this empty panel only keeps the editor
-// highlighting the matches while the page's panel is open.
+// The find panel of the page stands in for the editor's own: an editor command that would open that
+// gets this empty one.
 function hiddenSearchPanel() {
   const dom = document.createElement('div');
   dom.className = 'cm-hidden-search-panel';
@@ -135,11 +136,19 @@ function focusFind(view: EditorView, replaceMode: boolean): boolean {
   return true;
 }
 
+// The find panel's steps, while it shows; the core knows where the matches are.
+function stepFindPanel(view: EditorView, backward: boolean): boolean {
+  if (!editorState.findReplace.visible) return false;
+  void findStep(view, backward);
+  return true;
+}
+
 const surfaceBindings: KeyBinding[] = [
   { key: 'Tab', run: tabKey, shift: indentLess },
   { key: 'Mod-y', run: redo },
   { key: 'Mod-Shift-z', run: redo },
-  { key: 'Mod-g', run: () => openGoToLine() },
+  { key: 'Mod-g', run: () => openGoToLine(), shift: (view) => stepFindPanel(view, true) },
+  { key: 'F3', run: (view) => stepFindPanel(view, false), shift: (view) => stepFindPanel(view, true) },
   { key: 'Mod-f', run: (view) => focusFind(view, false) },
   { key: 'Mod-h', run: (view) => focusFind(view, true) },
   { key: 'Mod-Alt-f', run: (view) => focusFind(view, true) }
@@ -215,6 +224,7 @@ export function createEditorState(session: EditorSession, initialText: string | 
       basicSetup,
       foldGutterTooltipFix,
       search({ createPanel: hiddenSearchPanel }),
+      findExtension,
       scrollPastEnd(),
       steppedContentWidth,
       session.themeCompartment.of(editorThemeExtensions(rootIsDark() ? darkEditorTheme : lightEditorTheme)),

@@ -1,10 +1,10 @@
-import { search } from '@codemirror/search';
+import { history, undo } from '@codemirror/commands';
 import { EditorSelection, EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installCore, settle } from '../../test/core';
 import { editorState } from '$lib/state/editorState.svelte';
-import { cancelFindBridge, FIND_TEXT_NOT_KEPT, scheduleFindCount } from './findBridge';
+import { cancelFindBridge, FIND_TEXT_NOT_KEPT, findExtension, scheduleFindCount } from './findBridge';
 import { countText, FindQueryApplier, replaceAllButton, replaceOneButton, stepButton, type FindFigures } from './findPanel.svelte';
 
 const figures = (over: Partial<FindFigures>): FindFigures => ({
@@ -59,9 +59,10 @@ describe('find bridge and query hand-over', () => {
     calls = installCore((cmd, args) => {
       if (cmd === 'editor_find_scan') return new Promise((resolve) => answers.push(() => resolve({ requestId: args.requestId, matchCount: 4, currentMatch: 0 })));
       if (cmd === 'editor_find_selection') return { requestId: args.requestId, matchCount: 4, currentMatch: 2 };
+      if (cmd === 'editor_find_ranges') return { requestId: args.requestId, ranges: [] };
       return null;
     });
-    view = new EditorView({ state: EditorState.create({ doc: 'abc abc abc abc', extensions: [search({})] }), parent: document.body });
+    view = new EditorView({ state: EditorState.create({ doc: 'abc abc abc abc', extensions: [findExtension, history()] }), parent: document.body });
     Object.assign(editorState.findReplace, { visible: true, findText: '', matchCount: 0, currentMatch: 0, searching: false, searchError: '' });
   });
 
@@ -136,6 +137,7 @@ describe('find bridge and query hand-over', () => {
     let kept = true;
     installCore((cmd, args) => {
       calls.push({ cmd, args });
+      if (cmd === 'editor_find_ranges') return { requestId: args.requestId, ranges: [] };
       if (cmd !== 'editor_find_scan') return null;
       if (args.text === undefined && !kept) return Promise.reject(FIND_TEXT_NOT_KEPT);
       return { requestId: args.requestId, matchCount: 4, currentMatch: 0 };
@@ -167,18 +169,6 @@ describe('find bridge and query hand-over', () => {
     expect(editorState.findReplace.searchError).toBe('');
   });
 
-  it('replace all is one undo step', async () => {
-    const { undo } = await import('@codemirror/commands');
-    const { history } = await import('@codemirror/commands');
-    view.dispatch({ effects: (await import('@codemirror/state')).StateEffect.appendConfig.of(history()) });
-    const applier = new FindQueryApplier();
-    applier.update(view, true, 'abc', 'X');
-    expect(applier.run(view, 'replace-all')).toBe(true);
-    expect(view.state.doc.toString()).toBe('X X X X');
-    undo(view);
-    expect(view.state.doc.toString()).toBe('abc abc abc abc');
-  });
-
   it('editor updates while the panel is closed ask the core nothing', () => {
     editorState.findReplace.visible = false;
     cancelFindBridge();
@@ -195,5 +185,123 @@ describe('find bridge and query hand-over', () => {
     expect(editorState.findReplace.searchError).toBe('Invalid regex');
     expect(scans()).toHaveLength(0);
     editorState.findReplace.useRegex = false;
+  });
+});
+
+describe('marks, steps and replacements from the core', () => {
+  let view: EditorView;
+  let calls: ReturnType<typeof installCore>;
+  // The core's answers for the document "id=1 key=22 id=3" and the query (\w+)=(\d+).
+  const matches = [
+    [0, 4],
+    [5, 11],
+    [12, 16]
+  ];
+  const marks = () => [...view.dom.querySelectorAll('.cm-searchMatch')].map((mark) => mark.textContent);
+  const selected = () => view.state.sliceDoc(view.state.selection.main.from, view.state.selection.main.to);
+
+  beforeEach(() => {
+    calls = installCore((cmd, args) => {
+      const from = Number(args.selectionFrom);
+      const to = Number(args.selectionTo);
+      switch (cmd) {
+        case 'editor_find_scan':
+          return { requestId: args.requestId, matchCount: 3, currentMatch: 0, approximate: false };
+        case 'editor_find_ranges':
+          return { requestId: args.requestId, ranges: matches };
+        case 'editor_find_step': {
+          const after = matches.find(([start, end]) => start >= to && !(start === from && end === to));
+          const before = matches.filter(([, end]) => end <= from).at(-1);
+          return { requestId: args.requestId, range: (args.backward ? before ?? matches.at(-1) : after ?? matches[0]) ?? null };
+        }
+        case 'editor_find_replace': {
+          const chosen = args.all ? matches : matches.filter(([start, end]) => start === from && end === to);
+          return { requestId: args.requestId, edits: chosen.map(([start, end]) => [start, end, `<${args.replace}>`]) };
+        }
+        default:
+          return null;
+      }
+    });
+    view = new EditorView({ state: EditorState.create({ doc: 'id=1 key=22 id=3', extensions: [findExtension, history()] }), parent: document.body });
+    Object.assign(editorState.findReplace, { visible: true, useRegex: true, matchCount: 0, currentMatch: 0, searching: false, searchError: '' });
+  });
+
+  afterEach(() => {
+    cancelFindBridge();
+    view.destroy();
+    editorState.findReplace.useRegex = false;
+    vi.restoreAllMocks();
+  });
+
+  async function query(applier: FindQueryApplier, replace = '') {
+    applier.update(view, true, '(\\w+)=(\\d+)', replace);
+    applier.flush();
+    await settle(20);
+  }
+
+  it('marks what the core found in the shown text, and no pattern runs on the page', async () => {
+    const exec = vi.spyOn(RegExp.prototype, 'exec');
+    const applier = new FindQueryApplier();
+    await query(applier);
+    expect(marks()).toEqual(['id=1', 'key=22', 'id=3']);
+    expect(calls.find((c) => c.cmd === 'editor_find_ranges')?.args).toMatchObject({ from: 0, to: 16 });
+    expect(exec.mock.contexts.some((re) => (re as RegExp).source.includes('\\d+'))).toBe(false);
+    // An edit moves the marks until the core answers for the new text.
+    view.dispatch({ changes: { from: 0, insert: 'xx ' } });
+    expect(marks()).toEqual(['id=1', 'key=22', 'id=3']);
+    expect(view.dom.querySelector('.cm-searchMatch')?.previousSibling?.textContent).toBe('xx ');
+    // A new query drops the marks of the old one at once.
+    applier.update(view, true, 'x', '');
+    applier.flush();
+    expect(marks()).toEqual([]);
+  });
+
+  it('find next and previous select the core\'s matches, the selected one standing out', async () => {
+    const applier = new FindQueryApplier();
+    await query(applier);
+    expect(await applier.run(view, 'next')).toBe(true);
+    expect(selected()).toBe('id=1');
+    expect(await applier.run(view, 'next')).toBe(true);
+    expect(selected()).toBe('key=22');
+    expect(view.dom.querySelector('.cm-searchMatch-selected')?.textContent).toBe('key=22');
+    expect(await applier.run(view, 'previous')).toBe(true);
+    expect(await applier.run(view, 'previous')).toBe(true);
+    expect(selected()).toBe('id=3');
+  });
+
+  it('replace swaps the selected match and selects the next; off a match it only moves there', async () => {
+    const applier = new FindQueryApplier();
+    await query(applier, '$2\\t$1');
+    expect(await applier.run(view, 'replace')).toBe(true);
+    expect(view.state.doc.toString()).toBe('id=1 key=22 id=3');
+    expect(selected()).toBe('id=1');
+    expect(await applier.run(view, 'replace')).toBe(true);
+    // The core expands the groups; the page turns \\t into a tab first.
+    expect(calls.filter((c) => c.cmd === 'editor_find_replace').at(-1)?.args.replace).toBe('$2\t$1');
+    expect(view.state.doc.toString()).toBe('<$2\t$1> key=22 id=3');
+    expect(selected()).toBe('key=22');
+  });
+
+  it('replace all is one undo step', async () => {
+    const applier = new FindQueryApplier();
+    await query(applier, 'X');
+    expect(await applier.run(view, 'replace-all')).toBe(true);
+    expect(view.state.doc.toString()).toBe('<X> <X> <X>');
+    undo(view);
+    expect(view.state.doc.toString()).toBe('id=1 key=22 id=3');
+  });
+
+  it('a step waits for the scan of an edit and gives up when the text changed meanwhile', async () => {
+    const applier = new FindQueryApplier();
+    await query(applier);
+    view.dispatch({ changes: { from: 16, insert: ' id=4' } });
+    scheduleFindCount(view, { docChanged: true });
+    const stepped = applier.run(view, 'next');
+    await settle(20);
+    expect(calls.filter((c) => c.cmd === 'editor_find_scan').at(-1)?.args.text).toBe('id=1 key=22 id=3 id=4');
+    expect(await stepped).toBe(true);
+    const late = applier.run(view, 'next');
+    view.dispatch({ changes: { from: 0, insert: 'x' } });
+    expect(await late).toBe(false);
   });
 });

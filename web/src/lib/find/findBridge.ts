@@ -1,8 +1,9 @@
-import { getSearchQuery, SearchQuery, setSearchQuery } from '@codemirror/search';
-import type { Text } from '@codemirror/state';
-import type { EditorView } from '@codemirror/view';
+import { SearchQuery } from '@codemirror/search';
+import { EditorSelection, type Extension, type Text } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
 import { invokeCommand } from '$lib/bridge';
 import { editorState } from '$lib/state/editorState.svelte';
+import { findMarks, findQueryOf, setFindMarks, setFindQuery, type MatchRange } from './findMarks';
 
 export interface FindOptions {
   caseSensitive?: boolean;
@@ -26,6 +27,11 @@ let counter = 0;
 let latestId = 0;
 let inFlightId = 0;
 let rescanTimer: ReturnType<typeof setTimeout> | undefined;
+// The latest scan's request, settled once it has answered one way or another.
+let scanRequest: Promise<unknown> | undefined;
+// What the core's last completed scan read: its marks, steps and replacements hold for this text only.
+let scanned: { doc: Text; query: string } | undefined;
+let latestMarksId = 0;
 
 // The core keeps the last text sent for the window under a key: a scan of the same document (a new
 // query, as while typing in the find box) names the key instead of sending the whole text again.
@@ -49,7 +55,9 @@ export function cancelFindBridge(): void {
   clearRescan();
   scanKey = undefined;
   sentText = undefined;
-  latestId = inFlightId = 0;
+  scanned = undefined;
+  scanRequest = undefined;
+  latestId = inFlightId = latestMarksId = 0;
   find().searching = false;
   find().searchError = '';
   if (asked) invokeCommand('cancel_editor_find', {}).catch(() => {});
@@ -67,14 +75,44 @@ function resetCounts(error = ''): void {
 const queryKey = (q: SearchQuery) =>
   JSON.stringify({ search: q.search, caseSensitive: q.caseSensitive, literal: q.literal, regexp: q.regexp, wholeWord: q.wholeWord });
 
-function applyAnswer(answer: FindAnswer): void {
-  if (answer.requestId !== latestId) return;
+function applyAnswer(answer: FindAnswer): boolean {
+  if (answer.requestId !== latestId) return false;
   const state = find();
   state.matchCount = answer.matchCount;
   state.currentMatch = answer.currentMatch;
   state.searching = false;
   state.searchError = '';
+  return true;
 }
+
+/** Whether the core's last scan describes the editor's text and query as they are now. */
+function scanIsCurrent(view: EditorView): boolean {
+  const query = findQueryOf(view.state);
+  return (
+    inFlightId === 0 &&
+    rescanTimer === undefined &&
+    query !== undefined &&
+    scanned?.doc === view.state.doc &&
+    scanned.query === queryKey(query)
+  );
+}
+
+/** Asks the core for the matches in the stretch the editor shows; they replace the marks there. */
+function requestMarks(view: EditorView): void {
+  if (!find().visible || !scanIsCurrent(view)) return;
+  const id = ++counter;
+  latestMarksId = id;
+  const { from, to } = view.viewport;
+  invokeCommand<{ requestId: number; ranges: MatchRange[] }>('editor_find_ranges', { from, to, requestId: id }).then(
+    ({ ranges }) => {
+      if (id === latestMarksId && scanIsCurrent(view)) view.dispatch({ effects: setFindMarks.of(ranges) });
+    },
+    () => {}
+  );
+}
+
+/** The editor's find state and marks; the marks follow the editor's scrolling. */
+export const findExtension: Extension = findMarks(requestMarks);
 
 function startScan(view: EditorView, query: SearchQuery, key: string, from: number, to: number): void {
   const doc = view.state.doc;
@@ -109,20 +147,28 @@ function startScan(view: EditorView, query: SearchQuery, key: string, from: numb
             )
       )
     : sendText();
-  request
-    .then(applyAnswer, (error: unknown) => {
-      if (id !== latestId || error === 'Cancelled') return;
-      const state = find();
-      state.searching = false;
-      const text = typeof error === 'string' ? error : '';
-      if (text.startsWith('Invalid regex')) {
-        state.searchError = text;
-        state.matchCount = state.currentMatch = 0;
-      } else {
-        state.searchError = '';
-        console.warn('Editor find scan error:', error);
+  scanRequest = request
+    .then(
+      (answer) => {
+        if (!applyAnswer(answer)) return;
+        scanned = { doc, query: key };
+        if (inFlightId === id) inFlightId = 0;
+        requestMarks(view);
+      },
+      (error: unknown) => {
+        if (id !== latestId || error === 'Cancelled') return;
+        const state = find();
+        state.searching = false;
+        const text = typeof error === 'string' ? error : '';
+        if (text.startsWith('Invalid regex')) {
+          state.searchError = text;
+          state.matchCount = state.currentMatch = 0;
+        } else {
+          state.searchError = '';
+          console.warn('Editor find scan error:', error);
+        }
       }
-    })
+    )
     .finally(() => {
       if (inFlightId === id) inFlightId = 0;
     });
@@ -150,7 +196,7 @@ export function scheduleFindCount(
 ): void {
   const state = find();
   if (!view || !state.visible || state.findText === '') return resetCounts();
-  const query = getSearchQuery(view.state);
+  const query = findQueryOf(view.state);
   if (!query || !query.valid) return resetCounts(query?.regexp ? 'Invalid regex' : '');
   const main = view.state.selection.main;
   const from = Math.min(main.anchor, main.head);
@@ -167,9 +213,9 @@ export function scheduleFindCount(
     clearRescan();
     rescanTimer = setTimeout(() => {
       rescanTimer = undefined;
-      const current = getSearchQuery(view.state);
+      const current = findQueryOf(view.state);
       const sel = view.state.selection.main;
-      if (!find().visible || !current.valid || current.search === '') return;
+      if (!find().visible || !current?.valid) return;
       startScan(view, current, queryKey(current), Math.min(sel.anchor, sel.head), Math.max(sel.anchor, sel.head));
     }, FIND_RESCAN_DELAY_MS);
     return;
@@ -183,7 +229,7 @@ export function scheduleFindCount(
 export function applyFindQuery(view: EditorView, search: string, replace = '', options: FindOptions = {}): void {
   const useRegex = options.useRegex ?? false;
   view.dispatch({
-    effects: setSearchQuery.of(
+    effects: setFindQuery.of(
       new SearchQuery({
         search,
         replace,
@@ -195,4 +241,101 @@ export function applyFindQuery(view: EditorView, search: string, replace = '', o
     )
   });
   scheduleFindCount(view);
+}
+
+/** Waits until the core has scanned the editor's text as it is now (a pending rescan starts at once). */
+async function scanSettled(view: EditorView): Promise<boolean> {
+  if (rescanTimer !== undefined) {
+    clearRescan();
+    scheduleFindCount(view, { forceRescan: true });
+  }
+  for (let request = scanRequest; request !== undefined; request = request === scanRequest ? undefined : scanRequest) {
+    await request;
+  }
+  return scanIsCurrent(view);
+}
+
+function selectMatch(view: EditorView, [from, to]: MatchRange, changes: { from: number; to: number; insert: string }[] = []): void {
+  const changeSet = view.state.changes(changes);
+  const range = EditorSelection.range(from, to).map(changeSet);
+  const line = view.state.doc.lineAt(from).number;
+  view.dispatch({
+    changes: changeSet,
+    selection: EditorSelection.create([range]),
+    effects: [
+      EditorView.scrollIntoView(range),
+      EditorView.announce.of(`${view.state.phrase('current match')}. ${view.state.phrase('on line')} ${line}.`)
+    ],
+    userEvent: changes.length > 0 ? 'input.replace' : 'select.search'
+  });
+}
+
+async function stepFrom(from: number, to: number, backward: boolean): Promise<MatchRange | null> {
+  const answer = await invokeCommand<{ range: MatchRange | null }>('editor_find_step', {
+    selectionFrom: from,
+    selectionTo: to,
+    backward,
+    requestId: ++counter
+  });
+  return answer.range;
+}
+
+/** Selects the match after the selection (before it when `backward`), wrapping around the text. */
+export async function findStep(view: EditorView, backward: boolean): Promise<boolean> {
+  if (!(await scanSettled(view))) return false;
+  const doc = view.state.doc;
+  const { from, to } = view.state.selection.main;
+  const range = await stepFrom(from, to, backward);
+  if (!range || view.state.doc !== doc) return false;
+  selectMatch(view, range);
+  return true;
+}
+
+// The editor's replacement syntax: in a regular expression's replacement \n, \r, \t and \\ stand
+// for the characters; the core expands $&, $n and $$.
+const unquote = (text: string) =>
+  text.replace(/\\([nrt\\])/g, (_, ch: string) => (ch === 'n' ? '\n' : ch === 'r' ? '\r' : ch === 't' ? '\t' : '\\'));
+
+type Edit = [number, number, string];
+
+async function replacementEdits(view: EditorView, from: number, to: number, all: boolean): Promise<Edit[]> {
+  const query = findQueryOf(view.state)!;
+  const answer = await invokeCommand<{ edits: Edit[] }>('editor_find_replace', {
+    selectionFrom: from,
+    selectionTo: to,
+    all,
+    replace: query.regexp ? unquote(query.replace) : query.replace,
+    requestId: ++counter
+  });
+  return answer.edits;
+}
+
+/**
+ * Replaces the selected match and selects the next one; a selection that is not a match only moves
+ * to the next match. With `all`, replaces every match as one change.
+ */
+export async function findReplace(view: EditorView, all: boolean): Promise<boolean> {
+  if (view.state.readOnly || !(await scanSettled(view))) return false;
+  const doc = view.state.doc;
+  const { from, to } = view.state.selection.main;
+  const edits = await replacementEdits(view, from, to, all);
+  if (all) {
+    if (edits.length === 0 || view.state.doc !== doc) return false;
+    view.dispatch({ changes: edits.map(([start, end, insert]) => ({ from: start, to: end, insert })), userEvent: 'input.replace.all' });
+    return true;
+  }
+  const replaced = edits[0];
+  const next = replaced ? await stepFrom(replaced[0], replaced[1], false) : await stepFrom(from, from, false);
+  if (view.state.doc !== doc) return false;
+  if (!replaced) {
+    if (next) selectMatch(view, next);
+    return next !== null;
+  }
+  const change = { from: replaced[0], to: replaced[1], insert: replaced[2] };
+  if (next && (next[0] !== replaced[0] || next[1] !== replaced[1])) {
+    selectMatch(view, next, [change]);
+  } else {
+    view.dispatch({ changes: change, userEvent: 'input.replace' });
+  }
+  return true;
 }

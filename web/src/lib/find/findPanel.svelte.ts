@@ -1,7 +1,6 @@
-import { closeSearchPanel, findNext, findPrevious, openSearchPanel, replaceAll, replaceNext, searchPanelOpen } from '@codemirror/search';
 import type { EditorView } from '@codemirror/view';
 import { editorState } from '$lib/state/editorState.svelte';
-import { applyFindQuery, FIND_RESCAN_DELAY_MS } from './findBridge';
+import { applyFindQuery, FIND_RESCAN_DELAY_MS, findReplace, findStep } from './findBridge';
 
 export interface FindFigures {
   findText: string;
@@ -49,11 +48,6 @@ export function replaceAllButton(f: FindFigures): ButtonState {
   return { enabled: false, tooltip: f.replaceText !== '' ? 'Only one match; use Replace' : 'Enter replacement text' };
 }
 
-/** The editor highlights its matches only while its own search panel is open; ours stands in for it. */
-function showEditorMatches(view: EditorView): void {
-  if (!searchPanelOpen(view.state)) openSearchPanel(view);
-}
-
 /**
  * The panel's query hand-over: an empty find text applies at once, any other waits for a pause in
  * typing so that each keystroke does not restart a scan.
@@ -71,7 +65,6 @@ export class FindQueryApplier {
       state.searching = false;
       return;
     }
-    showEditorMatches(view);
     this.pending = { view, find, replace };
     clearTimeout(this.timer);
     if (find === '') {
@@ -104,12 +97,12 @@ export class FindQueryApplier {
     return this.timer !== undefined;
   }
 
-  /** Runs an editor search command on the query as typed so far, leaving the focus where it is. */
-  run(view: EditorView | undefined, command: 'next' | 'previous' | 'replace' | 'replace-all'): boolean {
+  /** Steps or replaces on the query as typed so far, once the core has counted it, leaving the focus where it is. */
+  async run(view: EditorView | undefined, command: 'next' | 'previous' | 'replace' | 'replace-all'): Promise<boolean> {
     if (!view || editorState.findReplace.findText === '') return false;
     this.flush();
-    const commands = { next: findNext, previous: findPrevious, replace: replaceNext, 'replace-all': replaceAll };
-    return commands[command](view);
+    if (command === 'next' || command === 'previous') return findStep(view, command === 'previous');
+    return findReplace(view, command === 'replace-all');
   }
 
   /** Clears the editor's query and highlights when the panel goes. */
@@ -118,9 +111,6 @@ export class FindQueryApplier {
     const state = editorState.findReplace;
     state.visible = false;
     state.findText = '';
-    if (view) {
-      applyFindQuery(view, '', state.replaceText, state);
-      if (searchPanelOpen(view.state)) closeSearchPanel(view);
-    }
+    if (view) applyFindQuery(view, '', state.replaceText, state);
   }
 }
