@@ -22,6 +22,19 @@ async function openPalette(session, query) {
   await typeInto(session, '[data-testid="transformations-search"]', query);
 }
 
+/** Runs Format Markdown from the palette with Enter. */
+async function chooseFormatMarkdown(session) {
+  // Long lines: the middle of one, where a click would land, can be out of view.
+  await session.evaluate(`document.querySelector('[data-testid="editor"] .cm-content').focus()`);
+  await openPalette(session, 'format markdown');
+  await waitForPage(
+    session,
+    `document.querySelector('[data-testid="transformation-item-markdown.format"]')?.getAttribute('aria-selected') === 'true'`,
+    'Format Markdown to be the best match'
+  );
+  await pressKeys(session, [ENTER]);
+}
+
 let failed = await withProgram({}, async (session) => {
   await waitForEditor(session);
   await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
@@ -88,6 +101,49 @@ failed += await withProgram({ home: jsonHome, args: [jsonFile] }, async (session
 });
 jsonHome.remove();
 
+// A large Markdown note: choosing a format leaves the page answering, so that the loading overlay
+// and its cancel show while the formatter runs. Closing the palette once restyled and laid out the
+// whole page (the editor and the preview of the note) for seconds as the run started.
+const largeHome = makeHome();
+const largeFile = join(largeHome.home, 'large.md');
+const section = (i) =>
+  `## Section ${i}\n\n${'Some *emphasis*, **strong** text, `code` and a [link](https://example.com/x). '.repeat(4)}\n\n` +
+  `- one\n- two\n  - nested\n\n\`\`\`js\nconst x = ${i};\n\`\`\`\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n`;
+const large = Array.from({ length: 2400 }, (_, i) => section(i)).join('');
+writeFileSync(largeFile, large);
+
+failed += await withProgram({ home: largeHome, args: [largeFile] }, async (session) => {
+  await session.setWindowRect({ width: 1280, height: 800 });
+  await waitForEditor(session);
+  await waitForPage(
+    session,
+    `Number(document.querySelector('[data-testid="status-length"]')?.dataset.docLength) === ${large.length}`,
+    'the note to open',
+    30000
+  );
+  return runChecks([
+    ['Enter on Format Markdown in a large note keeps every frame coming and shows the overlay\'s cancel', async () => {
+      await chooseFormatMarkdown(session);
+      // Animation-frame round trips into the page until the cancel shows: one that does not come
+      // back for seconds is the page's thread held.
+      let longest = 0;
+      let shown = false;
+      for (const end = Date.now() + 30000; !shown && Date.now() < end; ) {
+        const started = Date.now();
+        shown = await session.executeAsyncScript(
+          `const done = arguments[0]; requestAnimationFrame(() => done(document.querySelector('[data-testid="editor-loader-cancel"]') !== null));`
+        );
+        longest = Math.max(longest, Date.now() - started);
+      }
+      assert.ok(shown, 'the overlay\'s cancel to show');
+      assert.ok(longest < 1500, `a frame took ${longest} ms to come back`);
+      await click(session, '[data-testid="editor-loader-cancel"]');
+      await waitForTestId(session, 'editor-loader', false, 60000);
+    }]
+  ]);
+});
+largeHome.remove();
+
 // Markdown the formatter works on until its time budget stops it: a run that lasts whatever the
 // machine's speed, so the cancel always comes first (a large hash could finish before the click).
 const home = makeHome();
@@ -106,15 +162,7 @@ failed += await withProgram({ home, args: [file] }, async (session) => {
   const length = await session.evaluate(`document.querySelector('[data-testid="status-length"]').dataset.docLength`);
   return runChecks([
     ['cancelling a long run from the overlay leaves the text unchanged and shows no notice', async () => {
-      // One line 200,001 characters wide: its middle, where a click would land, is out of view.
-      await session.evaluate(`document.querySelector('[data-testid="editor"] .cm-content').focus()`);
-      await openPalette(session, 'format markdown');
-      await waitForPage(
-        session,
-        `document.querySelector('[data-testid="transformation-item-markdown.format"]')?.getAttribute('aria-selected') === 'true'`,
-        'Format Markdown to be the best match'
-      );
-      await pressKeys(session, [ENTER]);
+      await chooseFormatMarkdown(session);
       await waitForTestId(session, 'editor-loader-cancel', true, 20000);
       await click(session, '[data-testid="editor-loader-cancel"]');
       await waitForTestId(session, 'editor-loader', false, 60000);
