@@ -40,7 +40,7 @@ describe('autosave client', () => {
     warning.mockRestore();
   });
 
-  it('answers a content request and adopts the jotta the core created from it', async () => {
+  it('answers a content request, adopts the jotta the core created from it and reopens it next start', async () => {
     const calls = installCore();
     await controller().start();
     controller().text = 'first words';
@@ -54,6 +54,10 @@ describe('autosave client', () => {
     expect(controller().session.lastSavedDoc.toString()).toBe('first words');
     emitCoreEvent('autosave://document-created', { path: '/notes/other.txt', documentId: 'j-2', documentGeneration: 1 });
     expect(controller().session).toMatchObject({ documentId: 'j-1' });
+    await settle();
+    expect(calls.filter((call) => call.cmd === 'set_last_active_document').map((call) => call.args)).toEqual([
+      { documentId: 'j-1', documentGeneration: 1 }
+    ]);
   });
 
   it('starts autosave of the first buffer with the line ending and encoding the settings give', async () => {

@@ -1,7 +1,7 @@
 import type { Text } from '@codemirror/state';
 import { errorMessage, invokeCommand } from '$lib/bridge';
 import { appToast } from '$lib/notices/appToast';
-import type { DocumentEncoding, LineEnding } from '$lib/state/settings.svelte';
+import { setLastActiveDocument, type DocumentEncoding, type LineEnding } from '$lib/state/settings.svelte';
 import { askAboutExternalChange } from './externalChange';
 import type { DocumentDescriptor, Listen, OpenDocument } from './types';
 
@@ -157,6 +157,7 @@ export class AutosaveClient {
       lastSavedEncoding: submitted?.encoding ?? document.encoding
     });
     document.adoptSavedLanguage(payload.path, payload.detectedLanguage);
+    setLastActiveDocument({ documentId: payload.documentId, generation: payload.documentGeneration });
     setTimeout(() => {
       if (document.key === payload.documentId) document.focusEditor();
     }, 10);
