@@ -4,7 +4,7 @@ import { documentSave, documentState } from './documentState.svelte';
 /** Asks "Save changes?"; the dialog closes before the choice is passed on, so it settles once. */
 export const askUnsavedChanges = (): Promise<UnsavedChangesChoice> => ask(openUnsavedChangesDialog);
 
-async function saveCurrentDocument(): Promise<boolean> {
+export async function saveCurrentDocument(): Promise<boolean> {
   const save = documentSave.get();
   return save ? save() : false;
 }

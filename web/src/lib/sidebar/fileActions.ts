@@ -1,6 +1,6 @@
 import { emitAppEvent, errorMessage, invokeCommand } from '$lib/bridge';
 import type { DocumentDescriptor } from '$lib/document/types';
-import { unsavedChangesGuard } from '$lib/document/unsavedGuard';
+import { saveCurrentDocument, unsavedChangesGuard } from '$lib/document/unsavedGuard';
 import { appToast } from '$lib/notices/appToast';
 import { editorState } from '$lib/state/editorState.svelte';
 import { openDeleteDialog } from '$lib/state/dialogs.svelte';
@@ -37,6 +37,9 @@ export async function copyEntryPath(entry: LibraryEntry): Promise<void> {
 }
 
 export async function duplicateEntry(entry: LibraryEntry, asJotta: boolean): Promise<void> {
+  // The copy is made from the disk: the open jotta's last keystrokes go there first. A failed save
+  // has said why, and a copy without them would look complete.
+  if (entry.source === 'jottas' && isCurrentDocument(entry) && !(await saveCurrentDocument())) return;
   try {
     const copy = await invokeCommand<DocumentDescriptor>(asJotta ? 'duplicate_local_file_as_jotta' : 'duplicate_file', grant(entry));
     libraryMutations.get()?.({ kind: 'duplicated', path: copy.displayPath, source: asJotta ? 'jottas' : entry.source });
