@@ -1,7 +1,4 @@
-import { roundClamp, saveSetting, saveSettingDebounced, reportRefusedSetting } from './settings.svelte';
-
-export const SIDEBAR_MIN = 15;
-export const SIDEBAR_MAX = 30;
+import { roundClamp, saveSetting, saveSettingDebounced, reportRefusedSetting, SIDEBAR_MAX, SIDEBAR_MIN } from './settings.svelte';
 
 /** The sidebar's open state and width in percent of the pane group. */
 export const layoutState = $state({ sidebar: { open: false, width: 20 } });

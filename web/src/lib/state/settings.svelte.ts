@@ -47,6 +47,21 @@ export const systemPrefersDark: boolean = (() => {
 
 export const systemTheme = (): Theme => (systemPrefersDark ? 'dark' : 'light');
 
+// The ranges the setters keep their values in; values read from the database go through them too,
+// since the database may hold what an older version or another program wrote there.
+export const FONT_SIZE_MIN = 10;
+export const FONT_SIZE_MAX = 24;
+export const FONT_SIZE_DEFAULT = 14;
+export const SIDEBAR_MIN = 15;
+export const SIDEBAR_MAX = 30;
+export const INDENT_SIZE_MIN = 1;
+export const INDENT_SIZE_MAX = 8;
+
+/** Rounds half upward, then clamps. */
+export function roundClamp(value: number, min: number, max: number): number {
+  return Math.min(max, Math.max(min, Math.floor(value + 0.5)));
+}
+
 /** The integer read from the leading digits after an optional sign ("+12" gives 12), or NaN. */
 function decimalInteger(text: string | undefined): number {
   return text === undefined || text === '' ? NaN : parseInt(text, 10);
@@ -63,14 +78,14 @@ export function deriveSettings(stored: Record<string, string | null | undefined>
   const theme = text('theme');
   return {
     theme: theme === 'dark' || theme === 'light' ? theme : systemTheme(),
-    fontSize: integerOr(text('font_size'), 14),
+    fontSize: roundClamp(integerOr(text('font_size'), FONT_SIZE_DEFAULT), FONT_SIZE_MIN, FONT_SIZE_MAX),
     wordWrap: text('word_wrap') === 'true',
-    sidebarWidth: integerOr(text('sidebar_width'), 20),
+    sidebarWidth: roundClamp(integerOr(text('sidebar_width'), 20), SIDEBAR_MIN, SIDEBAR_MAX),
     sidebarOpen: text('sidebar_open') === 'true',
     startupBehavior: text('startup_behavior') === 'last' ? 'last' : 'new',
     lastActiveFile: text('last_active_file') ?? null,
     defaultIndentMode: text('default_indent_mode') === 'tab' ? 'tab' : 'spaces',
-    defaultIndentSize: integerOr(text('default_indent_size'), 2),
+    defaultIndentSize: roundClamp(integerOr(text('default_indent_size'), 2), INDENT_SIZE_MIN, INDENT_SIZE_MAX),
     confirmBeforeDelete: text('confirm_before_delete') !== 'false',
     automaticUpdateChecks: text('automatic_update_checks') !== 'false',
     defaultLineEnding: text('default_line_ending') === 'crlf' ? 'crlf' : 'lf',
@@ -171,15 +186,10 @@ function setStoreField<K extends StoreKey>(field: K, key: string, value: (typeof
   );
 }
 
-/** Rounds half upward, then clamps. */
-export function roundClamp(value: number, min: number, max: number): number {
-  return Math.min(max, Math.max(min, Math.floor(value + 0.5)));
-}
-
 export const setStartupBehavior = (value: StartupBehavior) => setStoreField('startupBehavior', 'startup_behavior', value, value);
 export const setDefaultIndentMode = (value: IndentMode) => setStoreField('defaultIndentMode', 'default_indent_mode', value, value);
 export function setDefaultIndentSize(size: number): void {
-  const value = roundClamp(size, 1, 8);
+  const value = roundClamp(size, INDENT_SIZE_MIN, INDENT_SIZE_MAX);
   setStoreField('defaultIndentSize', 'default_indent_size', value, String(value));
 }
 export const setConfirmBeforeDelete = (on: boolean) =>

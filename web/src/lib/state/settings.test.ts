@@ -40,6 +40,15 @@ describe('deriveSettings', () => {
     ['font_size', '+12', { fontSize: 12 }],
     ['font_size', '16px', { fontSize: 16 }],
     ['font_size', '', { fontSize: 14 }],
+    // Out of range in the database: read through the bounds the setters apply.
+    ['font_size', '500', { fontSize: 24 }],
+    ['font_size', '9', { fontSize: 10 }],
+    ['font_size', '-20', { fontSize: 10 }],
+    ['sidebar_width', '90', { sidebarWidth: 30 }],
+    ['sidebar_width', '0', { sidebarWidth: 15 }],
+    ['default_indent_size', '0', { defaultIndentSize: 1 }],
+    ['default_indent_size', '-4', { defaultIndentSize: 1 }],
+    ['default_indent_size', '64', { defaultIndentSize: 8 }],
     ['word_wrap', 'True', { wordWrap: false }],
     ['sidebar_width', '25', { sidebarWidth: 25 }],
     ['sidebar_open', 'true', { sidebarOpen: true }],
@@ -61,6 +70,8 @@ describe('deriveSettings', () => {
   it('loads through get_all_settings', async () => {
     installCore((cmd) => (cmd === 'get_all_settings' ? { font_size: '18', sidebar_open: 'true' } : null));
     await expect(settings.loadSettings()).resolves.toMatchObject({ fontSize: 18, sidebarOpen: true });
+    installCore((cmd) => (cmd === 'get_all_settings' ? { font_size: '500', default_indent_size: '0' } : null));
+    await expect(settings.loadSettings()).resolves.toMatchObject({ fontSize: 24, defaultIndentSize: 1 });
   });
 });
 

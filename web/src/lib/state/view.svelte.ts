@@ -1,12 +1,18 @@
 import { editorState } from './editorState.svelte';
-import { persistSetting, saveSetting, reportRefusedSetting, systemTheme, type Theme } from './settings.svelte';
-
-export const FONT_SIZE_MIN = 10;
-export const FONT_SIZE_MAX = 24;
-export const FONT_SIZE_DEFAULT = 14;
+import {
+  FONT_SIZE_DEFAULT,
+  FONT_SIZE_MAX,
+  FONT_SIZE_MIN,
+  persistSetting,
+  roundClamp,
+  saveSetting,
+  reportRefusedSetting,
+  systemTheme,
+  type Theme
+} from './settings.svelte';
 
 export function setFontSize(size: number): void {
-  const value = Math.min(FONT_SIZE_MAX, Math.max(FONT_SIZE_MIN, Math.round(size)));
+  const value = roundClamp(size, FONT_SIZE_MIN, FONT_SIZE_MAX);
   persistSetting('font_size', String(value), () => editorState.fontSize, (v) => (editorState.fontSize = v), value);
 }
 export const increaseFontSize = () => setFontSize(editorState.fontSize + 1);
