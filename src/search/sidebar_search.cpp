@@ -82,8 +82,9 @@ Result<nlohmann::ordered_json> search_sidebar_files(const AppStorage& storage, c
         if (!source) continue;
         auto classified = classify_document_path(notes_root, row.disk_path);
         if (!classified || classified->second != *source) continue;
-        // Read only: opening a result for editing goes through the open path and its grant.
-        auto grant = documents.authorize_document_path_for_reading(window, classified->first, *source);
+        // The page opens a result with this grant, so it carries the rights an open gives.
+        auto grant = documents.authorize_document_path(window, classified->first, *source,
+                                                       DocumentPermissions::for_source(*source));
         if (!grant) continue;
         rows.push_back(search::to_json(row, grant->document_id, grant->generation));
     }

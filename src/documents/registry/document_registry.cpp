@@ -82,18 +82,16 @@ bool DocumentRegistry::LocationEqual::operator()(const LocationKey& a, const Loc
 
 GrantSnapshot DocumentRegistry::grant_document(std::string_view window, const std::filesystem::path& path,
                                                DocumentSource source, DocumentPermissions permissions,
-                                               bool path_exists, bool keep_existing_permissions) {
+                                               bool path_exists) {
     std::lock_guard lock(mutex_);
     LocationKey location{std::string(window), path};
     if (auto it = locations_.find(location); it != locations_.end()) {
         if (auto grant = grants_.find(it->second); grant != grants_.end()) {
             DocumentGrant& existing = grant->second;
             existing.source = source;
-            if (!keep_existing_permissions) {
-                existing.can_read = permissions.can_read;
-                existing.can_write = permissions.can_write;
-                existing.can_manage = permissions.can_manage;
-            }
+            existing.can_read = permissions.can_read;
+            existing.can_write = permissions.can_write;
+            existing.can_manage = permissions.can_manage;
             existing.path_exists = existing.path_exists || path_exists;
             return snapshot_grant(existing);
         }
@@ -120,14 +118,6 @@ Result<GrantSnapshot> DocumentRegistry::authorize_document_path(std::string_view
     auto validated = validate_document_path(path);
     if (!validated) return validated.failure();
     return grant_document(window, *validated, source, permissions, true);
-}
-
-Result<GrantSnapshot> DocumentRegistry::authorize_document_path_for_reading(std::string_view window,
-                                                                            const std::filesystem::path& path,
-                                                                            DocumentSource source) {
-    auto validated = validate_document_path(path);
-    if (!validated) return validated.failure();
-    return grant_document(window, *validated, source, {true, false, false}, true, true);
 }
 
 Result<GrantSnapshot> DocumentRegistry::grant_new_document_path(std::string_view window,

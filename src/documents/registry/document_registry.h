@@ -104,15 +104,10 @@ public:
     // Grants `path` to `window` without looking at the disk. The same window and path (compared
     // as paths) get the same grant back, refreshed with the new source and permissions.
     GrantSnapshot grant_document(std::string_view window, const std::filesystem::path& path, DocumentSource source,
-                                 DocumentPermissions permissions, bool path_exists,
-                                 bool keep_existing_permissions = false);
+                                 DocumentPermissions permissions, bool path_exists);
     // Grants an existing regular file (validated and canonicalized first).
     Result<GrantSnapshot> authorize_document_path(std::string_view window, const std::filesystem::path& path,
                                                   DocumentSource source, DocumentPermissions permissions);
-    // Grants reading an existing regular file. A grant the window already holds for the path keeps
-    // its permissions, so that a search result never takes write rights from an open document.
-    Result<GrantSnapshot> authorize_document_path_for_reading(std::string_view window, const std::filesystem::path& path,
-                                                              DocumentSource source);
     // Grants a path that is about to be created (validated with `validate_new_document_path`).
     Result<GrantSnapshot> grant_new_document_path(std::string_view window, const std::filesystem::path& path,
                                                   DocumentSource source, DocumentPermissions permissions);

@@ -43,22 +43,31 @@ TEST(SearchLimit, AbsentZeroAndLarge) {
     EXPECT_EQ(effective_search_limit(500), 200u);
 }
 
-TEST_F(SearchCommandTest, RowsCarryReadOnlyGrantsAndNeverLowerAnOpenDocument) {
+TEST_F(SearchCommandTest, RowsCarryGrantsThatSaveAndManageOnlyJottas) {
     const auto open = jotta("plan-open.md", "plan\n");
     std::filesystem::create_directories(notes_root());
     write_bytes(notes_root() / "plan-walked.md", "the plan\n");
+    // Tracked, but granted only to another window: the search is the main window's first grant of it.
+    tracked(home_.home() / "projects" / "plan-local.txt", "a plan\n", DocumentSource::Local, "other");
     const Json rows = search("plan");
-    ASSERT_EQ(rows.size(), 2u) << rows.dump();
+    ASSERT_EQ(rows.size(), 3u) << rows.dump();
     for (const auto& row : rows) {
         const auto id = row["document_id"].get<std::string>();
         const auto generation = row["document_generation"].get<std::uint64_t>();
-        EXPECT_TRUE(documents_->authorize_document("main", id, generation, GrantOperation::Read).ok());
-        const bool writable = documents_->authorize_document("main", id, generation, GrantOperation::Write).ok();
-        // The open document keeps the rights its open gave it; the walked file is only readable.
-        EXPECT_EQ(writable, row["file_name"] == "plan-open.md") << row.dump();
+        const bool is_jotta = row["source"] == "jottas";
+        EXPECT_TRUE(documents_->authorize_document("main", id, generation, GrantOperation::Read).ok()) << row.dump();
+        EXPECT_TRUE(documents_->authorize_document("main", id, generation, GrantOperation::Write).ok()) << row.dump();
+        EXPECT_EQ(documents_->authorize_document("main", id, generation, GrantOperation::Manage).ok(), is_jotta)
+            << row.dump();
         if (row["file_name"] == "plan-open.md") {
-            EXPECT_EQ(id, open.document_id);
+            EXPECT_EQ(id, open.document_id) << "the open document keeps its grant";
         }
+        // What the page does after opening a result and typing: save with the row's grant.
+        const std::string typed = "typed into " + row["file_name"].get<std::string>();
+        const auto saved = invoke("write_file_content",
+                                  {{"documentId", id}, {"documentGeneration", generation}, {"content", typed}});
+        EXPECT_TRUE(saved.ok) << row.dump() << " " << saved.outcome.value().dump();
+        EXPECT_EQ(read_bytes(row["path"].get<std::string>()), typed) << row.dump();
     }
     EXPECT_EQ(rows[0]["source"], "jottas");
     EXPECT_EQ(rows[1]["matched_lines"][0]["fragments"][1]["text"], "plan");
