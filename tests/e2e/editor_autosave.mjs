@@ -1,10 +1,11 @@
-// Typed text lands on disk: a Python snippet typed into a new window becomes a jotta in the notes folder.
-import { runChecks, withProgram } from './lib/webdriver.mjs';
+// Typed text lands on disk: a Python snippet typed into a new window becomes a jotta in the notes folder,
+// and with "Reopen last file" the next start shows the note that was made only by typing.
+import { makeHome, runChecks, withProgram } from './lib/webdriver.mjs';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { editorText, notesFolder, typeLines, waitForEditor, waitForJotta } from './editor_support/editor.mjs';
 import { waitFor } from './lib/webdriver.mjs';
-import { CONTROL, pressKeys } from './shell_support/support.mjs';
+import { CONTROL, invokeTool, pressKeys, waitForPage, waitForSetting } from './shell_support/support.mjs';
 
 // A jotta with exactly `expected`; temporary files of a save in progress come and go, so they are skipped.
 function folderHolds(folder, expected) {
@@ -20,7 +21,12 @@ function folderHolds(folder, expected) {
 
 const snippet = ['import os', 'print(os.path.join("notes", "today.txt"))'];
 
-const failed = await withProgram({}, async (session, { home }) => {
+const home = makeHome();
+invokeTool(home, 'set_app_setting', { key: 'startup_behavior', value: 'last' });
+const lastNote = 'reopen me after a restart';
+let typedJotta;
+
+let failed = await withProgram({ home }, async (session) => {
   await waitForEditor(session);
   return runChecks([
     ['a typed Python snippet is saved as a jotta after a pause', async () => {
@@ -57,7 +63,30 @@ const failed = await withProgram({}, async (session, { home }) => {
       await waitFor(() => session.evaluate(`document.querySelector('[data-testid="title-file-name"]').textContent === 'New Jotta'`), {
         message: 'the new jotta'
       });
+    }],
+
+    ['a note made only by typing is remembered as the last active document', async () => {
+      await typeLines(session, [lastNote]);
+      typedJotta = await waitForJotta(home, ({ bytes }) => bytes.toString('utf8') === lastNote);
+      await waitForSetting(home, 'last_active_file', join(notesFolder(home), typedJotta.name), 10000);
     }]
   ]);
 });
+
+failed += await withProgram({ home }, async (session) => {
+  await waitForEditor(session);
+  return runChecks([
+    ['the next start reopens the typed note', async () => {
+      if (!typedJotta) throw new Error('no note was typed in the first run');
+      await waitForPage(
+        session,
+        `document.querySelector('[data-testid="title-file-name"]')?.textContent.includes(${JSON.stringify(typedJotta.name)})`,
+        `${typedJotta.name} to open`,
+        15000
+      );
+      await waitFor(async () => (await editorText(session)) === lastNote, { message: 'the typed text in the editor' });
+    }]
+  ]);
+});
+home.remove();
 process.exit(failed === 0 ? 0 : 1);

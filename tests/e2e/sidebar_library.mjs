@@ -1,12 +1,13 @@
 // The library sidebar on the real program: searching notes, opening a result at its line, and the
-// card actions (rename with a suggested name, duplicate, delete with the question, reveal).
+// card actions (rename with a suggested name, duplicate, delete with the question, reveal), and a
+// note found only by the search: opened, typed into, saved and duplicated with its last keystrokes.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { decodePng } from './lib/png.mjs';
 import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
 import { ARROW_DOWN, CONTROL, click, findElement, pressKeys, typeInto, waitForPage } from './shell_support/support.mjs';
-import { waitForEditor, waitForTestId } from './editor_support/editor.mjs';
+import { editorText, waitForEditor, waitForTestId } from './editor_support/editor.mjs';
 import { cardAction, cards, fakeFolderOpener, HOSTILE_NAME, openSidebar, writeNotes } from './sidebar_support/sidebar.mjs';
 
 const home = makeHome();
@@ -147,6 +148,33 @@ const failed = await withProgram({ home }, async (session) => {
       await cardAction(session, 'beta.md', 'reveal');
       const mark = await waitFor(() => existsSync(revealed) && readFileSync(revealed, 'utf8'), { timeout: 10000, message: 'the folder to open' });
       assert.ok(mark.includes(encodeURI(folder)) || mark.includes(folder), mark);
+    }],
+
+    ['a note written after the list was shown is found, opened, typed into and saved', async () => {
+      writeFileSync(join(folder, 'fresh.md'), 'zebu grazing\n');
+      await session.evaluate(`document.querySelector('[data-testid="sidebar-clear-search"]')?.click()`);
+      await typeInto(session, '[data-testid="sidebar-search-input"]', 'zebu');
+      await waitFor(async () => cardOf(await cards(session), 'fresh.md')?.lines.length > 0, { timeout: 10000, message: 'fresh.md found' });
+      await session.evaluate(`document.querySelector('[data-testid="sidebar-matched-line"]').click()`);
+      await waitForPage(session, `document.querySelector('[data-testid="title-file-name"]')?.textContent.includes('fresh.md')`, 'fresh.md to open', 15000);
+      await session.sendKeys(await findElement(session, '[data-testid="editor"] .cm-content'), 'typed ');
+      await pressKeys(session, [CONTROL, 's']);
+      const shown = await editorText(session);
+      assert.match(shown, /typed/);
+      await waitFor(() => readFileSync(join(folder, 'fresh.md'), 'utf8') === shown, {
+        timeout: 10000,
+        message: `fresh.md to hold ${JSON.stringify(shown)}`
+      }).catch((error) => assert.fail(`${error.message}; it holds ${JSON.stringify(readFileSync(join(folder, 'fresh.md'), 'utf8'))}`));
+    }],
+
+    ['duplicate of the open note right after typing copies the last keystrokes', async () => {
+      const before = notes();
+      await session.sendKeys(await findElement(session, '[data-testid="editor"] .cm-content'), 'last ');
+      await cardAction(session, 'fresh.md', 'duplicate');
+      const shown = await editorText(session);
+      assert.match(shown, /last/);
+      const added = await waitFor(() => notes().find((name) => !before.includes(name)), { message: 'the copy on disk' });
+      assert.equal(readFileSync(join(folder, added), 'utf8'), shown);
     }]
   ]);
 });
