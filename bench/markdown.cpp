@@ -32,8 +32,11 @@ fs::path html_file;
 std::string notes_text;
 std::string html_text;
 std::string note_text;
+fs::path budget_table_file;
 std::string wide_table_text;
-std::string capped_table_text;
+std::string budget_table_text;
+std::string narrow_table_text;
+std::string padded_table_text;
 
 // A notes-like document: every block kind the writer has, links and images; with `raw_html` also a
 // details element in every section.
@@ -72,6 +75,16 @@ std::string make_table(std::size_t columns, std::size_t limit) {
     std::string text = row("a") + row("-");
     const std::string body = row("a");
     while (text.size() + body.size() <= limit) text += body;
+    return text;
+}
+
+// The table text of `rows` rows of `columns` cells.
+std::size_t table_bytes(std::size_t columns, std::size_t rows) { return rows * (2 * columns + 2); }
+
+// A head of `columns` columns over one-cell lines up to `limit` bytes: each line is padded to the head.
+std::string make_padded_table(std::size_t columns, std::size_t limit) {
+    std::string text = make_table(columns, table_bytes(columns, 2));
+    while (text.size() + 2 <= limit) text += "a\n";
     return text;
 }
 
@@ -114,9 +127,14 @@ void BM_write_only_raw_html_5mb(benchmark::State& state) {
 }
 
 void BM_render_50kb_note(benchmark::State& state) { render(state, note_text); }
-// Past the column cap a table shows as text; at the cap, the most cells a 5 MiB table can hold.
+// Tables are read while the note's table work fits its budget, and show as text past it.
 void BM_render_50000_column_table_400kb(benchmark::State& state) { render(state, wide_table_text); }
-void BM_render_128_column_table_5mb(benchmark::State& state) { render(state, capped_table_text); }
+void BM_cmark_gfm_command_1000_column_table(benchmark::State& state) {
+    command(state, budget_table_file, budget_table_text.size());
+}
+void BM_render_1000_column_table(benchmark::State& state) { render(state, budget_table_text); }
+void BM_render_64_column_table_5mb(benchmark::State& state) { render(state, narrow_table_text); }
+void BM_render_padded_table_5mb(benchmark::State& state) { render(state, padded_table_text); }
 
 BENCHMARK(BM_cmark_gfm_command_notes_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
 BENCHMARK(BM_render_notes_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
@@ -125,7 +143,10 @@ BENCHMARK(BM_render_raw_html_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_write_only_raw_html_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
 BENCHMARK(BM_render_50kb_note)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500)->Repetitions(3);
 BENCHMARK(BM_render_50000_column_table_400kb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3);
-BENCHMARK(BM_render_128_column_table_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_cmark_gfm_command_1000_column_table)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_render_1000_column_table)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_render_64_column_table_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_render_padded_table_5mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -145,6 +166,7 @@ public:
         const std::pair<const char*, const char*> pairs[] = {
             {"BM_render_notes_5mb", "BM_cmark_gfm_command_notes_5mb"},
             {"BM_render_raw_html_5mb", "BM_cmark_gfm_command_raw_html_5mb"},
+            {"BM_render_1000_column_table", "BM_cmark_gfm_command_1000_column_table"},
         };
         for (const auto& [ours, tool] : pairs) {
             const double a = median(ours);
@@ -164,14 +186,19 @@ int main(int argc, char** argv) {
     html_text = make_document(kPreviewTextLimit, true);
     note_text = make_document(50 * 1000, false);
     wide_table_text = make_table(50000, 400 * 1000);
-    capped_table_text = make_table(vornalith::markdown::kMaxTableColumns, kPreviewTextLimit);
+    // The most rows of 1,000 cells the budget admits.
+    budget_table_text = make_table(1000, table_bytes(1000, vornalith::markdown::kTableWorkBudget / (1000 * 1000)));
+    narrow_table_text = make_table(64, kPreviewTextLimit);
+    padded_table_text = make_padded_table(128, kPreviewTextLimit);
     const char* tmp = std::getenv("TMPDIR");
     const fs::path dir = tmp ? tmp : "/tmp";
     const std::string pid = std::to_string(::getpid());
     notes_file = dir / ("vornalith-bench-markdown-notes-" + pid + ".md");
     html_file = dir / ("vornalith-bench-markdown-html-" + pid + ".md");
+    budget_table_file = dir / ("vornalith-bench-markdown-table-" + pid + ".md");
     write_file(notes_file, notes_text);
     write_file(html_file, html_text);
+    write_file(budget_table_file, budget_table_text);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -180,5 +207,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     fs::remove(notes_file);
     fs::remove(html_file);
+    fs::remove(budget_table_file);
     return 0;
 }

@@ -12,8 +12,8 @@
 
 #include "html_escape.h"
 #include "markdown/sanitize.h"
+#include "table_cost.h"
 #include "tag_nesting.h"
-#include "wide_tables.h"
 #include "words.h"
 #include "text/unicode.h"
 
@@ -523,7 +523,7 @@ void HtmlWriter::exit(cmark_node* node) {
 using Document = std::unique_ptr<cmark_node, NodeDeleter>;
 
 Document parse(std::string_view text) {
-    const std::optional<std::string> escaped = escape_wide_table_delimiters(text);
+    const std::optional<std::string> escaped = escape_costly_table_delimiters(text);
     if (escaped) text = *escaped;
     const Extensions& ext = extensions();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,12 @@ inline constexpr const char* kCancelled = "Cancelled";
 // are flattened or shown as text, so that no stage recurses or scans without bound.
 inline constexpr std::size_t kMaxNesting = 200;
 
-// Widest table row read as a table: the parser's work on a row grows with the square of its cells.
-// A table with a wider row shows as its text.
-inline constexpr std::size_t kMaxTableColumns = 128;
+// The table parser's work that one note may take, in its steps: reading a row of n cells costs n * n
+// (it appends each cell to the end of a list), and each empty cell it adds to pad a short row costs
+// kTablePaddingCellWork. Where the tables of a stretch of lines would pass the budget, the stretch
+// shows as its text. 5 MiB of 64-column rows fit, and a 1,000-column table of 260 rows.
+inline constexpr std::uint64_t kTableWorkBudget = std::uint64_t{1} << 28;
+inline constexpr std::uint64_t kTablePaddingCellWork = 512;
 
 // Parses with cmark-gfm (tables, strikethrough, task lists), writes HTML with data-line and sanitises
 // it. The flag is read before parsing, every 5,000 parser events and after the last one.

@@ -134,32 +134,59 @@ TEST(RenderMarkdown, RawElementsClosedInTheirBlockStayWhole) {
               "<p data-line=\"8\">after</p>\n");
 }
 
-// A line of more than 128 cells is never read as a table row (the parser's work grows with the square
-// of a row's cells): a table of 129 columns, or one with such a row, shows as its text.
-TEST(RenderMarkdown, TablesWiderThanTheCapShowAsText) {
+// The table extension's work (a row costs the square of its cells, a short row is padded to the
+// table's columns) is bounded for the whole note: tables are read in document order while the budget
+// lasts, and a stretch of lines whose tables would pass it shows as its text.
+TEST(RenderMarkdown, TableWorkIsBoundedForTheWholeNote) {
     const auto row = [](std::size_t cells, const char* cell) {
         std::string line;
         for (std::size_t i = 0; i < cells; ++i) line.append("|").append(cell);
         return line + "|\n";
     };
-    const auto table = [&](std::size_t columns) { return row(columns, "h") + row(columns, "-") + row(columns, "b"); };
-    auto wide = render(table(128) + "\n" + table(129) + "\n" + table(50000));
+    const auto table = [&](std::size_t columns, std::size_t body_rows) {
+        std::string text = row(columns, "h") + row(columns, "-");
+        for (std::size_t i = 0; i < body_rows; ++i) text += row(columns, "b");
+        return text;
+    };
+
+    // Wide tables render as tables; 50,000 columns do not, and the escaped delimiter row reads as written.
+    auto wide = render(table(129, 1) + "\n" + table(1000, 1) + "\n" + table(50000, 1));
     ASSERT_TRUE(wide.ok());
-    EXPECT_EQ(count(wide.value(), "<table"), 1u);
-    EXPECT_EQ(count(wide.value(), "<th>"), 128u);
-    // The escaped delimiter row reads as written.
-    EXPECT_NE(wide.value().find("<p data-line=\"5\">" + row(129, "h") + row(129, "-") + row(129, "b").substr(0, 10)),
-              std::string::npos);
+    EXPECT_EQ(count(wide.value(), "<table"), 2u);
+    EXPECT_EQ(count(wide.value(), "<th>"), 1129u);
+    EXPECT_EQ(count(wide.value(), "<td>"), 1129u);
     EXPECT_NE(wide.value().find("<p data-line=\"9\">" + row(50000, "h") + row(50000, "-") + row(50000, "b").substr(0, 10)),
               std::string::npos);
 
-    auto wide_row = render("|a|b|\n|-|-|\n" + row(200, "x") + "\n|c|\n|-|\n");
+    // Many wide tables: the first ones while the budget lasts, the rest as text.
+    const std::size_t rows = 10;
+    const std::uint64_t per_table = rows * 1000 * 1000;
+    const std::size_t fitting = kTableWorkBudget / per_table;
+    std::string many;
+    for (std::size_t i = 0; i < fitting + 3; ++i) many += table(1000, rows - 2) + "\n";
+    auto budget = render(many);
+    ASSERT_TRUE(budget.ok());
+    EXPECT_EQ(count(budget.value(), "<table"), fitting);
+    EXPECT_EQ(budget.value().rfind("<table"), budget.value().rfind("<table data-line=\"" + std::to_string((fitting - 1) * (rows + 1) + 1)));
+    EXPECT_NE(budget.value().find("<p data-line=\"" + std::to_string(fitting * (rows + 1) + 1) + "\">" + row(1000, "h")),
+              std::string::npos);
+
+    // A wide head over many short lines would pad each to its columns; a few short rows are padded as before.
+    std::string padded = row(100, "h") + row(100, "-");
+    for (int i = 0; i < 20000; ++i) padded += "a\n";
+    auto pad = render(padded + "\n|a|b|c|\n|-|-|-|\n|x|\n");
+    ASSERT_TRUE(pad.ok());
+    EXPECT_EQ(count(pad.value(), "<table"), 1u);
+    EXPECT_NE(pad.value().find("<td>x</td><td></td><td></td>"), std::string::npos);
+
+    // A wide row makes its table's stretch text; a table past a blank line is untouched.
+    auto wide_row = render("|a|b|\n|-|-|\n" + row(50000, "x") + "\n|c|\n|-|\n");
     ASSERT_TRUE(wide_row.ok());
     EXPECT_EQ(count(wide_row.value(), "<table"), 1u);
     EXPECT_NE(wide_row.value().find("<p data-line=\"1\">|a|b|\n|-|-|\n|x|x|"), std::string::npos);
 
-    // Delimiter rows in code keep their text; a table past a blank line is untouched.
-    auto code = render("```\n|-|-|\n" + row(200, "x") + "```\n\n|a|\n|-|\n");
+    // Delimiter rows in code keep their text.
+    auto code = render("```\n|-|-|\n" + row(50000, "x") + "```\n\n|a|\n|-|\n");
     ASSERT_TRUE(code.ok());
     EXPECT_NE(code.value().find("<code>|-|-|\n|x|"), std::string::npos);
     EXPECT_EQ(count(code.value(), "<table"), 1u);

@@ -1,32 +1,19 @@
-#include "wide_tables.h"
+#include "table_cost.h"
 
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "markdown/render.h"
 
 namespace vornalith::markdown {
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-
-// A row of kMaxTableColumns cells between outer pipes holds one pipe more.
-bool is_wide(std::string_view line) {
-    return static_cast<std::size_t>(std::count(line.begin(), line.end(), '|')) > kMaxTableColumns + 1;
-}
-
-bool has_wide_line(std::string_view text) {
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = text.find('\n', begin);
-        if (end == npos) end = text.size();
-        // A lone CR ends a line too; counting across it only errs towards the careful path.
-        if (is_wide(text.substr(begin, end - begin))) return true;
-        begin = end + 1;
-    }
-    return false;
-}
 
 struct Line {
     std::size_t begin;
@@ -104,20 +91,65 @@ std::size_t delimiter_row_start(std::string_view line) {
     return dash && bar_or_colon ? i : npos;
 }
 
-}  // namespace
+// The most cells the table extension can read from a line: one more than its pipes, less a pipe
+// that opens or closes the row. Escaped pipes and pipes in code count too; they only overestimate.
+std::uint32_t cells_at_most(std::string_view line) {
+    const auto pipes = static_cast<std::uint32_t>(std::count(line.begin(), line.end(), '|'));
+    const std::size_t first = line.find_first_not_of(" \t");
+    const std::size_t last = line.find_last_not_of(" \t");
+    std::uint32_t edges = 0;
+    if (first != npos && line[first] == '|') ++edges;
+    if (last != npos && last != first && line[last] == '|') ++edges;
+    return std::max<std::uint32_t>(1, pipes + 1 - edges);
+}
 
-std::optional<std::string> escape_wide_table_delimiters(std::string_view text) {
-    if (!has_wide_line(text)) return std::nullopt;
-    const std::vector<Line> lines = split_lines(text);
-    const std::vector<bool> literal = literal_lines(text, lines.size());
+// The table work of one stretch, were its delimiter rows left alone. A table's head is the line
+// before its delimiter row and has as many cells; every later line of the stretch may be read as a
+// row of it (twice: once to see whether the table goes on, once to make the row), and is padded to
+// at most the widest delimiter row. Lines of code blocks count as rows too, which errs on the safe side.
+class StretchCost {
+public:
+    void add(std::uint32_t cells, bool delimiter_row) {
+        if (delimiter_row) {
+            if (!opened_) {
+                opened_ = true;
+                rows_.push_back(previous_);
+            }
+            columns_ = std::max(columns_, cells);
+        }
+        if (opened_) rows_.push_back(cells);
+        previous_ = cells;
+    }
+    bool has_table() const { return opened_; }
+    std::uint64_t work() const {
+        std::uint64_t work = 0;
+        for (const std::uint64_t cells : rows_) {
+            work += cells * cells;
+            if (cells < columns_) work += (columns_ - cells) * kTablePaddingCellWork;
+            if (work > kTableWorkBudget) break;  // nothing but the comparison with the budget needs more
+        }
+        return work;
+    }
+    void clear() { *this = StretchCost(); }
 
-    std::vector<std::size_t> escapes;  // offsets that get a backslash
-    std::vector<std::size_t> stretch;  // delimiter rows of the stretch so far
-    bool wide = false;
+private:
+    bool opened_ = false;
+    std::uint32_t previous_ = 0;  // no head above the first line of a stretch
+    std::uint32_t columns_ = 0;
+    std::vector<std::uint32_t> rows_;  // cells of the lines from the first head on
+};
+
+// Walks the stretches of the note, telling `done` the cost of each and the starts of its delimiter
+// rows. Without `literal`, every line shaped like a delimiter row counts as one.
+template <typename Done>
+void walk_stretches(std::string_view text, const std::vector<Line>& lines, const std::vector<bool>* literal,
+                    Done&& done) {
+    StretchCost cost;
+    std::vector<std::size_t> delimiters;
     const auto end_stretch = [&] {
-        if (wide) escapes.insert(escapes.end(), stretch.begin(), stretch.end());
-        stretch.clear();
-        wide = false;
+        if (cost.has_table()) done(cost.work(), delimiters);
+        cost.clear();
+        delimiters.clear();
     };
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = text.substr(lines[n].begin, lines[n].end - lines[n].begin);
@@ -125,13 +157,34 @@ std::optional<std::string> escape_wide_table_delimiters(std::string_view text) {
             end_stretch();
             continue;
         }
-        // A wide line in a code block still counts: an open table reads it before the block starts.
-        if (is_wide(line)) wide = true;
-        if (literal[n + 1]) continue;
-        const std::size_t start = delimiter_row_start(line);
-        if (start != npos) stretch.push_back(lines[n].begin + start);
+        const std::size_t start = literal && (*literal)[n + 1] ? npos : delimiter_row_start(line);
+        if (start != npos) delimiters.push_back(lines[n].begin + start);
+        cost.add(cells_at_most(line), start != npos);
     }
     end_stretch();
+}
+
+}  // namespace
+
+std::optional<std::string> escape_costly_table_delimiters(std::string_view text) {
+    const std::vector<Line> lines = split_lines(text);
+    std::uint64_t total = 0;
+    walk_stretches(text, lines, nullptr, [&](std::uint64_t work, const std::vector<std::size_t>&) {
+        total = std::min(total + work, kTableWorkBudget + 1);
+    });
+    if (total <= kTableWorkBudget) return std::nullopt;
+
+    // Over budget: tables are admitted in document order while the budget lasts.
+    const std::vector<bool> literal = literal_lines(text, lines.size());
+    std::vector<std::size_t> escapes;  // offsets that get a backslash
+    std::uint64_t spent = 0;
+    walk_stretches(text, lines, &literal, [&](std::uint64_t work, const std::vector<std::size_t>& delimiters) {
+        if (work <= kTableWorkBudget - spent) {
+            spent += work;
+        } else {
+            escapes.insert(escapes.end(), delimiters.begin(), delimiters.end());
+        }
+    });
 
     std::string escaped;
     escaped.reserve(text.size() + escapes.size());
