@@ -1,7 +1,8 @@
 // Turns the core's sanitised HTML into what the pane shows. It only adds heading identifiers, table
-// wrappers and image URLs; the markup itself is the core's.
+// wrappers, image URLs and the chunks of very long blocks; the markup itself is the core's.
 import { invokeCommand } from '$lib/bridge';
 import { isRelativeAssetReference, markdownAssetMimeType, rewriteSrcsetCandidates } from './assets';
+import { chunkLongBlocks } from './chunks';
 import { assignHeadingIds } from './headings';
 
 export interface DocumentRef {
@@ -41,6 +42,7 @@ export async function prepareMarkdownPreviewHtml(
   const body = parsed.body;
   assignHeadingIds(body);
   wrapMarkdownTables(body);
+  chunkLongBlocks(body);
 
   const objectUrls: string[] = [];
   const pending = new Map<string, Promise<string | undefined>>();
