@@ -1,12 +1,12 @@
 // A second launch from another working directory with a relative file name: it hands its file to
 // the running program and exits; the running window comes back to the front and opens the file.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, readdirSync, readlinkSync, realpathSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, runChecks, withProgram } from './lib/webdriver.mjs';
 import { startWindowManager, waitFor, waitForShell } from './shell_support/support.mjs';
-import { waitForOpenedDocument } from './external_open_support/intake.mjs';
+import { secondLaunch, waitForOpenedDocument } from './external_open_support/intake.mjs';
 
 const binary = process.env.VORNALITH_BIN;
 const home = makeHome();
@@ -43,20 +43,6 @@ function runningPrograms() {
   });
 }
 
-function secondLaunch(args, cwd) {
-  const child = spawn(binary, args, { cwd, env: { ...process.env, ...home.env }, stdio: ['ignore', 'ignore', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => {
-      child.kill('SIGKILL');
-      reject(new Error('the second launch did not exit within 10 s'));
-    }, 10000);
-    child.on('exit', (code, signal) => {
-      clearTimeout(timer);
-      resolve({ code, signal });
-    });
-  });
-}
-
 const stopWindowManager = await startWindowManager();
 let failed = 1;
 try {
@@ -71,7 +57,7 @@ try {
         // Through the window manager: a WebDriver click that minimizes can wait forever for a frame.
         execFileSync('xdotool', ['windowminimize', String(main.id)]);
         await waitFor(() => programWindows()[0]?.state === 'Iconic', { message: 'the window to be minimized' });
-        assert.deepEqual(await secondLaunch(['notes/relative.md'], elsewhere), { code: 0, signal: null });
+        assert.deepEqual(await secondLaunch(home, ['notes/relative.md'], elsewhere), { code: 0, signal: null });
       }],
 
       ['the running window comes back to the front', async () => {

@@ -1,6 +1,22 @@
 // Helpers of the gui tests of files opened from outside: commands through the page's bridge, and
 // what the page shows once it has taken the files in.
+import { spawn } from 'node:child_process';
 import { waitFor } from '../lib/webdriver.mjs';
+
+/** Runs `vornalith ARGS` in `cwd` beside the running program; answers how it exited. */
+export function secondLaunch(home, args, cwd) {
+  const child = spawn(process.env.VORNALITH_BIN, args, { cwd, env: { ...process.env, ...home.env }, stdio: ['ignore', 'ignore', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error('the second launch did not exit within 10 s'));
+    }, 10000);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      resolve({ code, signal });
+    });
+  });
+}
 
 /** Invokes a command through the window's bridge; answers the parsed result or throws the error. */
 export async function invoke(session, cmd, args = {}) {

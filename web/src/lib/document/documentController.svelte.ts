@@ -19,7 +19,7 @@ import { AutosaveClient } from './autosaveClient';
 import { listenToDocumentEvents, openAtStartup } from './documentEvents';
 import { documentSave, documentSaveAs } from './documentState.svelte';
 import { ExternalOpenDrain } from './externalOpen';
-import { LanguageChoice } from './languageChoice.svelte';
+import { effectiveLanguage, LanguageChoice } from './languageChoice.svelte';
 import { DocumentOpener, newUntitledSession, type OpenOptions } from './opener';
 import { resetPageForNextDocument } from './pageReset';
 import { DocumentReader } from './reader.svelte';
@@ -220,6 +220,12 @@ export class DocumentController implements OpenDocument {
     language = 'auto',
     detected = 'text'
   ): Promise<EditorSession | undefined> {
+    // The new editor state is built before anything of the shown document changes: when that fails
+    // (a grammar giving up on the text), the window shows its document exactly as it was. It is
+    // built here rather than when the view mounts, so that the saved document is the very same and
+    // shares its tree with every later edit.
+    const editorSession = this.newEditorSession();
+    const doc = createEditorState(editorSession, text, effectiveLanguage(language, detected)).doc;
     if (this.session.source === 'jottas' && !(await this.flushBeforeSwitch())) return undefined;
     resetPageForNextDocument();
     this.goToLineOpen = false;
@@ -228,10 +234,8 @@ export class DocumentController implements OpenDocument {
     this.session.lastSavedDoc = Text.empty;
     const previous = this.editorSession;
     this.languages.reset(language, detected);
-    this.editorSession = this.newEditorSession();
-    // The editor's document is built here rather than when the view mounts, so that the saved
-    // document is the very same and shares its tree with every later edit.
-    next.lastSavedDoc = createEditorState(this.editorSession, text, this.languages.effective).doc;
+    this.editorSession = editorSession;
+    next.lastSavedDoc = doc;
     this.session = next;
     this.textAhead = false;
     this.viewRevision += 1;

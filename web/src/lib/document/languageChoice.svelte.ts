@@ -4,6 +4,9 @@ import type { OpenDocument } from './types';
 
 const DETECT_DELAY = 1000;
 
+/** The language shown: the choice, or while that is "auto", the detected one. */
+export const effectiveLanguage = (choice: string, detected: string): string => (choice === 'auto' ? detected : choice);
+
 /**
  * The document's language: the user's choice, or while that is "auto", the language detected from
  * the text a moment after typing stops (or implied by the file's name).
@@ -11,7 +14,7 @@ const DETECT_DELAY = 1000;
 export class LanguageChoice {
   choice = $state('auto');
   detected = $state('text');
-  effective = $derived(this.choice === 'auto' ? this.detected : this.choice);
+  effective = $derived(effectiveLanguage(this.choice, this.detected));
   private timer: ReturnType<typeof setTimeout> | undefined;
 
   /** A late answer for a document the window has left is dropped; `onChoice` hears every new choice. */

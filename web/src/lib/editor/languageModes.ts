@@ -33,6 +33,7 @@ import { clojure } from '@nextjournal/lang-clojure';
 import { svelte } from '@replit/codemirror-lang-svelte';
 import { csvLanguageMode } from './columnColouring';
 import { jsonArrayIndexBadges, jsonFoldSummaries, jsonKeyPathTooltip } from './jsonAids';
+import { markdownBounds } from './markdownBounds';
 import { markdownCompletion } from './markdownSlash';
 
 const streamModes: Record<string, StreamParser<unknown>> = {
@@ -63,7 +64,7 @@ const grammars: Record<string, () => Extension> = {
   sql: () => sql({ dialect: StandardSQL }),
   sass: () => sass({ indented: true }),
   scss: () => sass(),
-  markdown: () => [markdown(), markdownCompletion],
+  markdown: () => [markdown({ extensions: markdownBounds }), markdownCompletion],
   csv: csvLanguageMode
 };
 grammars.jsonl = grammars.json;
