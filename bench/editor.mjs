@@ -6,11 +6,14 @@
 // 4.9 MB and 10 MB, beside a bare text field of the same page. Needs a display and WebKitWebDriver:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- node bench/editor.mjs [build-dir] [runs]
 // BENCH_SKIP_OPEN=1 leaves out the open times; BENCH_ONLY=typing runs only the typing latency,
-// BENCH_ONLY=memory only the 200 MB open and its memory.
+// BENCH_ONLY=memory only the 200 MB open and its memory, BENCH_ONLY=markdown only the open of a
+// note of one line of 200,001 characters (100,000 asterisks, x, 100,000 asterisks) as Markdown and
+// as plain text: the time to editable, the page's longest frame gap and the web process's CPU time.
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { makeHome, sleep, waitFor, withProgram } from '../tests/e2e/lib/webdriver.mjs';
+import { startFrameGapProbe, takeLongestFrameGap } from '../tests/e2e/lib/frames.mjs';
 import { findElement } from '../tests/e2e/shell_support/support.mjs';
 import { waitForEditor } from '../tests/e2e/editor_support/editor.mjs';
 
@@ -125,8 +128,48 @@ const samples = new Proxy({}, {
 });
 
 const only = process.env.BENCH_ONLY;
-const openSizes = process.env.BENCH_SKIP_OPEN || only === 'typing' ? [] : only === 'memory' ? ['200 MB'] : ['1 MB', '10 MB', '50 MB', '200 MB'];
-const results = { open: {}, memory: [], typing: {}, floor: [] };
+const openSizes = process.env.BENCH_SKIP_OPEN || only === 'typing' || only === 'markdown' ? [] : only === 'memory' ? ['200 MB'] : ['1 MB', '10 MB', '50 MB', '200 MB'];
+const results = { open: {}, memory: [], typing: {}, floor: [], runaway: {} };
+
+// CPU seconds the web processes of the program have used so far.
+function webProcessCpu(driverPid) {
+  let ticks = 0;
+  for (const pid of descendants(driverPid)) {
+    if (statusOf(pid).match(/Name:\s+(\S+)/)?.[1] !== 'WebKitWebProces') continue;
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]); // utime, stime
+    } catch {
+      // A process that ended meanwhile adds nothing.
+    }
+  }
+  return ticks / 100;
+}
+
+const runawayText = `${'*'.repeat(100_000)}x${'*'.repeat(100_000)}`;
+for (const name of only === 'markdown' ? ['runaway.md', 'runaway.txt'] : []) {
+  const sample = { path: join(dataHome.home, name), length: runawayText.length, lines: 1 };
+  writeFileSync(sample.path, runawayText);
+  results.runaway[name] = [];
+  for (let run = 0; run < runs; run += 1) {
+    const figures = await inFreshProgram(async (session, home, { driver }) => {
+      await startFrameGapProbe(session);
+      const cpuBefore = webProcessCpu(driver.child.pid);
+      const openMs = await timedOpen(session, home, sample);
+      // The grammar's work goes on after the text shows.
+      await sleep(3000);
+      await session.nextFrames();
+      return {
+        openMs: Math.round(openMs),
+        longestFrameGapMs: Math.round(await takeLongestFrameGap(session)),
+        webCpuS: Number((webProcessCpu(driver.child.pid) - cpuBefore).toFixed(2))
+      };
+    });
+    results.runaway[name].push(figures);
+    console.log(`open ${name}: ${JSON.stringify(figures)}`);
+  }
+}
 for (const size of openSizes) {
   results.open[size] = [];
   for (let run = 0; run < runs; run += 1) {
@@ -164,7 +207,7 @@ async function typeAndMeasure(session, target, keys = 80) {
   return (await session.evaluate('window.__latencies')).slice(10);
 }
 
-if (only !== 'memory') await inFreshProgram(async (session) => {
+if (only !== 'memory' && only !== 'markdown') await inFreshProgram(async (session) => {
   await session.evaluate(installProbe);
   // The web view's own floor on this machine: the same keys into a bare text field of the page.
   await session.evaluate(`(() => { const field = document.createElement('textarea'); field.id = 'bench-floor'; field.style.cssText = 'position:fixed;top:0;left:0;z-index:99;width:200px;height:40px'; document.body.append(field); return true; })()`);
@@ -177,7 +220,7 @@ const typed = [
   ['10 MB JavaScript', samples['10 MB']],
   ['10 MB plain text', samples['10 MB text']]
 ];
-for (const [label, sample] of only === 'memory' ? [] : typed) {
+for (const [label, sample] of only === 'memory' || only === 'markdown' ? [] : typed) {
   await inFreshProgram(async (session, home) => {
     await session.evaluate(installProbe);
     await timedOpen(session, home, sample);
@@ -199,6 +242,7 @@ console.log(JSON.stringify({
   memory200: results.memory.map(({ rss, pss, each }) => ({ rssMiB: Math.round(rss), pssMiB: Math.round(pss), pssMiBByProcess: each })),
   processes: results.memory[0]?.names,
   typing: Object.fromEntries(Object.entries(results.typing).map(([label, times]) => [label, summary(times)])),
-  floor: summary(results.floor)
+  floor: summary(results.floor),
+  runaway: results.runaway
 }, null, 2));
 dataHome.remove();

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { makeHome, runChecks, sleep, waitFor, withProgram } from './lib/webdriver.mjs';
+import { startFrameGapProbe, takeLongestFrameGap } from './lib/frames.mjs';
 import { secondLaunch } from './external_open_support/intake.mjs';
 import { waitForEditor } from './editor_support/editor.mjs';
 
@@ -37,34 +38,22 @@ const shown = (session) =>
     };
   })()`);
 
-// The page's longest pause between two animation frames since it was last taken, and what went
-// wrong meanwhile: uncaught errors and the notices shown (a notice may be gone before it is looked for).
-const installProbe = `(() => {
-  const probe = (window.__probe = { longest: 0, last: performance.now(), troubles: [] });
-  const tick = () => {
-    const now = performance.now();
-    probe.longest = Math.max(probe.longest, now - probe.last);
-    probe.last = now;
-    requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-  window.addEventListener('error', (event) => probe.troubles.push(\`error: \${event.message}\`));
-  window.addEventListener('unhandledrejection', (event) => probe.troubles.push(\`rejection: \${event.reason}\`));
+// What went wrong in the page: uncaught errors and the notices shown (a notice may be gone before
+// it is looked for).
+const installTroubleProbe = `(() => {
+  const troubles = (window.__troubles = []);
+  window.addEventListener('error', (event) => troubles.push(\`error: \${event.message}\`));
+  window.addEventListener('unhandledrejection', (event) => troubles.push(\`rejection: \${event.reason}\`));
   new MutationObserver((records) => {
     for (const node of records.flatMap((record) => [...record.addedNodes])) {
       if (node.nodeType !== Node.ELEMENT_NODE) continue;
       const notices = node.matches('[data-testid="toast-message"]') ? [node] : node.querySelectorAll('[data-testid="toast-message"]');
-      for (const notice of notices) probe.troubles.push(\`notice: \${notice.textContent}\`);
+      for (const notice of notices) troubles.push(\`notice: \${notice.textContent}\`);
     }
   }).observe(document.body, { childList: true, subtree: true });
   return true;
 })()`;
-const takeProbe = `(() => {
-  const { longest, troubles } = window.__probe;
-  window.__probe.longest = 0;
-  window.__probe.troubles = [];
-  return { longest, troubles };
-})()`;
+const takeTroubles = 'window.__troubles.splice(0)';
 
 const noteShown = { path: note, dirty: false, language: 'markdown', length: noteText.length + 1, text: summarize(`${noteText}\n`), loading: false };
 
@@ -72,7 +61,7 @@ const troubles = [];
 
 /** Hands `path` over by a second launch and waits until the window shows `expected`. */
 async function handOver(session, path, expected) {
-  await session.evaluate(takeProbe);
+  await takeLongestFrameGap(session);
   const started = performance.now();
   assert.deepEqual(await secondLaunch(home, [path], home.home), { code: 0, signal: null });
   let last;
@@ -90,9 +79,9 @@ async function handOver(session, path, expected) {
     await sleep(1500);
     await session.nextFrames();
   } finally {
-    const probe = await session.evaluate(takeProbe);
-    troubles.push(...probe.troubles.map((trouble) => `${basename(path)}: ${trouble}`));
-    console.log(`# ${basename(path)}: shown after ${elapsed ?? 'more than 60000'} ms, longest frame gap ${Math.round(probe.longest)} ms; ` +
+    const gap = await takeLongestFrameGap(session);
+    troubles.push(...(await session.evaluate(takeTroubles)).map((trouble) => `${basename(path)}: ${trouble}`));
+    console.log(`# ${basename(path)}: shown after ${elapsed ?? 'more than 60000'} ms, longest frame gap ${Math.round(gap)} ms; ` +
       `the window shows ${JSON.stringify(last)}`);
   }
 }
@@ -106,7 +95,8 @@ try {
       return state.path === other && !state.loading && state.length > 0 && state;
     }, { timeout: 20000, message: 'other.txt to open at start' });
     assert.deepEqual(otherShown, { path: other, dirty: false, language: 'text', length: otherBytes.length, text: otherBytes, loading: false });
-    await session.evaluate(installProbe);
+    await startFrameGapProbe(session);
+    await session.evaluate(installTroubleProbe);
 
     return runChecks([
       ['the note handed over opens whole, as Markdown', () => handOver(session, note, noteShown)],
