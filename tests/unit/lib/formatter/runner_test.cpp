@@ -218,7 +218,10 @@ TEST(FormatterRunner, TheNextRequestIsServedWhateverHappenedToTheHelper) {
         {"silent", "upper", Act::none, stand_in("silent", "exec sleep 30"), Status::failed, kTookTooLongMessage},
     };
     for (const Case& c : cases) {
-        RunnerOptions options = script_options(c.act == Act::none ? 1s : kBudget);
+        // A short budget where running out of time is the point; the others get room to show theirs (under
+        // load, filling the memory ceiling with small objects took more than a second of processor time).
+        const auto budget = c.text == kTookTooLongMessage ? 1s : c.act == Act::none ? 10s : kBudget;
+        RunnerOptions options = script_options(budget);
         options.helper = c.helper;
         FormatterRunner runner(std::move(options));
         std::atomic<bool> cancelled{false};
