@@ -105,8 +105,8 @@ std::uint32_t cells_at_most(std::string_view line) {
 
 // The table work of one stretch, were its delimiter rows left alone. A table's head is the line
 // before its delimiter row and has as many cells; every later line of the stretch may be read as a
-// row of it (twice: once to see whether the table goes on, once to make the row), and is padded to
-// at most the widest delimiter row. Lines of code blocks count as rows too, which errs on the safe side.
+// row of it (twice: once to see whether the table goes on, once to make the row; the budget absorbs
+// that constant factor), and is padded to at most the widest delimiter row. Lines of code blocks count as rows too, which errs on the safe side.
 class StretchCost {
 public:
     void add(std::uint32_t cells, bool delimiter_row) {
@@ -167,6 +167,8 @@ void walk_stretches(std::string_view text, const std::vector<Line>& lines, const
 }  // namespace
 
 std::optional<std::string> escape_costly_table_delimiters(std::string_view text) {
+    // Every delimiter row holds a pipe; most notes have none, and this runs on every preview render.
+    if (text.find('|') == npos) return std::nullopt;
     const std::vector<Line> lines = split_lines(text);
     std::uint64_t total = 0;
     walk_stretches(text, lines, nullptr, [&](std::uint64_t work, const std::vector<std::size_t>&) {

@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxNesting = 200;
 // The table parser's work that one note may take, in its steps: reading a row of n cells costs n * n
 // (it appends each cell to the end of a list), and each empty cell it adds to pad a short row costs
 // kTablePaddingCellWork. Where the tables of a stretch of lines would pass the budget, the stretch
-// shows as its text. 5 MiB of 64-column rows fit, and a 1,000-column table of 260 rows.
+// shows as its text. 5 MiB of 64-column rows fit, and a 1,000-column table of 268 rows.
 inline constexpr std::uint64_t kTableWorkBudget = std::uint64_t{1} << 28;
 inline constexpr std::uint64_t kTablePaddingCellWork = 512;
 
