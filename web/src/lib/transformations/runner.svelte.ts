@@ -48,9 +48,10 @@ export function showNotice(level: string | null, message: string): void {
 
 /**
  * Runs one transformation on the selection, the whole document or, for an insert, at the cursor;
- * true when a result was applied or a notice shown.
+ * true when a result was applied or a notice shown. The overlay's delay counts from `chosenAt`, the
+ * moment the user chose the action (a `performance.now()` time).
  */
-export async function runTransformation(id: string, document: TransformDocument): Promise<boolean> {
+export async function runTransformation(id: string, document: TransformDocument, chosenAt = performance.now()): Promise<boolean> {
   const item = findTransformation(id);
   if (!item) {
     appToast.error('Unknown transformation.');
@@ -89,7 +90,8 @@ export async function runTransformation(id: string, document: TransformDocument)
   editorState.loader.message = `${item.title}…`;
   editorState.loader.subMessage = '';
   editorState.loader.progress = 0;
-  const overlayTimer = setTimeout(() => (editorState.loader.visible = true), overlayDelay);
+  // The palette may have taken a slow frame to leave the screen: that time is part of the wait too.
+  const overlayTimer = setTimeout(() => (editorState.loader.visible = true), overlayDelay - (performance.now() - chosenAt));
   transformRun.cancel = () => {
     cancelledByUser = true;
     invokeCommand('cancel_transformation', { requestId }).catch(() => {});

@@ -115,6 +115,29 @@ describe('runTransformation', () => {
     expect(session.state!.doc.toString()).toBe('abc');
   });
 
+  it.each([
+    ['at once', 0, 150],
+    ['while the palette took 100 ms to leave the screen', 100, 50],
+    ['while the palette took longer than the delay to leave', 400, 0]
+  ])('shows the overlay 150 ms after the choice, chosen %s', async (_, chosenAgo, overlayAfter) => {
+    let fail!: (reason: unknown) => void;
+    installCore((cmd) => (cmd === 'execute_transformation' ? new Promise((_, reject) => (fail = reject)) : null));
+    const { document } = documentWith('abc', 0, 3);
+    const run = runTransformation('hash.sha-512', document, performance.now() - chosenAgo);
+    await settle();
+    if (overlayAfter > 0) {
+      vi.advanceTimersByTime(overlayAfter - 1);
+      expect(editorState.loader.visible).toBe(false);
+    }
+    vi.advanceTimersByTime(overlayAfter > 0 ? 1 : 0);
+    expect(editorState.loader.visible).toBe(true);
+
+    fail('Transformation failed.');
+    await run;
+    vi.runAllTimers();
+    expect(editorState.loader.visible).toBe(false);
+  });
+
   it('shows the command error unless the user cancelled, and refuses unknown identifiers', async () => {
     installCore((cmd) => {
       if (cmd === 'execute_transformation') throw 'Transformation cancelled.';
