@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { patchPreviewContent } from './patch';
+import { wrapMarkdownTables } from './prepare';
+import { SHOWN_PART_CLASS, cutLargeTables } from './tableParts';
 
 function element(html: string): HTMLElement {
   const div = document.createElement('div');
@@ -20,5 +22,24 @@ describe('patchPreviewContent', () => {
     expect(target.innerHTML).toBe(after);
     const kept = [...target.children].map((child) => old.indexOf(child)).filter((index) => index >= 0);
     expect(kept.length).toBe(keptIndexes.length);
+  });
+
+  it('keeps a large table whose parts were shown or hidden since, and replaces it when its cells change', () => {
+    const table = (last: string) => {
+      const rows = Array.from({ length: 300 }, (_, r) => `<tr>${'<td>x</td>'.repeat(9)}<td>${r === 299 ? last : r}</td></tr>`).join('');
+      const body = new DOMParser().parseFromString(`<p data-line="1">a</p><table data-line="3"><thead><tr>${'<th>h</th>'.repeat(10)}</tr></thead><tbody>${rows}</tbody></table>`, 'text/html').body;
+      wrapMarkdownTables(body);
+      cutLargeTables(body);
+      return body;
+    };
+    const target = document.createElement('div');
+    patchPreviewContent(target, table('end'));
+    const wrapper = target.children[1];
+    (wrapper.firstElementChild as HTMLElement).classList.add(SHOWN_PART_CLASS);
+    patchPreviewContent(target, table('end'));
+    expect(target.children[1]).toBe(wrapper);
+    patchPreviewContent(target, table('changed'));
+    expect(target.children[1]).not.toBe(wrapper);
+    expect(target.children[1].textContent).toContain('changed');
   });
 });

@@ -1,13 +1,17 @@
 // Brings the shown preview up to a newly prepared one while keeping every top-level block that did
 // not change: typing in one paragraph replaces that paragraph only, so the web view lays out and
 // paints that block, and images elsewhere are not loaded again.
+import { sameCutTable } from './tableParts';
+
+/** Whether two blocks are equal (a large table's parts are shown and hidden as it is scrolled). */
+const sameBlock = (shown: Node, next: Node) => sameCutTable(shown, next) ?? shown.isEqualNode(next);
 
 /** Whether two blocks are equal apart from their own source line (which shifts when lines are added above). */
 function sameBlockElsewhere(shown: Node, next: Node): boolean {
   if (!(shown instanceof Element) || !(next instanceof Element)) return shown.isEqualNode(next);
   const line = next.getAttribute('data-line');
   const shownLine = shown.getAttribute('data-line');
-  if (line === null || shownLine === null || line === shownLine) return shown.isEqualNode(next);
+  if (line === null || shownLine === null || line === shownLine) return sameBlock(shown, next);
   next.setAttribute('data-line', shownLine);
   const equal = shown.isEqualNode(next);
   next.setAttribute('data-line', line);
@@ -20,7 +24,7 @@ export function patchPreviewContent(target: Element, source: Element): void {
   const shown = [...target.childNodes];
   const next = [...source.childNodes];
   let head = 0;
-  while (head < shown.length && head < next.length && shown[head].isEqualNode(next[head])) head++;
+  while (head < shown.length && head < next.length && sameBlock(shown[head], next[head])) head++;
   let tail = 0;
   while (
     tail < shown.length - head &&

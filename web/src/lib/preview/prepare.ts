@@ -1,9 +1,11 @@
 // Turns the core's sanitised HTML into what the pane shows. It only adds heading identifiers, table
-// wrappers, image URLs and the chunks of very long blocks; the markup itself is the core's.
+// wrappers, image URLs, the chunks of very long blocks and the parts of large tables; the markup
+// itself is the core's.
 import { invokeCommand } from '$lib/bridge';
 import { isRelativeAssetReference, markdownAssetMimeType, rewriteSrcsetCandidates } from './assets';
 import { chunkLongBlocks } from './chunks';
 import { assignHeadingIds } from './headings';
+import { cutLargeTables } from './tableParts';
 
 export interface DocumentRef {
   documentId: string;
@@ -42,6 +44,7 @@ export async function prepareMarkdownPreviewHtml(
   const body = parsed.body;
   assignHeadingIds(body);
   wrapMarkdownTables(body);
+  cutLargeTables(body);
   chunkLongBlocks(body);
 
   const objectUrls: string[] = [];

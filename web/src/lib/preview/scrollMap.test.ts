@@ -8,6 +8,7 @@ import {
   type ScrollAnchor,
   type ScrollEditor
 } from './scrollMap';
+import { PART_CLASS } from './tableParts';
 
 /** An editor whose lines have the given heights, showing `client` pixels of them. */
 function fakeEditor(heights: number[], client: number, scrollTop = 0): ScrollEditor {
@@ -65,6 +66,23 @@ describe('scroll anchors', () => {
     ]]
   ])('ignore or merge %s', (_name, preview, expected) => {
     expect(collectScrollAnchors(editor, preview)).toEqual(expected);
+  });
+
+  it('place a large table by its wrapper, never by what its parts hold (reading that would lay them out)', () => {
+    const preview = fakePreview(1000, [['2', 100], ['8', 900]]);
+    const part = document.createElement('div');
+    part.className = PART_CLASS;
+    const table = document.createElement('table');
+    table.dataset.line = '2';
+    Object.defineProperty(table, 'offsetTop', { get: () => expect.unreachable('the table was read') });
+    part.append(table);
+    preview.firstElementChild!.append(part);
+    expect(collectScrollAnchors(editor, preview)).toEqual([
+      { linePercent: 0, previewFraction: 0 },
+      { linePercent: 0.1, previewFraction: 0.1 },
+      { linePercent: 0.7, previewFraction: 0.9 },
+      { linePercent: 1, previewFraction: 1 }
+    ]);
   });
 });
 

@@ -1,5 +1,6 @@
 // The correspondence between the editor's lines and the preview's scroll range, through the
 // data-line attributes the core writes on rendered blocks. Between anchors positions are linear.
+import { PART_CLASS } from './tableParts';
 
 export interface ScrollAnchor {
   /** Position in the editor as a fraction of its lines. */
@@ -27,6 +28,8 @@ export function collectScrollAnchors(editor: ScrollEditor, preview: HTMLElement)
   const lines = Math.max(1, lineCount);
   const anchors: ScrollAnchor[] = [{ linePercent: 0, previewFraction: 0 }];
   for (const element of preview.querySelectorAll<HTMLElement>('[data-line]')) {
+    // Where a part of a large table is (its wrapper stands for it) is known only once it is laid out.
+    if (element.parentElement?.closest(`.${PART_CLASS}`)) continue;
     const value = Number.parseInt(element.dataset.line ?? '', 10);
     if (!Number.isFinite(value) || value < 1 || value > lineCount) continue;
     anchors.push({ linePercent: clamp((value - 1) / lines), previewFraction: clamp(element.offsetTop / range) });

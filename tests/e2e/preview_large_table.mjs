@@ -1,0 +1,83 @@
+// The Markdown preview keeps the window answering while it shows a table of 50,000 cells: laying out
+// such a table whole once stopped the page for 3 to 8 s. An animation-frame loop in the page records
+// the longest pause from the paste until the preview shows the table and has been scrolled through
+// it; the table must still read as one table, from its head to its last row.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
+import { startFrameGapProbe, takeLongestFrameGap } from './lib/frames.mjs';
+import { CONTROL, findElement, pressKeys } from './shell_support/support.mjs';
+import { waitForEditor } from './editor_support/editor.mjs';
+import { waitForPreview } from './preview_support/preview.mjs';
+
+// Far above a frame or two, far below the pause the fault made (3 to 8 s here, on a loaded machine).
+const LONGEST_PAUSE_MS = 2000;
+const COLUMNS = 10;
+const ROWS = 5000;
+
+const line = (cell) => `|${Array.from({ length: COLUMNS }, (_, c) => cell(c)).join('|')}|\n`;
+let text = '# Table\n\n' + line((c) => `head ${c}`) + line((c) => (c === 1 ? '--:' : '---'));
+for (let r = 0; r < ROWS; r++) text += line((c) => `r${r}c${c}`);
+text += '\nend of note\n';
+
+const home = makeHome();
+const folder = join(home.home, 'notes');
+mkdirSync(folder);
+const note = join(folder, 'short.md');
+writeFileSync(note, '# Short\n\nA short note.\n');
+const clip = join(home.home, 'table.md');
+writeFileSync(clip, text);
+
+const preview = `document.querySelector('[data-testid="markdown-preview"]')`;
+// Where a cell is drawn, relative to the preview, or null while it is not drawn.
+const cellBox = (row, column) => `(() => {
+  const cell = [...${preview}.querySelectorAll('tr')][${row}]?.cells[${column}];
+  if (!cell || cell.offsetWidth === 0) return null;
+  const box = cell.getBoundingClientRect();
+  const frame = ${preview}.getBoundingClientRect();
+  return { text: cell.textContent, align: getComputedStyle(cell).textAlign, left: Math.round(box.left - frame.left), width: Math.round(box.width),
+           inView: box.top >= frame.top && box.bottom <= frame.bottom };
+})()`;
+
+const failed = await withProgram({ home, args: [note] }, async (session) => {
+  await waitForEditor(session);
+  await session.setWindowRect({ x: 0, y: 0, width: 1200, height: 900 });
+  await waitForPreview(session);
+  return runChecks([
+    ['a pasted table of 50,000 cells shows as a table while the window keeps answering', async () => {
+      // xclip forks a child that serves the clipboard until the display ends.
+      execFileSync('xclip', ['-selection', 'clipboard', '-i', clip], { stdio: 'ignore' });
+      const content = await findElement(session, '[data-testid="editor"] .cm-content');
+      await session.click(content);
+      await pressKeys(session, [CONTROL, 'a']);
+      await startFrameGapProbe(session);
+      await pressKeys(session, [CONTROL, 'v']);
+      await waitFor(() => session.evaluate(`${preview}?.querySelector('.markdown-preview-blocks')?.lastElementChild?.textContent === 'end of note'`), {
+        timeout: 60000,
+        message: 'the pasted note in the preview'
+      });
+      await session.nextFrames();
+      assert.equal(await session.evaluate(`${preview}.querySelectorAll('td').length`), COLUMNS * ROWS, 'every cell is in the preview');
+      // The editor shows the end of the pasted note, and the preview followed it there.
+      await session.evaluate(`(${preview}.scrollTop = 0, true)`);
+      const head = await session.steady(cellBox(0, 1), { message: 'the head drawn' });
+      assert.equal(head?.text, 'head 1');
+      assert.equal(head.inView, true, 'the head shows at the top');
+      const first = await session.evaluate(cellBox(1, 1));
+      assert.deepEqual([first?.text, first?.align, first?.inView], ['r0c1', 'right', true], 'the first row shows under the head, aligned');
+
+      await session.evaluate(`(${preview}.scrollTop = ${preview}.scrollHeight, true)`);
+      const last = await session.steady(cellBox(ROWS, 1), { message: 'the last row drawn' });
+      assert.deepEqual([last?.text, last?.align, last?.inView], [`r${ROWS - 1}c1`, 'right', true], 'scrolling to the end shows the last row');
+      assert.deepEqual([last.left, last.width], [head.left, head.width], 'the last row lines up with the head');
+
+      const pause = await takeLongestFrameGap(session);
+      console.log(`longest pause of the page: ${Math.round(pause)} ms`);
+      assert.ok(pause < LONGEST_PAUSE_MS, `the page stopped answering for ${Math.round(pause)} ms`);
+    }]
+  ]);
+});
+home.remove();
+process.exit(failed === 0 ? 0 : 1);
