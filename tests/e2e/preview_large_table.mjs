@@ -60,17 +60,27 @@ const failed = await withProgram({ home, args: [note] }, async (session) => {
       });
       await session.nextFrames();
       assert.equal(await session.evaluate(`${preview}.querySelectorAll('td').length`), COLUMNS * ROWS, 'every cell is in the preview');
-      // The editor shows the end of the pasted note, and the preview followed it there.
+      // The editor shows the end of the pasted note and the preview follows it there, until the
+      // pointer in the preview makes it lead.
+      await session.click(await findElement(session, '[data-testid="markdown-preview"]'));
       await session.evaluate(`(${preview}.scrollTop = 0, true)`);
-      const head = await session.steady(cellBox(0, 1), { message: 'the head drawn' });
-      assert.equal(head?.text, 'head 1');
-      assert.equal(head.inView, true, 'the head shows at the top');
-      const first = await session.evaluate(cellBox(1, 1));
-      assert.deepEqual([first?.text, first?.align, first?.inView], ['r0c1', 'right', true], 'the first row shows under the head, aligned');
+      const top = async () => {
+        const boxes = [await session.evaluate(cellBox(0, 1)), await session.evaluate(cellBox(1, 1))];
+        return boxes.every((box) => box?.inView) && boxes;
+      };
+      const [head, first] = await waitFor(top, { message: 'the head and the first row drawn' });
+      assert.deepEqual([head.text, first.text, first.align], ['head 1', 'r0c1', 'right'], 'the first row shows under the head, aligned');
 
-      await session.evaluate(`(${preview}.scrollTop = ${preview}.scrollHeight, true)`);
-      const last = await session.steady(cellBox(ROWS, 1), { message: 'the last row drawn' });
-      assert.deepEqual([last?.text, last?.align, last?.inView], [`r${ROWS - 1}c1`, 'right', true], 'scrolling to the end shows the last row');
+      // The parts shown on the way take their real heights, so the end moves until it is reached.
+      const last = await waitFor(
+        async () => {
+          await session.evaluate(`(${preview}.scrollTop = ${preview}.scrollHeight, true)`);
+          const box = await session.evaluate(cellBox(ROWS, 1));
+          return box?.inView && box;
+        },
+        { message: 'the last row drawn' }
+      );
+      assert.deepEqual([last.text, last.align], [`r${ROWS - 1}c1`, 'right'], 'scrolling to the end shows the last row');
       assert.deepEqual([last.left, last.width], [head.left, head.width], 'the last row lines up with the head');
 
       const pause = await takeLongestFrameGap(session);
