@@ -156,7 +156,8 @@ export function sameCutTable(shown: Node, next: Node): boolean | undefined {
   if (!(shown instanceof Element) || shown.childElementCount !== next.childElementCount || !shown.firstElementChild?.classList.contains(PART_CLASS))
     return false;
   if (shown.getAttribute('data-line') !== next.getAttribute('data-line')) return false;
-  for (let a = shown.firstElementChild, b = next.firstElementChild; a && b; a = a.nextElementSibling, b = b.nextElementSibling) {
+  let a: Element | null = shown.firstElementChild;
+  for (let b: Element | null = next.firstElementChild; a && b; a = a.nextElementSibling, b = b.nextElementSibling) {
     if (!a.firstElementChild!.isEqualNode(b.firstElementChild)) return false;
   }
   return true;
