@@ -1,6 +1,16 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { wrapMarkdownTables } from './prepare';
-import { LARGE_TABLE_CELLS, MAX_CUT_COLUMNS, PART_CELLS, SHOWN_PART_CLASS, cutLargeTables, estimateTableLayout, sameCutTable } from './tableParts';
+import {
+  LARGE_TABLE_CELLS,
+  MAX_CUT_COLUMNS,
+  PART_CELLS,
+  PART_CLASS,
+  SHOWN_PART_CLASS,
+  cutLargeTables,
+  estimateTableLayout,
+  sameCutTable,
+  showTablePartsNearView
+} from './tableParts';
 
 /** The core's markup for a table of `columns` by `rows` body rows starting on source line `line`. */
 function tableHtml(columns: number, rows: number, line = 3, cell = (r: number, c: number) => `${r}.${c}`) {
@@ -111,5 +121,54 @@ describe('estimateTableLayout', () => {
     expect(layout.columnChars[2]).toBeLessThan(100);
     // The long cells wrap, so the rows are guessed taller.
     expect(layout.rowLines).toBeGreaterThan(5);
+  });
+});
+
+describe('showTablePartsNearView', () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('shows the parts that come near two a frame, nearest to the middle first, and hides those that leave at their height', () => {
+    let report: (entries: Partial<IntersectionObserverEntry>[]) => void = () => {};
+    vi.stubGlobal(
+      'IntersectionObserver',
+      class {
+        constructor(callback: (entries: Partial<IntersectionObserverEntry>[]) => void) {
+          report = callback;
+        }
+        observe() {}
+        disconnect() {}
+      }
+    );
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => frames.push(callback));
+    const nextFrame = () => frames.shift()!(0);
+
+    // The view spans 0 to 100; parts of 40 each lie at 0, 40, 80 and so on.
+    const scroller = document.createElement('div');
+    scroller.getBoundingClientRect = () => ({ top: 0, height: 100 }) as DOMRect;
+    const parts = Array.from({ length: 5 }, (_, index) => {
+      const part = document.createElement('div');
+      part.className = PART_CLASS;
+      part.style.height = '40px';
+      part.getBoundingClientRect = () => ({ top: index * 40, height: 40 }) as DOMRect;
+      scroller.append(part);
+      return part;
+    });
+    const shown = () => parts.map((part) => part.classList.contains(SHOWN_PART_CLASS));
+
+    showTablePartsNearView(scroller).watch();
+    report(parts.map((target) => ({ target, isIntersecting: true })));
+    expect(shown()).toEqual([false, false, false, false, false]);
+    nextFrame();
+    expect(shown()).toEqual([true, true, false, false, false]);
+    expect(parts[1].style.height).toBe('');
+    nextFrame();
+    expect(shown()).toEqual([true, true, true, true, false]);
+    report([{ target: parts[1], isIntersecting: false, boundingClientRect: { height: 57 } as DOMRectReadOnly }]);
+    expect(shown()).toEqual([true, false, true, true, false]);
+    expect(parts[1].style.height).toBe('57px');
+    nextFrame();
+    expect(shown()).toEqual([true, false, true, true, true]);
+    expect(frames).toEqual([]);
   });
 });

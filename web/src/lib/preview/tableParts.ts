@@ -28,6 +28,8 @@ export const PART_CLASS = 'markdown-table-part';
 export const SHOWN_PART_CLASS = 'markdown-table-part-shown';
 /** How far beyond the view, in the preview's heights, parts are shown ahead of scrolling. */
 const SHOW_AHEAD = '50%';
+/** Parts whose rows are shown in one frame, about 800 cells. */
+const PARTS_SHOWN_PER_FRAME = 2;
 
 export interface TableLayout {
   /** Width of each column in characters (`ch`), before padding. */
@@ -122,28 +124,59 @@ export function cutLargeTables(root: ParentNode): void {
 /**
  * Shows the rows of the table parts in `scroller` while they are near its view and hides them again
  * when they leave it, keeping the height they had: the web view's work on each frame grows with the
- * cells it shows, so only those of about two views are shown at any time. `watch` is called after new
- * content is shown; `stop` ends the watching.
+ * cells it shows, so only those of about two views are shown at any time, and a few parts a frame,
+ * the nearest to the middle of the view first. `watch` is called after new content is shown; `stop`
+ * ends the watching.
  */
 export function showTablePartsNearView(scroller: HTMLElement): { watch(): void; stop(): void } {
+  const waiting = new Set<HTMLElement>();
+  let frame: number | undefined;
+  const showNearest = () => {
+    frame = undefined;
+    const view = scroller.getBoundingClientRect();
+    const middle = view.top + view.height / 2;
+    const offset = (part: HTMLElement) => {
+      const box = part.getBoundingClientRect();
+      return Math.abs(box.top + box.height / 2 - middle);
+    };
+    for (const part of [...waiting].sort((a, b) => offset(a) - offset(b)).slice(0, PARTS_SHOWN_PER_FRAME)) {
+      waiting.delete(part);
+      part.style.removeProperty('height');
+      part.classList.add(SHOWN_PART_CLASS);
+    }
+    if (waiting.size > 0) frame = requestAnimationFrame(showNearest);
+  };
   const observer = new IntersectionObserver(
     (entries) => {
       for (const { target, isIntersecting, boundingClientRect } of entries) {
         const part = target as HTMLElement;
-        if (isIntersecting === part.classList.contains(SHOWN_PART_CLASS)) continue;
-        if (isIntersecting) part.style.removeProperty('height');
-        else part.style.height = `${boundingClientRect.height}px`;
-        part.classList.toggle(SHOWN_PART_CLASS, isIntersecting);
+        const shown = part.classList.contains(SHOWN_PART_CLASS);
+        if (isIntersecting) {
+          if (!shown) waiting.add(part);
+          continue;
+        }
+        waiting.delete(part);
+        if (shown) {
+          part.style.height = `${boundingClientRect.height}px`;
+          part.classList.remove(SHOWN_PART_CLASS);
+        }
       }
+      if (waiting.size > 0 && frame === undefined) frame = requestAnimationFrame(showNearest);
     },
     { root: scroller, rootMargin: `${SHOW_AHEAD} 0px` }
   );
+  const stop = () => {
+    observer.disconnect();
+    waiting.clear();
+    if (frame !== undefined) cancelAnimationFrame(frame);
+    frame = undefined;
+  };
   return {
     watch() {
-      observer.disconnect();
+      stop();
       for (const part of scroller.querySelectorAll(`.${PART_CLASS}`)) observer.observe(part);
     },
-    stop: () => observer.disconnect()
+    stop
   };
 }
 
