@@ -153,12 +153,19 @@ try {
             { message: 'the task box to stop moving' }
           );
           const win = await session.getWindowRect();
-          // From the display: WebDriver's snapshot leaves the preview's scrolling layer out.
-          const png = decodePng(execFileSync('import', ['-window', 'root', 'png:-'], { maxBuffer: 64 << 20 }));
-          const at = (dx, dy) => png.colour(Math.round(win.x + box.left + dx), Math.round(win.y + box.top + dy));
-          const background = at(-6, box.height / 2);
-          const centre = at(box.width / 2, box.height / 2);
-          const edge = [0, 1, 2].map((dx) => distance(at(dx, box.height / 2), background));
+          // From the display: WebDriver's snapshot leaves the preview's scrolling layer out. A frame
+          // still on its way from the theme change can show for a moment, so the display is read
+          // again a few times before the box counts as filled.
+          let background, centre, edge;
+          for (let attempt = 0; attempt < 8; attempt += 1) {
+            if (attempt > 0) await sleep(250);
+            const png = decodePng(execFileSync('import', ['-window', 'root', 'png:-'], { maxBuffer: 64 << 20 }));
+            const at = (dx, dy) => png.colour(Math.round(win.x + box.left + dx), Math.round(win.y + box.top + dy));
+            background = at(-6, box.height / 2);
+            centre = at(box.width / 2, box.height / 2);
+            edge = [0, 1, 2].map((dx) => distance(at(dx, box.height / 2), background));
+            if (distance(centre, background) < 24) break;
+          }
           assert.ok(distance(centre, background) < 24, `the box's inside ${centre} is the background ${background}`);
           assert.ok(Math.max(...edge) > 40, `the box has a visible edge (${edge}) on ${background}`);
         } finally {
