@@ -1,6 +1,7 @@
 #include "search/find_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <span>
@@ -40,35 +41,43 @@ namespace {
 
 nlohmann::ordered_json range_json(const search::FindRange& range) { return {range.first, range.second}; }
 
-const std::vector<search::FindRange>& ranges_of(const std::shared_ptr<const FindScanned>& scanned) {
-    static const std::vector<search::FindRange> none;
-    return scanned ? scanned->cache.ranges : none;
+Result<std::shared_ptr<const FindScanned>> scan_of(const EditorFindState& state, std::string_view window,
+                                                   std::uint64_t scan_id) {
+    auto scanned = state.scanned(window);
+    if (!scanned || scanned->request_id != scan_id) return Failure{std::string(kFindScanStale)};
+    return scanned;
 }
 
 }  // namespace
 
-nlohmann::ordered_json find_ranges_json(const EditorFindState& state, std::string_view window, std::uint64_t from,
-                                        std::uint64_t to, std::uint64_t request_id) {
-    const auto scanned = state.scanned(window);
+Result<nlohmann::ordered_json> find_ranges_json(const EditorFindState& state, std::string_view window,
+                                                std::uint64_t scan_id, std::uint64_t from, std::uint64_t to,
+                                                std::uint64_t request_id) {
+    const auto scanned = scan_of(state, window, scan_id);
+    if (!scanned) return scanned.failure();
     auto ranges = nlohmann::ordered_json::array();
-    for (const auto& range : search::ranges_within(ranges_of(scanned), from, to, kFindMarksLimit)) {
+    for (const auto& range : search::ranges_within((*scanned)->cache.ranges, from, to, kFindMarksLimit)) {
         ranges.push_back(range_json(range));
     }
-    return {{"requestId", request_id}, {"ranges", std::move(ranges)}};
+    return nlohmann::ordered_json{{"requestId", request_id}, {"ranges", std::move(ranges)}};
 }
 
-nlohmann::ordered_json find_step_json(const EditorFindState& state, std::string_view window, std::uint64_t from,
-                                      std::uint64_t to, bool backward, std::uint64_t request_id) {
-    const auto scanned = state.scanned(window);
-    const auto range = search::step_match(ranges_of(scanned), from, to, backward);
-    return {{"requestId", request_id}, {"range", range ? range_json(*range) : nlohmann::ordered_json()}};
+Result<nlohmann::ordered_json> find_step_json(const EditorFindState& state, std::string_view window,
+                                              std::uint64_t scan_id, std::uint64_t from, std::uint64_t to,
+                                              bool backward, std::uint64_t request_id) {
+    const auto scanned = scan_of(state, window, scan_id);
+    if (!scanned) return scanned.failure();
+    const auto range = search::step_match((*scanned)->cache.ranges, from, to, backward);
+    return nlohmann::ordered_json{{"requestId", request_id},
+                                  {"range", range ? range_json(*range) : nlohmann::ordered_json()}};
 }
 
-Result<nlohmann::ordered_json> find_replace_json(const EditorFindState& state, std::string_view window,
-                                                 std::uint64_t from, std::uint64_t to, bool all,
-                                                 std::string_view replacement, std::uint64_t request_id) {
-    const auto scanned = state.scanned(window);
-    const auto& ranges = ranges_of(scanned);
+Result<nlohmann::ordered_json> find_replace_json(EditorFindState& state, std::string_view window,
+                                                 std::uint64_t scan_id, std::uint64_t from, std::uint64_t to,
+                                                 bool all, std::string_view replacement, std::uint64_t request_id) {
+    const auto scanned = scan_of(state, window, scan_id);
+    if (!scanned) return scanned.failure();
+    const auto& ranges = (*scanned)->cache.ranges;
     std::span<const search::FindRange> chosen;
     if (all) {
         chosen = ranges;
@@ -78,7 +87,10 @@ Result<nlohmann::ordered_json> find_replace_json(const EditorFindState& state, s
     }
     auto edits = nlohmann::ordered_json::array();
     if (!chosen.empty()) {
-        auto made = search::replacement_edits(*scanned->text, scanned->query, chosen, replacement);
+        const auto token = state.begin(window, request_id);
+        const text::MatchWatch watch(&token.flag(), std::chrono::steady_clock::now() + search::FindScanLimits{}.budget);
+        auto made = search::replacement_edits(*(*scanned)->text, (*scanned)->query, chosen, replacement, watch);
+        state.finish(window, request_id);
         if (!made) return made.failure();
         for (auto& edit : *made) edits.push_back({edit.range.first, edit.range.second, std::move(edit.insert)});
     }

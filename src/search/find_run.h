@@ -23,18 +23,24 @@ Result<nlohmann::ordered_json> run_editor_find_scan(EditorFindState& state, std:
                                                     std::shared_ptr<const std::string> text,
                                                     search::FindScanRequest request, std::uint64_t request_id);
 
-// What the editor shows and does with the window's last scan. {requestId, ranges: [[from, to]...]}:
-// the matches that touch from..to, at most kFindMarksLimit of them.
+// What the editor shows and does with the window's last scan, the one of request `scan_id`: when
+// the window's last completed scan is another (or none), each fails with kFindScanStale, which the
+// page answers by scanning again.
+inline constexpr std::string_view kFindScanStale = "The find results are out of date.";
+// {requestId, ranges: [[from, to]...]}: the matches that touch from..to, at most kFindMarksLimit of them.
 inline constexpr std::size_t kFindMarksLimit = 10'000;
-nlohmann::ordered_json find_ranges_json(const EditorFindState& state, std::string_view window, std::uint64_t from,
-                                        std::uint64_t to, std::uint64_t request_id);
+Result<nlohmann::ordered_json> find_ranges_json(const EditorFindState& state, std::string_view window,
+                                                std::uint64_t scan_id, std::uint64_t from, std::uint64_t to,
+                                                std::uint64_t request_id);
 // {requestId, range: [from, to] or null}: where find next (previous when `backward`) goes.
-nlohmann::ordered_json find_step_json(const EditorFindState& state, std::string_view window, std::uint64_t from,
-                                      std::uint64_t to, bool backward, std::uint64_t request_id);
+Result<nlohmann::ordered_json> find_step_json(const EditorFindState& state, std::string_view window,
+                                              std::uint64_t scan_id, std::uint64_t from, std::uint64_t to,
+                                              bool backward, std::uint64_t request_id);
 // {requestId, edits: [[from, to, text]...]}: replacing every match when `all`, else the match that is
-// exactly the selection (none when it is not one).
-Result<nlohmann::ordered_json> find_replace_json(const EditorFindState& state, std::string_view window,
-                                                 std::uint64_t from, std::uint64_t to, bool all,
-                                                 std::string_view replacement, std::uint64_t request_id);
+// exactly the selection (none when it is not one). The groups are read again within the scan's
+// time budget, registered as a request of the window so that a newer one or the cancel stops it.
+Result<nlohmann::ordered_json> find_replace_json(EditorFindState& state, std::string_view window,
+                                                 std::uint64_t scan_id, std::uint64_t from, std::uint64_t to,
+                                                 bool all, std::string_view replacement, std::uint64_t request_id);
 
 }  // namespace vornalith

@@ -16,9 +16,11 @@ search::SearchCancelToken register_request(Active& active, std::string_view wind
     return token;
 }
 
-void remove_if_own(Active& active, std::string_view window, std::uint64_t request_id) {
+bool remove_if_own(Active& active, std::string_view window, std::uint64_t request_id) {
     auto it = active.find(std::string(window));
-    if (it != active.end() && it->second.second == request_id) active.erase(it);
+    if (it == active.end() || it->second.second != request_id) return false;
+    active.erase(it);
+    return true;
 }
 
 void cancel_entry(Active& active, std::string_view window) {
@@ -95,11 +97,17 @@ search::SearchCancelToken EditorFindState::begin(std::string_view window, std::u
 }
 
 void EditorFindState::complete(std::string_view window, std::uint64_t request_id, FindScanned scanned) {
+    scanned.request_id = request_id;
     auto kept = std::make_shared<const FindScanned>(std::move(scanned));
     std::lock_guard active_lock(active_mutex_);
     std::lock_guard cache_lock(cache_mutex_);
+    // A scan whose cancel came too late to stop it must not replace a newer scan's result.
+    if (remove_if_own(active_, window, request_id)) cache_[std::string(window)] = std::move(kept);
+}
+
+void EditorFindState::finish(std::string_view window, std::uint64_t request_id) {
+    std::lock_guard lock(active_mutex_);
     remove_if_own(active_, window, request_id);
-    cache_[std::string(window)] = std::move(kept);
 }
 
 FindAnswer EditorFindState::selection(std::string_view window, std::uint64_t from, std::uint64_t to) const {

@@ -62,18 +62,25 @@ struct FindAnswer {
     bool approximate = false;
 };
 
-// A window's last completed scan: its result, with the text and the query it ran on.
+// A window's last completed scan: its result, with the text and the query it ran on, and the id
+// of its request (set when it is stored).
 struct FindScanned {
     search::FindScanCache cache;
     std::shared_ptr<const std::string> text;
     search::FindQuery query;
+    std::uint64_t request_id = 0;
 };
 
 class EditorFindState {
 public:
+    // Registers a scan or a replacement of the window: a newer request, or the window's cancel,
+    // cancels it.
     search::SearchCancelToken begin(std::string_view window, std::uint64_t request_id);
-    // A completed scan: its entry goes (when still its own) and its result becomes the window's cache.
+    // A completed scan: when its entry is still its own, the entry goes and the result becomes the
+    // window's cache; a scan a newer request or a cancel replaced leaves both as they are.
     void complete(std::string_view window, std::uint64_t request_id, FindScanned scanned);
+    // A finished replacement: its entry goes when still its own.
+    void finish(std::string_view window, std::uint64_t request_id);
     // The current match for a selection, from the window's last completed scan.
     FindAnswer selection(std::string_view window, std::uint64_t from, std::uint64_t to) const;
     // The window's last completed scan (null when none); it stays valid after a newer one replaces it.

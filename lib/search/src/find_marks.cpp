@@ -97,28 +97,45 @@ std::optional<FindRange> step_match(const std::vector<FindRange>& ranges, std::u
 }
 
 Result<std::vector<FindEdit>> replacement_edits(std::string_view text, const FindQuery& query,
-                                                std::span<const FindRange> ranges, std::string_view replacement) {
+                                                std::span<const FindRange> ranges, std::string_view replacement,
+                                                const text::MatchWatch& watch) {
     std::vector<FindEdit> edits;
     edits.reserve(ranges.size());
     if (!query.use_regex || replacement.find('$') == std::string_view::npos) {
         for (const auto& range : ranges) edits.push_back({range, std::string(replacement)});
         return edits;
     }
-    // Anchored: each match is read again at its own start only, so a slow pattern costs one
-    // bounded attempt per match, not a search through the rest of the text.
-    auto re = compile_find_pattern(query.search, query.case_sensitive, query.whole_word, true, true);
-    if (!re) return re.failure();
+    // $& and $$ need the match's text only; a group is read by matching again, anchored: each
+    // match at its own start only, so a slow pattern costs one attempt per match, not a search
+    // through the rest of the text.
+    bool names_groups = false;
+    for (std::size_t i = 1; i < replacement.size(); ++i) {
+        names_groups = names_groups || (replacement[i - 1] == '$' && replacement[i] >= '0' && replacement[i] <= '9');
+    }
+    std::optional<text::Regex> re;
+    if (names_groups) {
+        auto compiled = compile_find_pattern(query.search, query.case_sensitive, query.whole_word, true, true);
+        if (!compiled) return compiled.failure();
+        re.emplace(std::move(*compiled));
+    }
     Utf16Walk walk(text);
     for (const auto& range : ranges) {
         const std::size_t start = walk.byte_at(range.first);
         const std::size_t end = walk.byte_at(range.second);
-        // Read from its start, the scan's match yields its groups; one the engine's limits stopped
-        // keeps its text without groups.
-        auto match = re->captures(text, start);
-        if (!match || match->whole().start != start || match->whole().end != end) {
-            match.emplace(text, std::vector<std::optional<text::Span>>{text::Span{start, end}});
+        if (!re) {
+            edits.push_back({range, expand(replacement, text::Captures(text, {text::Span{start, end}}))});
+            continue;
         }
-        edits.push_back({range, expand(replacement, *match)});
+        auto read = re->captures_watched(text, start, watch);
+        if (read.stopped) {
+            const bool cancelled = watch.stop && watch.stop->load(std::memory_order_relaxed);
+            return Failure{std::string(cancelled ? kFindCancelled : kReplaceTooSlow)};
+        }
+        // The scan's match, read from its start, is found again; anything else is a fault of ours.
+        if (!read.captures || read.captures->whole().start != start || read.captures->whole().end != end) {
+            return Failure{"The replacement could not be made: a match was not found again."};
+        }
+        edits.push_back({range, expand(replacement, *read.captures)});
     }
     return edits;
 }

@@ -172,6 +172,11 @@ constexpr std::size_t kPieceStarts = kShortSubject / 2;
 // PCRE2's largest match limit: for a watched search, whose watch ends it long before.
 constexpr std::uint32_t kNoMatchLimit = UINT32_MAX;
 
+// The match limit of a short run over `left` bytes of subject.
+std::uint32_t short_run_steps(std::size_t left) {
+    return static_cast<std::uint32_t>(std::min<std::size_t>(Regex::kMatchLimit, kShortWork / std::max<std::size_t>(left, 1)));
+}
+
 }  // namespace
 
 struct Regex::Impl {
@@ -207,14 +212,19 @@ struct Regex::Impl {
     }
 
     // Runs one search; answers the groups of a match, or nothing (no match, limit hit or error).
-    std::optional<std::vector<std::optional<Span>>> match(std::string_view subject, std::size_t start) const {
+    // `rc` receives PCRE2's result.
+    std::optional<std::vector<std::optional<Span>>> match(std::string_view subject, std::size_t start,
+                                                          const SearchSettings& settings = {},
+                                                          const Compiled* with = nullptr, int* rc = nullptr) const {
         if (start > subject.size()) return std::nullopt;
-        return search(compiled.code.get(), compiled.jitted, groups + 1, subject, start, {},
-                      [&](int rc, const PCRE2_SIZE* ov) -> std::optional<std::vector<std::optional<Span>>> {
-                          if (rc <= 0) return std::nullopt;
+        const Compiled& c = with ? *with : compiled;
+        return search(c.code.get(), c.jitted, groups + 1, subject, start, settings,
+                      [&](int result, const PCRE2_SIZE* ov) -> std::optional<std::vector<std::optional<Span>>> {
+                          if (rc) *rc = result;
+                          if (result <= 0) return std::nullopt;
                           std::vector<std::optional<Span>> out(groups + 1);
                           for (std::size_t i = 0; i <= groups; ++i) {
-                              if (i < static_cast<std::size_t>(rc) && ov[2 * i] != PCRE2_UNSET) {
+                              if (i < static_cast<std::size_t>(result) && ov[2 * i] != PCRE2_UNSET) {
                                   out[i] = Span{ov[2 * i], ov[2 * i + 1]};
                               }
                           }
@@ -302,9 +312,9 @@ WatchedMatch Regex::find_watched(std::string_view subject, std::size_t start, co
     const PCRE2_SIZE offset_limit = last_start == SIZE_MAX ? PCRE2_UNSET : last_start;
     auto short_run = [&](std::string_view piece, std::size_t from, PCRE2_SIZE limit, const Compiled* with,
                          std::uint32_t options, int& rc) {
-        const std::size_t left = std::max<std::size_t>(piece.size() - from, 1);
-        const auto steps = static_cast<std::uint32_t>(std::min<std::size_t>(kMatchLimit, kShortWork / left));
-        return impl_->find(piece, from, {.options = options, .offset_limit = limit, .match_limit = steps}, with, &rc);
+        return impl_->find(piece, from,
+                           {.options = options, .offset_limit = limit, .match_limit = short_run_steps(piece.size() - from)},
+                           with, &rc);
     };
     if (subject.size() - start <= kShortSubject) {
         if (watch.expired()) return {std::nullopt, true};
@@ -351,6 +361,33 @@ std::optional<Captures> Regex::captures(std::string_view subject, std::size_t st
     auto m = impl_->match(subject, start);
     if (!m) return std::nullopt;
     return Captures(subject, std::move(*m));
+}
+
+WatchedCaptures Regex::captures_watched(std::string_view subject, std::size_t start, const MatchWatch& watch) const {
+    if (start > subject.size()) return {};
+    if (watch.expired()) return {std::nullopt, true};
+    auto answer = [&](std::optional<std::vector<std::optional<Span>>> groups) -> std::optional<Captures> {
+        if (!groups) return std::nullopt;
+        return Captures(subject, std::move(*groups));
+    };
+    int rc = 0;
+    std::optional<std::vector<std::optional<Span>>> groups;
+    // A short subject is read as find_watched searches one; a longer one, where a few steps may
+    // already scan megabytes at every start, has the callouts from the start.
+    if (subject.size() - start <= kShortSubject) {
+        groups = impl_->match(subject, start, {.match_limit = short_run_steps(subject.size() - start)}, nullptr, &rc);
+        if (rc > 0 || rc == PCRE2_ERROR_NOMATCH) return {answer(std::move(groups))};
+        if (watch.expired()) return {std::nullopt, true};
+    }
+    impl_->prepare_watched();
+    // Here the watch alone decides, as in find_watched.
+    if (!impl_->watched) {
+        groups = impl_->match(subject, start, {}, nullptr, &rc);
+        return {answer(std::move(groups)), rc <= 0 && rc != PCRE2_ERROR_NOMATCH};
+    }
+    Watcher watcher{watch, subject.size() - start > (std::size_t{1} << 20) ? 0u : 31u};
+    groups = impl_->match(subject, start, {.match_limit = kNoMatchLimit, .watcher = &watcher}, &*impl_->watched, &rc);
+    return {answer(std::move(groups)), watcher.stopped || (rc <= 0 && rc != PCRE2_ERROR_NOMATCH)};
 }
 
 void Regex::for_each(std::string_view subject, const std::function<bool(const Captures&)>& visit,

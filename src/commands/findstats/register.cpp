@@ -13,6 +13,10 @@ namespace vornalith::commands {
 
 namespace {
 
+Outcome answer_of(Result<nlohmann::ordered_json> answer) {
+    return answer ? Outcome::json(std::move(*answer)) : Outcome::fail(answer.error());
+}
+
 // The page answers this by sending the text again.
 constexpr std::string_view kFindTextNotKept = "The find text is no longer kept";
 
@@ -40,8 +44,7 @@ Outcome editor_find_scan(CommandCall& call) {
     } else {
         return Outcome::fail("The find scan needs the text or the key of a kept text");
     }
-    auto answer = run_editor_find_scan(*state, call.window(), std::move(text), request, request_id);
-    return answer ? Outcome::json(std::move(*answer)) : Outcome::fail(answer.error());
+    return answer_of(run_editor_find_scan(*state, call.window(), std::move(text), request, request_id));
 }
 
 Outcome editor_find_selection(CommandCall& call) {
@@ -52,25 +55,27 @@ Outcome editor_find_selection(CommandCall& call) {
     return Outcome::json(find_answer_json(request_id, answer));
 }
 
+// Each names the scan it goes by (scanId): the window's last completed scan must be that one.
 Outcome editor_find_ranges(CommandCall& call) {
     auto state = call.state<EditorFindState>("state");
-    return Outcome::json(find_ranges_json(*state, call.window(), call.arg<std::uint64_t>("from"),
-                                          call.arg<std::uint64_t>("to"), call.arg<std::uint64_t>("requestId")));
+    return answer_of(find_ranges_json(*state, call.window(), call.arg<std::uint64_t>("scanId"),
+                                      call.arg<std::uint64_t>("from"), call.arg<std::uint64_t>("to"),
+                                      call.arg<std::uint64_t>("requestId")));
 }
 
 Outcome editor_find_step(CommandCall& call) {
     auto state = call.state<EditorFindState>("state");
-    return Outcome::json(find_step_json(*state, call.window(), call.arg<std::uint64_t>("selectionFrom"),
-                                        call.arg<std::uint64_t>("selectionTo"), call.arg<bool>("backward"),
-                                        call.arg<std::uint64_t>("requestId")));
+    return answer_of(find_step_json(*state, call.window(), call.arg<std::uint64_t>("scanId"),
+                                    call.arg<std::uint64_t>("selectionFrom"), call.arg<std::uint64_t>("selectionTo"),
+                                    call.arg<bool>("backward"), call.arg<std::uint64_t>("requestId")));
 }
 
 Outcome editor_find_replace(CommandCall& call) {
     auto state = call.state<EditorFindState>("state");
-    auto answer = find_replace_json(*state, call.window(), call.arg<std::uint64_t>("selectionFrom"),
-                                    call.arg<std::uint64_t>("selectionTo"), call.arg<bool>("all"),
-                                    call.arg<std::string>("replace"), call.arg<std::uint64_t>("requestId"));
-    return answer ? Outcome::json(std::move(*answer)) : Outcome::fail(answer.error());
+    return answer_of(find_replace_json(*state, call.window(), call.arg<std::uint64_t>("scanId"),
+                                       call.arg<std::uint64_t>("selectionFrom"),
+                                       call.arg<std::uint64_t>("selectionTo"), call.arg<bool>("all"),
+                                       call.arg<std::string>("replace"), call.arg<std::uint64_t>("requestId")));
 }
 
 Outcome cancel_editor_find(CommandCall& call) {

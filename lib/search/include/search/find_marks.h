@@ -38,10 +38,15 @@ struct FindEdit {
     std::string insert;
 };
 
+inline constexpr std::string_view kReplaceTooSlow =
+    "The replacement could not be made: the pattern took too long to match.";
+
 // The edit replacing each of `ranges` (matches of `query` in `text`): the replacement as it stands
 // for a literal query; for a regular expression, $& inserts the match, $n its group n (the longest
-// number naming a group) and $$ a dollar.
+// number naming a group) and $$ a dollar. The groups are read again under `watch`: when it stops
+// the reading, no edit is made (kFindCancelled for its stop flag, else kReplaceTooSlow).
 Result<std::vector<FindEdit>> replacement_edits(std::string_view text, const FindQuery& query,
-                                                std::span<const FindRange> ranges, std::string_view replacement);
+                                                std::span<const FindRange> ranges, std::string_view replacement,
+                                                const text::MatchWatch& watch);
 
 }  // namespace vornalith::search

@@ -76,6 +76,12 @@ struct WatchedMatch {
     bool stopped = false;
 };
 
+// The answer of a watched read of groups: as WatchedMatch, with the groups of the match.
+struct WatchedCaptures {
+    std::optional<Captures> captures;
+    bool stopped = false;
+};
+
 class Regex {
 public:
     // Compiles a pattern; on failure answers nothing and, when `error` is given, sets it to PCRE2's
@@ -100,6 +106,10 @@ public:
     WatchedMatch find_watched(std::string_view subject, std::size_t start, const MatchWatch& watch,
                               std::size_t last_start = SIZE_MAX) const;
     std::optional<Captures> captures(std::string_view subject, std::size_t start = 0) const;
+    // As captures, under a watch as find_watched: a short subject is read as find does, and a read
+    // that needs more steps than a short run allows, or of a long subject, is made by the
+    // compilation with callouts until it has the answer or the watch stops it.
+    WatchedCaptures captures_watched(std::string_view subject, std::size_t start, const MatchWatch& watch) const;
 
     // Visits successive non-overlapping matches from `start`; an empty match advances by one
     // character. The visitor returns false to stop. At most `limit` matches are visited.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@
 using namespace vornalith::search;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A watch no test reaches the end of.
+const vornalith::text::MatchWatch kMinute(nullptr, Clock::now() + std::chrono::minutes(1));
 
 // "banana": the matches of "a".
 const std::vector<FindRange> kBanana{{1, 2}, {3, 4}, {5, 6}};
@@ -88,21 +94,46 @@ TEST(FindMarks, ReplacementTexts) {
     };
     for (const auto& c : cases) {
         const FindQuery query{c.search, true, false, c.use_regex};
-        EXPECT_EQ(inserts(replacement_edits(c.text, query, c.ranges, c.replacement)), c.expected) << c.search;
+        EXPECT_EQ(inserts(replacement_edits(c.text, query, c.ranges, c.replacement, kMinute)), c.expected) << c.search;
     }
-    const auto edits = replacement_edits("xy", FindQuery{"(y)", true, false, true}, std::vector<FindRange>{{1, 2}}, "$1$1");
+    const auto edits = replacement_edits("xy", FindQuery{"(y)", true, false, true}, std::vector<FindRange>{{1, 2}}, "$1$1", kMinute);
     ASSERT_TRUE(edits);
     EXPECT_EQ((*edits)[0].range, (FindRange{1, 2}));
-    EXPECT_EQ(replacement_edits("x", FindQuery{"(", true, false, true}, std::vector<FindRange>{{0, 1}}, "$1").error().rfind("Invalid regex: ", 0), 0u);
+    EXPECT_EQ(replacement_edits("x", FindQuery{"(", true, false, true}, std::vector<FindRange>{{0, 1}}, "$1", kMinute).error().rfind("Invalid regex: ", 0), 0u);
 }
 
-TEST(FindMarks, AMatchTheEngineCannotReadAgainKeepsItsTextAndEndsSoon) {
-    // Every start of the run backtracks until the engine's step limit: read again at its own start
-    // only, the match costs one such attempt, not one per later start.
+TEST(FindMarks, AReplacementOfTheWholeMatchDoesNotMatchAgain) {
+    // Every start of the run backtracks until the engine's step limit: $& and $$ need no groups, so
+    // the match is not read again at all.
     const std::string text = std::string(50000, 'a') + "cb";
     const FindQuery query{"(a|aa)*b", true, false, true};
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(inserts(replacement_edits(text, query, std::vector<FindRange>{{0, 1}}, "[$&]")),
-              std::vector<std::string>{"[a]"});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    const auto started = Clock::now();
+    EXPECT_EQ(inserts(replacement_edits(text, query, std::vector<FindRange>{{0, 1}}, "[$&$$]", kMinute)),
+              std::vector<std::string>{"[a$]"});
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST(FindMarks, GroupsOfASlowMatchAreReadUnderTheWatch) {
+    // Millions of steps (past the engine's limit) before the second branch matches: its groups are read.
+    const std::string text = "ab " + std::string(22, 'x') + "y";
+    const FindQuery query{"(?:(x+x+)+!|(x*)y)", true, false, true};
+    const std::vector<FindRange> match{{3, 26}};
+    EXPECT_EQ(inserts(replacement_edits(text, query, match, "[$2]<$1>", kMinute)),
+              std::vector<std::string>{"[" + std::string(22, 'x') + "]<>"});
+
+    // Ones that would take far longer: the deadline, or the stop flag, ends the reading and makes no edit.
+    const std::string longer = std::string(40, 'x') + "y";
+    const std::vector<FindRange> whole{{0, 41}};
+    const auto started = Clock::now();
+    const auto late = replacement_edits(longer, query, whole, "$2", {nullptr, started + std::chrono::milliseconds(50)});
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.error(), "The replacement could not be made: the pattern took too long to match.");
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    const std::atomic<bool> stop{true};
+    EXPECT_EQ(replacement_edits(longer, query, whole, "$2", {&stop}).error(), kFindCancelled);
+
+    // A range that is not a match of the query is no edit either.
+    EXPECT_EQ(replacement_edits("ab", FindQuery{"(b)", true, false, true}, std::vector<FindRange>{{0, 1}}, "$1", kMinute)
+                  .error(),
+              "The replacement could not be made: a match was not found again.");
 }

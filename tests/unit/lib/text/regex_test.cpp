@@ -255,8 +255,9 @@ TEST(Regex, WatchedSearchAgreesWithPythonsRe) {
         {"^$", "x", std::nullopt},
         {"colou?r", "the color red", Span{4, 9}},
     };
-    const vornalith::text::MatchWatch watch(nullptr, Clock::now() + std::chrono::minutes(2));
     for (const auto& c : cases) {
+        // Each case has its own two minutes: a slow one cannot use up a later one's time.
+        const vornalith::text::MatchWatch watch(nullptr, Clock::now() + std::chrono::minutes(2));
         const auto re = Regex::must(c.pattern);
         const auto found = re.find_watched(c.subject, 0, watch);
         EXPECT_FALSE(found.stopped) << c.pattern;
@@ -266,6 +267,51 @@ TEST(Regex, WatchedSearchAgreesWithPythonsRe) {
         if (c.past_limit) {
             EXPECT_FALSE(re.find(c.subject)) << c.pattern;
         }
+    }
+}
+
+// The groups of such matches, read under a watch (expected groups from Python's re).
+TEST(Regex, WatchedCapturesReadGroupsPastTheLimit) {
+    using Groups = std::vector<std::optional<std::string>>;
+    struct Case {
+        const char* pattern;
+        std::string subject;
+        std::size_t start;
+        std::optional<Groups> groups;  // group 0 first; none: no match
+    };
+    const std::string xs(22, 'x');
+    const Case cases[] = {
+        {"(?:(x+x+)+!|(x*)y)", "ab " + xs + "y", 3, Groups{xs + "y", std::nullopt, xs}},
+        {"(?:(a|aa)*!|(b))", std::string(28, 'a') + "b", 0, Groups{"b", std::nullopt, "b"}},
+        {"(?:(.*a){10}c|(b))", std::string(22, 'a') + "b", 0, Groups{"b", std::nullopt, "b"}},
+        {"(x+x+)+y", std::string(20, 'x'), 0, std::nullopt},
+        {"(\\w+)@(\\w+)", "mail joe@example", 0, Groups{"joe@example", "joe", "example"}},
+    };
+    for (const auto& c : cases) {
+        const vornalith::text::MatchWatch watch(nullptr, Clock::now() + std::chrono::minutes(2));
+        const auto re = Regex::must(c.pattern);
+        const auto read = re.captures_watched(c.subject, c.start, watch);
+        EXPECT_FALSE(read.stopped) << c.pattern;
+        std::optional<Groups> got;
+        if (read.captures) {
+            got.emplace();
+            for (std::size_t i = 0; i < read.captures->size(); ++i) {
+                const auto group = read.captures->get(i);
+                got->push_back(group ? std::optional<std::string>(*group) : std::nullopt);
+            }
+        }
+        EXPECT_EQ(got, c.groups) << c.pattern;
+    }
+    // A read the deadline or the stop flag ends answers nothing.
+    for (const auto& c : slow_cases()) {
+        const auto re = Regex::must(c.pattern);
+        const auto start = Clock::now();
+        const auto read = re.captures_watched(c.subject, 0, {nullptr, start + std::chrono::milliseconds(30)});
+        EXPECT_TRUE(read.stopped) << c.pattern;
+        EXPECT_FALSE(read.captures) << c.pattern;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << c.pattern;
+        const std::atomic<bool> stop{true};
+        EXPECT_TRUE(re.captures_watched(c.subject, 0, {&stop}).stopped) << c.pattern;
     }
 }
 

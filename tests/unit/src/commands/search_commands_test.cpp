@@ -224,30 +224,40 @@ TEST_F(SearchCommandTest, FindScanOfAKeptText) {
 }
 
 TEST_F(SearchCommandTest, FindMarksStepsAndReplacementsComeFromTheLastScan) {
+    // Each names the scan it goes by: scan 1 unless given.
     const auto ranges = [&](std::uint64_t from, std::uint64_t to, const std::string& window = "main") {
-        return value_of("editor_find_ranges", {{"from", from}, {"to", to}, {"requestId", 5}}, window).dump();
+        return value_of("editor_find_ranges", {{"scanId", 1}, {"from", from}, {"to", to}, {"requestId", 5}}, window)
+            .dump();
     };
     const auto step = [&](std::uint64_t from, std::uint64_t to, bool backward) {
-        return value_of("editor_find_step",
-                        {{"selectionFrom", from}, {"selectionTo", to}, {"backward", backward}, {"requestId", 6}})["range"]
+        return value_of("editor_find_step", {{"scanId", 1},
+                                             {"selectionFrom", from},
+                                             {"selectionTo", to},
+                                             {"backward", backward},
+                                             {"requestId", 6}})["range"]
             .dump();
+    };
+    const auto replace_args = [](std::uint64_t from, std::uint64_t to, bool all, const std::string& replacement,
+                                 std::uint64_t scan_id = 1) {
+        return Json{{"scanId", scan_id}, {"selectionFrom", from}, {"selectionTo", to},
+                    {"all", all},        {"replace", replacement}, {"requestId", 7}};
     };
     const auto replace = [&](std::uint64_t from, std::uint64_t to, bool all, const std::string& replacement) {
-        return value_of("editor_find_replace", {{"selectionFrom", from},
-                                                {"selectionTo", to},
-                                                {"all", all},
-                                                {"replace", replacement},
-                                                {"requestId", 7}})["edits"]
-            .dump();
+        return value_of("editor_find_replace", replace_args(from, to, all, replacement))["edits"].dump();
     };
-    EXPECT_EQ(ranges(0, 100), R"({"requestId":5,"ranges":[]})");
-    EXPECT_EQ(step(0, 0, false), "null");
-    EXPECT_EQ(replace(0, 0, true, "x"), "[]");
+    // Before any scan, all three are refused.
+    const std::string stale = "The find results are out of date.";
+    EXPECT_EQ(error_of("editor_find_ranges", {{"scanId", 1}, {"from", 0}, {"to", 100}, {"requestId", 5}}), stale);
+    EXPECT_EQ(error_of("editor_find_step",
+                       {{"scanId", 1}, {"selectionFrom", 0}, {"selectionTo", 0}, {"backward", false}, {"requestId", 6}}),
+              stale);
+    EXPECT_EQ(error_of("editor_find_replace", replace_args(0, 0, true, "x")), stale);
 
     value_of("editor_find_scan", find_args("id=1 key=22", "(\\w+)=(\\d+)", 0, 0, 1, true));
     EXPECT_EQ(ranges(0, 4), R"({"requestId":5,"ranges":[[0,4]]})");
     EXPECT_EQ(ranges(0, 100), R"({"requestId":5,"ranges":[[0,4],[5,11]]})");
-    EXPECT_EQ(ranges(0, 100, "second"), R"({"requestId":5,"ranges":[]})");
+    EXPECT_EQ(error_of("editor_find_ranges", {{"scanId", 1}, {"from", 0}, {"to", 100}, {"requestId", 5}}, "second"),
+              stale);
     EXPECT_EQ(step(0, 4, false), "[5,11]");
     EXPECT_EQ(step(0, 4, true), "[5,11]");
     EXPECT_EQ(replace(5, 11, false, "$2=$1"), R"([[5,11,"22=key"]])");
@@ -255,5 +265,26 @@ TEST_F(SearchCommandTest, FindMarksStepsAndReplacementsComeFromTheLastScan) {
     EXPECT_EQ(replace(0, 0, true, "<$&>"), R"([[0,4,"<id=1>"],[5,11,"<key=22>"]])");
 
     value_of("cancel_editor_find");
-    EXPECT_EQ(ranges(0, 100), R"({"requestId":5,"ranges":[]})");
+    EXPECT_EQ(error_of("editor_find_ranges", {{"scanId", 1}, {"from", 0}, {"to", 100}, {"requestId", 5}}), stale);
+}
+
+TEST_F(SearchCommandTest, AReplacementGoesByTheScanThePageNames) {
+    // The page saw scan 1 of "a b"; the core's last scan is 2, of another text: the edits of scan 2
+    // would land at the wrong places of the page's text.
+    value_of("editor_find_scan", find_args("a b", "b", 0, 0, 1));
+    value_of("editor_find_scan", find_args("xxxx a b", "b", 0, 0, 2));
+    Json args = {{"scanId", 1}, {"selectionFrom", 0}, {"selectionTo", 0}, {"all", true}, {"replace", "c"}, {"requestId", 3}};
+    EXPECT_EQ(error_of("editor_find_replace", args), "The find results are out of date.");
+    args["scanId"] = 2;
+    EXPECT_EQ(value_of("editor_find_replace", args)["edits"].dump(), R"([[7,8,"c"]])");
+}
+
+TEST_F(SearchCommandTest, ReplacementGroupsOfAMatchPastTheEnginesStepLimit) {
+    // The first branch backtracks millions of times before the second matches.
+    const std::string text = std::string(22, 'x') + "y";
+    const auto scan = value_of("editor_find_scan", find_args(text, "(?:(x+x+)+!|(x*)y)", 0, 0, 1, true));
+    ASSERT_EQ(scan["matchCount"], 1) << scan.dump();
+    const Json args = {{"scanId", 1}, {"selectionFrom", 0}, {"selectionTo", 0}, {"all", true}, {"replace", "[$2]$1"}, {"requestId", 2}};
+    EXPECT_EQ(value_of("editor_find_replace", args)["edits"].dump(),
+              R"([[0,23,"[)" + std::string(22, 'x') + R"(]"]])");
 }

@@ -57,3 +57,48 @@ TEST(SidebarSearchState, KeptTextsGoAfterAnIdleTime) {
     }
     EXPECT_EQ(state.text_cache().bytes(), 0u);
 }
+
+TEST(EditorFindState, AScanStoresItsResultOnlyWhileItIsTheWindowsLatestRequest) {
+    EditorFindState state;
+    const auto result = [](std::uint64_t count) {
+        FindScanned scanned;
+        scanned.cache.match_count = count;
+        return scanned;
+    };
+    const auto kept = [&](const char* window = "main") {
+        const auto last = state.scanned(window);
+        return last ? last->cache.match_count : 0;
+    };
+    // An older scan finishing after a newer one began (its cancel came too late to stop it), before
+    // and after the newer one completes.
+    state.begin("main", 1);
+    state.begin("main", 2);
+    state.complete("main", 1, result(1));
+    EXPECT_EQ(kept(), 0u);
+    state.complete("main", 2, result(2));
+    EXPECT_EQ(kept(), 2u);
+    state.begin("main", 3);
+    state.begin("main", 4);
+    state.complete("main", 4, result(4));
+    state.complete("main", 3, result(3));
+    EXPECT_EQ(kept(), 4u);
+    EXPECT_FALSE(state.is_running("main"));
+    // A scan that finishes after the window's find was cancelled, or after a replacement began.
+    state.begin("main", 5);
+    state.cancel("main");
+    state.complete("main", 5, result(5));
+    EXPECT_EQ(state.scanned("main"), nullptr);
+    state.begin("main", 6);
+    state.begin("main", 7);
+    state.complete("main", 6, result(6));
+    state.finish("main", 7);
+    EXPECT_EQ(state.scanned("main"), nullptr);
+    // Another window's requests are its own.
+    state.begin("main", 8);
+    state.begin("second", 9);
+    state.complete("second", 9, result(9));
+    state.complete("main", 8, result(8));
+    EXPECT_EQ(kept(), 8u);
+    EXPECT_EQ(kept("second"), 9u);
+    EXPECT_EQ(state.scanned("main")->request_id, 8u);
+}

@@ -4,7 +4,7 @@ import { EditorView } from '@codemirror/view';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installCore, settle } from '../../test/core';
 import { editorState } from '$lib/state/editorState.svelte';
-import { cancelFindBridge, FIND_TEXT_NOT_KEPT, findExtension, scheduleFindCount } from './findBridge';
+import { cancelFindBridge, FIND_SCAN_STALE, FIND_TEXT_NOT_KEPT, findExtension, scheduleFindCount } from './findBridge';
 import { countText, FindQueryApplier, replaceAllButton, replaceOneButton, stepButton, type FindFigures } from './findPanel.svelte';
 
 const figures = (over: Partial<FindFigures>): FindFigures => ({
@@ -199,9 +199,15 @@ describe('marks, steps and replacements from the core', () => {
   ];
   const marks = () => [...view.dom.querySelectorAll('.cm-searchMatch')].map((mark) => mark.textContent);
   const selected = () => view.state.sliceDoc(view.state.selection.main.from, view.state.selection.main.to);
+  // The replacement's answer waits for this when set; the core refuses what names a scan other than its last.
+  let replaceHeld: Promise<void> | undefined;
+  let lastScanId = 0;
 
   beforeEach(() => {
+    replaceHeld = undefined;
     calls = installCore((cmd, args) => {
+      if (cmd === 'editor_find_scan') lastScanId = Number(args.requestId);
+      else if (cmd !== 'editor_find_selection' && args.scanId !== lastScanId) throw FIND_SCAN_STALE;
       const from = Number(args.selectionFrom);
       const to = Number(args.selectionTo);
       switch (cmd) {
@@ -216,7 +222,8 @@ describe('marks, steps and replacements from the core', () => {
         }
         case 'editor_find_replace': {
           const chosen = args.all ? matches : matches.filter(([start, end]) => start === from && end === to);
-          return { requestId: args.requestId, edits: chosen.map(([start, end]) => [start, end, `<${args.replace}>`]) };
+          const answer = { requestId: args.requestId, edits: chosen.map(([start, end]) => [start, end, `<${args.replace}>`]) };
+          return replaceHeld ? replaceHeld.then(() => answer) : answer;
         }
         default:
           return null;
@@ -303,5 +310,37 @@ describe('marks, steps and replacements from the core', () => {
     const late = applier.run(view, 'next');
     view.dispatch({ changes: { from: 0, insert: 'x' } });
     expect(await late).toBe(false);
+  });
+
+  it('a replacement answered after the query changed applies nothing', async () => {
+    const applier = new FindQueryApplier();
+    await query(applier, 'X');
+    let release!: () => void;
+    replaceHeld = new Promise((resolve) => (release = resolve));
+    const replaced = applier.run(view, 'replace-all');
+    await settle(20);
+    expect(calls.at(-1)?.cmd).toBe('editor_find_replace');
+    // The same text, another query: the edits are those of the old one.
+    applier.update(view, true, '\\d+', 'X');
+    applier.flush();
+    release();
+    expect(await replaced).toBe(false);
+    expect(view.state.doc.toString()).toBe('id=1 key=22 id=3');
+  });
+
+  it('names the scan it goes by; a core that holds another scan refuses and the page scans again', async () => {
+    const applier = new FindQueryApplier();
+    await query(applier, 'X');
+    const scanId = calls.filter((c) => c.cmd === 'editor_find_scan').at(-1)?.args.requestId;
+    expect(calls.filter((c) => c.cmd === 'editor_find_ranges').at(-1)?.args.scanId).toBe(scanId);
+    // The core's last scan is one the page never saw the answer of.
+    lastScanId = 0;
+    expect(await applier.run(view, 'replace-all')).toBe(false);
+    expect(view.state.doc.toString()).toBe('id=1 key=22 id=3');
+    expect(calls.filter((c) => c.cmd === 'editor_find_replace').at(-1)?.args.scanId).toBe(scanId);
+    await settle(20);
+    expect(calls.filter((c) => c.cmd === 'editor_find_scan')).toHaveLength(2);
+    expect(await applier.run(view, 'replace-all')).toBe(true);
+    expect(view.state.doc.toString()).toBe('<X> <X> <X>');
   });
 });

@@ -2,6 +2,7 @@ import { SearchQuery } from '@codemirror/search';
 import { EditorSelection, type Extension, type Text } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { invokeCommand } from '$lib/bridge';
+import { appToast } from '$lib/notices/appToast';
 import { editorState } from '$lib/state/editorState.svelte';
 import { findMarks, findQueryOf, setFindMarks, setFindQuery, type MatchRange } from './findMarks';
 
@@ -29,14 +30,22 @@ let inFlightId = 0;
 let rescanTimer: ReturnType<typeof setTimeout> | undefined;
 // The latest scan's request, settled once it has answered one way or another.
 let scanRequest: Promise<unknown> | undefined;
-// What the core's last completed scan read: its marks, steps and replacements hold for this text only.
-let scanned: { doc: Text; query: string } | undefined;
+// What the core's last completed scan read, and its request id: its marks, steps and replacements
+// hold for this text only, and the core answers them only while that scan is its last.
+interface Scanned {
+  doc: Text;
+  query: string;
+  id: number;
+}
+let scanned: Scanned | undefined;
 let latestMarksId = 0;
 
 // The core keeps the last text sent for the window under a key: a scan of the same document (a new
 // query, as while typing in the find box) names the key instead of sending the whole text again.
 // Documents are immutable values, so an unchanged document is the same object.
 export const FIND_TEXT_NOT_KEPT = 'The find text is no longer kept';
+/** The core's answer when its last scan is not the one the page named: the page scans again. */
+export const FIND_SCAN_STALE = 'The find results are out of date.';
 const keyPrefix = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
 let textCounter = 0;
 let sentText: { doc: Text; key: string; settled: Promise<unknown> } | undefined;
@@ -97,15 +106,30 @@ function scanIsCurrent(view: EditorView): boolean {
   );
 }
 
+/** Whether answers about `scan` may be applied: it is still the page's scan, and describes the text and query as they are. */
+const stillCurrent = (view: EditorView, scan: Scanned) => scanIsCurrent(view) && scanned === scan;
+
+/** Asks the core about the current scan; when the core holds another, scans again and answers nothing. */
+async function askScan<T>(view: EditorView, scan: Scanned, ask: (ids: { scanId: number; requestId: number }) => Promise<T>): Promise<T | undefined> {
+  try {
+    return await ask({ scanId: scan.id, requestId: ++counter });
+  } catch (error) {
+    if (error !== FIND_SCAN_STALE) throw error;
+    if (stillCurrent(view, scan)) scheduleFindCount(view, { forceRescan: true });
+    return undefined;
+  }
+}
+
 /** Asks the core for the matches in the stretch the editor shows; they replace the marks there. */
 function requestMarks(view: EditorView): void {
-  if (!find().visible || !scanIsCurrent(view)) return;
+  const scan = scanned;
+  if (!find().visible || !scan || !scanIsCurrent(view)) return;
   const id = ++counter;
   latestMarksId = id;
   const { from, to } = view.viewport;
-  invokeCommand<{ requestId: number; ranges: MatchRange[] }>('editor_find_ranges', { from, to, requestId: id }).then(
-    ({ ranges }) => {
-      if (id === latestMarksId && scanIsCurrent(view)) view.dispatch({ effects: setFindMarks.of(ranges) });
+  askScan(view, scan, (ids) => invokeCommand<{ ranges: MatchRange[] }>('editor_find_ranges', { from, to, ...ids })).then(
+    (answer) => {
+      if (answer && id === latestMarksId && stillCurrent(view, scan)) view.dispatch({ effects: setFindMarks.of(answer.ranges) });
     },
     () => {}
   );
@@ -151,7 +175,7 @@ function startScan(view: EditorView, query: SearchQuery, key: string, from: numb
     .then(
       (answer) => {
         if (!applyAnswer(answer)) return;
-        scanned = { doc, query: key };
+        scanned = { doc, query: key, id };
         if (inFlightId === id) inFlightId = 0;
         requestMarks(view);
       },
@@ -270,23 +294,19 @@ function selectMatch(view: EditorView, [from, to]: MatchRange, changes: { from: 
   });
 }
 
-async function stepFrom(from: number, to: number, backward: boolean): Promise<MatchRange | null> {
-  const answer = await invokeCommand<{ range: MatchRange | null }>('editor_find_step', {
-    selectionFrom: from,
-    selectionTo: to,
-    backward,
-    requestId: ++counter
-  });
-  return answer.range;
-}
+/** The match after from..to (before it when `backward`), or none; undefined when the scan went stale. */
+const stepFrom = (view: EditorView, scan: Scanned, from: number, to: number, backward: boolean) =>
+  askScan(view, scan, (ids) =>
+    invokeCommand<{ range: MatchRange | null }>('editor_find_step', { selectionFrom: from, selectionTo: to, backward, ...ids })
+  ).then((answer) => answer?.range);
 
 /** Selects the match after the selection (before it when `backward`), wrapping around the text. */
 export async function findStep(view: EditorView, backward: boolean): Promise<boolean> {
   if (!(await scanSettled(view))) return false;
-  const doc = view.state.doc;
+  const scan = scanned!;
   const { from, to } = view.state.selection.main;
-  const range = await stepFrom(from, to, backward);
-  if (!range || view.state.doc !== doc) return false;
+  const range = await stepFrom(view, scan, from, to, backward);
+  if (!range || !stillCurrent(view, scan)) return false;
   selectMatch(view, range);
   return true;
 }
@@ -298,35 +318,41 @@ const unquote = (text: string) =>
 
 type Edit = [number, number, string];
 
-async function replacementEdits(view: EditorView, from: number, to: number, all: boolean): Promise<Edit[]> {
+/** The core's edits, or undefined when the scan went stale or the replacement failed (said in a notice). */
+async function replacementEdits(view: EditorView, scan: Scanned, from: number, to: number, all: boolean): Promise<Edit[] | undefined> {
   const query = findQueryOf(view.state)!;
-  const answer = await invokeCommand<{ edits: Edit[] }>('editor_find_replace', {
-    selectionFrom: from,
-    selectionTo: to,
-    all,
-    replace: query.regexp ? unquote(query.replace) : query.replace,
-    requestId: ++counter
-  });
-  return answer.edits;
+  const replace = query.regexp ? unquote(query.replace) : query.replace;
+  try {
+    const answer = await askScan(view, scan, (ids) =>
+      invokeCommand<{ edits: Edit[] }>('editor_find_replace', { selectionFrom: from, selectionTo: to, all, replace, ...ids })
+    );
+    return answer?.edits;
+  } catch (error) {
+    // A replacement a newer request cancelled is no one's concern.
+    if (error !== 'Cancelled' && stillCurrent(view, scan)) appToast.error(typeof error === 'string' ? error : 'Failed to replace.');
+    return undefined;
+  }
 }
 
 /**
  * Replaces the selected match and selects the next one; a selection that is not a match only moves
- * to the next match. With `all`, replaces every match as one change.
+ * to the next match. With `all`, replaces every match as one change. Nothing is applied unless the
+ * scan the core answered from still describes the text and the query after each answer.
  */
 export async function findReplace(view: EditorView, all: boolean): Promise<boolean> {
   if (view.state.readOnly || !(await scanSettled(view))) return false;
-  const doc = view.state.doc;
+  const scan = scanned!;
   const { from, to } = view.state.selection.main;
-  const edits = await replacementEdits(view, from, to, all);
+  const edits = await replacementEdits(view, scan, from, to, all);
+  if (!edits || !stillCurrent(view, scan)) return false;
   if (all) {
-    if (edits.length === 0 || view.state.doc !== doc) return false;
+    if (edits.length === 0) return false;
     view.dispatch({ changes: edits.map(([start, end, insert]) => ({ from: start, to: end, insert })), userEvent: 'input.replace.all' });
     return true;
   }
   const replaced = edits[0];
-  const next = replaced ? await stepFrom(replaced[0], replaced[1], false) : await stepFrom(from, from, false);
-  if (view.state.doc !== doc) return false;
+  const next = replaced ? await stepFrom(view, scan, replaced[0], replaced[1], false) : await stepFrom(view, scan, from, from, false);
+  if (next === undefined || !stillCurrent(view, scan)) return false;
   if (!replaced) {
     if (next) selectMatch(view, next);
     return next !== null;
