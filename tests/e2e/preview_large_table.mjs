@@ -16,6 +16,11 @@ import { waitForPreview } from './preview_support/preview.mjs';
 const LONGEST_PAUSE_MS = 2000;
 const COLUMNS = 10;
 const ROWS = 5000;
+// Rows of 64 one-letter cells up to 2 MiB (a million cells): cutting them into parts once took time
+// growing with the square of the rows (about 35 s here); linear, it takes a few seconds.
+const WIDE_COLUMNS = 64;
+const WIDE_BYTES = 2 * 1024 * 1024;
+const WIDE_LONGEST_PAUSE_MS = 15000;
 
 const line = (cell) => `|${Array.from({ length: COLUMNS }, (_, c) => cell(c)).join('|')}|\n`;
 let text = '# Table\n\n' + line((c) => `head ${c}`) + line((c) => (c === 1 ? '--:' : '---'));
@@ -29,6 +34,10 @@ const note = join(folder, 'short.md');
 writeFileSync(note, '# Short\n\nA short note.\n');
 const clip = join(home.home, 'table.md');
 writeFileSync(clip, text);
+const wideRow = `|${'x|'.repeat(WIDE_COLUMNS)}\n`;
+const wideRows = Math.floor(WIDE_BYTES / wideRow.length);
+const wideClip = join(home.home, 'wide.md');
+writeFileSync(wideClip, `# Wide\n\n|${'h|'.repeat(WIDE_COLUMNS)}\n|${'-|'.repeat(WIDE_COLUMNS)}\n${wideRow.repeat(wideRows)}\nend of wide note\n`);
 
 const preview = `document.querySelector('[data-testid="markdown-preview"]')`;
 // Where a cell is drawn, relative to the preview, or null while it is not drawn.
@@ -86,6 +95,22 @@ const failed = await withProgram({ home, args: [note] }, async (session) => {
       const pause = await takeLongestFrameGap(session);
       console.log(`longest pause of the page: ${Math.round(pause)} ms`);
       assert.ok(pause < LONGEST_PAUSE_MS, `the page stopped answering for ${Math.round(pause)} ms`);
+    }],
+    ['a pasted table of a million cells is cut into parts in time linear in its rows', async () => {
+      execFileSync('xclip', ['-selection', 'clipboard', '-i', wideClip], { stdio: 'ignore' });
+      await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
+      await pressKeys(session, [CONTROL, 'a']);
+      await takeLongestFrameGap(session);
+      await pressKeys(session, [CONTROL, 'v']);
+      await waitFor(() => session.evaluate(`${preview}?.querySelector('.markdown-preview-blocks')?.lastElementChild?.textContent === 'end of wide note'`), {
+        timeout: 120000,
+        message: 'the pasted wide note in the preview'
+      });
+      await session.nextFrames();
+      assert.equal(await session.evaluate(`${preview}.querySelectorAll('td').length`), WIDE_COLUMNS * wideRows, 'every cell is in the preview');
+      const pause = await takeLongestFrameGap(session);
+      console.log(`longest pause of the page with the wide table: ${Math.round(pause)} ms`);
+      assert.ok(pause < WIDE_LONGEST_PAUSE_MS, `the page stopped answering for ${Math.round(pause)} ms`);
     }]
   ]);
 });

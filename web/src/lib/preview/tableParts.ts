@@ -67,7 +67,12 @@ function cutTable(table: HTMLTableElement, wrapper: Element, columns: number): v
   const head = table.tHead?.rows[0];
   const rows = [...table.tBodies].flatMap((body) => [...body.rows]);
   const body = owner.createElement('tbody');
-  for (const old of [...table.tBodies]) old.remove();
+  // Rows moved one by one out of a body holding thousands took the web view time growing with the
+  // square of their number (8 s for 8,000 rows of 64 cells); emptied at once, they move freely.
+  for (const old of [...table.tBodies]) {
+    old.remove();
+    old.replaceChildren();
+  }
   table.append(body);
   const layout = estimateTableLayout(head, rows, columns);
   const colgroup = owner.createElement('colgroup');
