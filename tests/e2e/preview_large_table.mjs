@@ -3,14 +3,13 @@
 // the longest pause from the paste until the preview shows the table and has been scrolled through
 // it; the table must still read as one table, from its head to its last row.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
 import { startFrameGapProbe, takeLongestFrameGap } from './lib/frames.mjs';
-import { CONTROL, findElement, pressKeys } from './shell_support/support.mjs';
+import { findElement } from './shell_support/support.mjs';
 import { waitForEditor } from './editor_support/editor.mjs';
-import { waitForPreview } from './preview_support/preview.mjs';
+import { pasteIntoEditor, waitForPreview } from './preview_support/preview.mjs';
 
 // Far above a frame or two, far below the pause the fault made (3 to 8 s here, on a loaded machine).
 const LONGEST_PAUSE_MS = 2000;
@@ -56,13 +55,8 @@ const failed = await withProgram({ home, args: [note] }, async (session) => {
   await waitForPreview(session);
   return runChecks([
     ['a pasted table of 50,000 cells shows as a table while the window keeps answering', async () => {
-      // xclip forks a child that serves the clipboard until the display ends.
-      execFileSync('xclip', ['-selection', 'clipboard', '-i', clip], { stdio: 'ignore' });
-      const content = await findElement(session, '[data-testid="editor"] .cm-content');
-      await session.click(content);
-      await pressKeys(session, [CONTROL, 'a']);
       await startFrameGapProbe(session);
-      await pressKeys(session, [CONTROL, 'v']);
+      await pasteIntoEditor(session, clip);
       await waitFor(() => session.evaluate(`${preview}?.querySelector('.markdown-preview-blocks')?.lastElementChild?.textContent === 'end of note'`), {
         timeout: 60000,
         message: 'the pasted note in the preview'
@@ -97,11 +91,7 @@ const failed = await withProgram({ home, args: [note] }, async (session) => {
       assert.ok(pause < LONGEST_PAUSE_MS, `the page stopped answering for ${Math.round(pause)} ms`);
     }],
     ['a pasted table of a million cells is cut into parts in time linear in its rows', async () => {
-      execFileSync('xclip', ['-selection', 'clipboard', '-i', wideClip], { stdio: 'ignore' });
-      await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
-      await pressKeys(session, [CONTROL, 'a']);
-      await takeLongestFrameGap(session);
-      await pressKeys(session, [CONTROL, 'v']);
+      await pasteIntoEditor(session, wideClip);
       await waitFor(() => session.evaluate(`${preview}?.querySelector('.markdown-preview-blocks')?.lastElementChild?.textContent === 'end of wide note'`), {
         timeout: 120000,
         message: 'the pasted wide note in the preview'

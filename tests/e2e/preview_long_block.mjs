@@ -4,13 +4,12 @@
 // animation-frame loop in the page records the longest pause from the paste until the preview shows
 // the text and has been scrolled to its end.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, runChecks, waitFor, withProgram } from './lib/webdriver.mjs';
-import { CONTROL, findElement, pressKeys } from './shell_support/support.mjs';
+import { startFrameGapProbe, takeLongestFrameGap } from './lib/frames.mjs';
 import { waitForEditor } from './editor_support/editor.mjs';
-import { waitForPreview } from './preview_support/preview.mjs';
+import { pasteIntoEditor, waitForPreview } from './preview_support/preview.mjs';
 
 // Far above a frame or two, far below the pause the fault made (8 s here, on a loaded machine).
 const LONGEST_PAUSE_MS = 3000;
@@ -34,24 +33,8 @@ const failed = await withProgram({ home, args: [note] }, async (session) => {
   await waitForPreview(session);
   return runChecks([
     ['a pasted paragraph of 1.2 MB shows in the preview while the window keeps answering', async () => {
-      // xclip forks a child that serves the clipboard until the display ends.
-      execFileSync('xclip', ['-selection', 'clipboard', '-i', clip], { stdio: 'ignore' });
-      const content = await findElement(session, '[data-testid="editor"] .cm-content');
-      await session.click(content);
-      await pressKeys(session, [CONTROL, 'a']);
-      await session.evaluate(`(() => {
-        window.__longestPause = 0;
-        let last = performance.now();
-        const loop = () => {
-          const now = performance.now();
-          window.__longestPause = Math.max(window.__longestPause, now - last);
-          last = now;
-          requestAnimationFrame(loop);
-        };
-        requestAnimationFrame(loop);
-        return true;
-      })()`);
-      await pressKeys(session, [CONTROL, 'v']);
+      await startFrameGapProbe(session);
+      await pasteIntoEditor(session, clip);
       await waitFor(() => session.evaluate(`(${preview}?.textContent.length ?? 0) >= ${text.length - 10}`), {
         timeout: 60000,
         message: 'the pasted note in the preview'
@@ -62,7 +45,7 @@ const failed = await withProgram({ home, args: [note] }, async (session) => {
       await session.evaluate(`(${preview}.scrollTop = ${preview}.scrollHeight, true)`);
       await session.nextFrames();
       await session.nextFrames();
-      const pause = await session.evaluate('window.__longestPause');
+      const pause = await takeLongestFrameGap(session);
       console.log(`longest pause of the page: ${Math.round(pause)} ms`);
       assert.ok(pause < LONGEST_PAUSE_MS, `the page stopped answering for ${Math.round(pause)} ms`);
     }]

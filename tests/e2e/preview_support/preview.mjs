@@ -1,10 +1,13 @@
 // Helpers of the Markdown preview's gui tests: a sample note with an image beside it, a small PNG
-// writer, waits on what the preview shows, and a second launch that hands a file to the program.
-import { spawn } from 'node:child_process';
+// writer, waits on what the preview shows, a paste of a large note, and a second launch that hands a
+// file to the program.
+import { execFileSync, spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { waitFor } from '../lib/webdriver.mjs';
+import { takeLongestFrameGap } from '../lib/frames.mjs';
+import { CONTROL, findElement, pressKeys } from '../shell_support/support.mjs';
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
@@ -104,4 +107,18 @@ export function launchAgain(binary, home, file) {
       resolve(code);
     });
   });
+}
+
+/**
+ * Replaces the editor's text with the file at `path` by Ctrl+A and Ctrl+V, as a user pastes a large
+ * note; the frame-gap probe (lib/frames.mjs, started before) is read just before the paste, so that
+ * its next read covers the paste and what follows.
+ */
+export async function pasteIntoEditor(session, path) {
+  // xclip forks a child that serves the clipboard until the display ends.
+  execFileSync('xclip', ['-selection', 'clipboard', '-i', path], { stdio: 'ignore' });
+  await session.click(await findElement(session, '[data-testid="editor"] .cm-content'));
+  await pressKeys(session, [CONTROL, 'a']);
+  await takeLongestFrameGap(session);
+  await pressKeys(session, [CONTROL, 'v']);
 }
