@@ -23,6 +23,14 @@ const jottaNames = (home) => {
   }
 };
 
+// Whether a jotta holds exactly `text`. Where it lands is the unit tests' concern: a jotta deleted
+// while autosave was still creating it can come back under a name of its own.
+const keptInAJotta = (home, text) =>
+  assert.ok(
+    jottaNames(home).some((name) => textOf(join(notesFolder(home), name)) === text),
+    `a jotta holds ${JSON.stringify(text)} (the notes folder has ${JSON.stringify(jottaNames(home))})`
+  );
+
 /** The refused-save question, once it shows: the reason it gives. */
 async function refusalReason(session) {
   await waitForTestId(session, 'refused-save-dialog');
@@ -129,7 +137,7 @@ try {
           await typeLines(session, [' and more']);
           await pressKeys(session, [CONTROL, 'n']);
           await untitledShows(session);
-          assert.equal(textOf(first), 'first note and more');
+          keptInAJotta(home, 'first note and more');
 
           await typeLines(session, ['second note']);
           const second = join(notesFolder(home), (await waitForJotta(home, (file) => file.bytes.toString().startsWith('second'))).name);
@@ -137,7 +145,7 @@ try {
           await typeLines(session, [', kept at close']);
           await click(session, '[data-testid="window-close"]');
           await windowGone(session);
-          assert.equal(textOf(second), 'second note, kept at close');
+          keptInAJotta(home, 'second note, kept at close');
         }
       )],
 
