@@ -145,7 +145,9 @@ failed += await withProgram({ home: largeHome, args: [largeFile] }, async (sessi
         longest = Math.max(longest, Date.now() - started);
       }
       assert.ok(shown, 'the overlay\'s cancel to show');
-      assert.ok(longest < 1500, `a frame took ${longest} ms to come back`);
+      // Far below the scroll lock's pause (7 s here), above what a loaded machine takes to draw (1.5 s
+      // seen at the end of a full run).
+      assert.ok(longest < 3000, `a frame took ${longest} ms to come back`);
       await click(session, '[data-testid="editor-loader-cancel"]');
       await waitForTestId(session, 'editor-loader', false, 60000);
     }]
